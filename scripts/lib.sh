@@ -1,0 +1,28 @@
+# Shared steps of scripts/run, scripts/test and scripts/bench: install what is missing, configure, build.
+# Sourced, not run. Sets ROOT to the project's top folder.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+install_deps() {
+    local missing=()
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done <"$ROOT/scripts/deps"
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    echo "Installing missing Debian packages: ${missing[*]}"
+    local sudo=()
+    [[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# build_tree DIR [extra cmake args...]: configure once, then build incrementally.
+build_tree() {
+    local dir="$1"
+    shift
+    if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    fi
+    cmake --build "$dir" --parallel "$(nproc)"
+}

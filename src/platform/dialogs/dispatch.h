@@ -1,0 +1,30 @@
+#pragma once
+// The one road from the platform and the controls into program code. Every form event, control
+// event and menu or button click runs through Dispatch, which absorbs any failure the program
+// did not: it shows the run-time error report (a critical message box titled with the program's
+// title, reading "Run-time error: " and the message) and ends the process with exit code 1. So no
+// exception ever crosses a Qt frame.
+
+#include "platform/runtime/errors.h"
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+namespace platform {
+
+[[noreturn]] void ReportRuntimeError(const QString& message);
+
+template <class F> void Dispatch(F&& f) noexcept {
+    try {
+        std::forward<F>(f)();
+    } catch (const RuntimeError& e) {
+        ReportRuntimeError(e.Message());
+    } catch (const std::exception& e) {
+        ReportRuntimeError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportRuntimeError(QStringLiteral("Unknown failure"));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,121 @@
+#pragma once
+// Nodes of the tree-view control and their collections, as handles. A Node is a reference to one
+// node of a tree (or to none); it stays memory-safe after the node is removed: its Text and Key
+// still read, its Children count 0, and an operation that needs it in the tree fails with a clear
+// error (kErrNodeRemoved).
+
+#include "platform/handles/syscolors.h"
+#include "platform/runtime/font.h"
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+
+namespace ondo {
+
+class TreeView;
+class Nodes;
+struct NodeData;
+
+// Relationship codes for Add. 0 (first) and 4 (child) both append to the end of the collection
+// given, as the program relies on; see treeview.h for the full meaning.
+enum Relationship : int { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
+
+class Node {
+public:
+    Node() = default;
+    explicit Node(NodeData* data); // takes a new reference
+    Node(const Node& other);
+    Node(Node&& other) noexcept;
+    Node& operator=(Node other) noexcept;
+    ~Node();
+
+    bool IsNothing() const { return m_data == nullptr; }
+    explicit operator bool() const { return m_data != nullptr; }
+    bool operator==(const Node& other) const { return m_data == other.m_data; }
+    // True once the node has left its tree (deleted, cleared, or its tree destroyed).
+    bool Removed() const;
+
+    QString Text() const;
+    void SetText(const QString& text);
+    QString Key() const;
+    Nodes Children() const;
+    Node Parent() const; // none for a root node
+    TreeView* Tree() const; // null once removed
+
+    bool Expanded() const;
+    void SetExpanded(bool expanded);
+    bool Selected() const;
+    void SetSelected(bool selected);
+    bool Checked() const;
+    void SetChecked(bool checked);
+    void EnsureVisible();
+    // Removes the node with its whole subtree.
+    void Delete();
+
+    int Image() const;
+    void SetImage(int image);
+    int SelectedImage() const;
+    void SetSelectedImage(int image);
+
+    // Formatting. Colours in the program's form (0x00BBGGRR, or 0x80000000 + system index). A
+    // colour never set reads back as the tree's colour for that role.
+    platform::OleColor BackColor() const;
+    void SetBackColor(platform::OleColor colour);
+    platform::OleColor ForeColor() const;
+    void SetForeColor(platform::OleColor colour);
+    // States: 1 hot (under the pointer), 2 selected while the tree has focus, 3 selected while it has
+    // not, 4 drop target during a drag.
+    platform::OleColor StateBackColor(int state) const;
+    void SetStateBackColor(int state, platform::OleColor colour);
+    platform::OleColor StateForeColor(int state) const;
+    void SetStateForeColor(int state, platform::OleColor colour);
+    void SetStateBackColor1(platform::OleColor c) { SetStateBackColor(1, c); }
+    void SetStateBackColor2(platform::OleColor c) { SetStateBackColor(2, c); }
+    void SetStateBackColor3(platform::OleColor c) { SetStateBackColor(3, c); }
+    void SetStateBackColor4(platform::OleColor c) { SetStateBackColor(4, c); }
+    void SetStateForeColor1(platform::OleColor c) { SetStateForeColor(1, c); }
+    void SetStateForeColor2(platform::OleColor c) { SetStateForeColor(2, c); }
+    void SetStateForeColor3(platform::OleColor c) { SetStateForeColor(3, c); }
+    void SetStateForeColor4(platform::OleColor c) { SetStateForeColor(4, c); }
+    platform::FontRef Font() const; // null: the tree's font
+    void SetFont(platform::FontRef font);
+    bool OptionA() const; // bold caption
+    void SetOptionA(bool on);
+    bool OptionB() const; // no check box on this node
+    void SetOptionB(bool on);
+    std::int32_t ItemNumber() const;
+    void SetItemNumber(std::int32_t number);
+
+    NodeData* Data() const { return m_data; }
+
+private:
+    NodeData* m_data = nullptr;
+};
+
+// A node collection: the root nodes of a tree, or the children of one node.
+class Nodes {
+public:
+    Nodes() = default;
+    Nodes(TreeView* tree, Node owner);
+
+    // Adds a node at the end of this collection (Relative must be none; Relationship 0 or 4) and
+    // returns it. Any key is accepted, also one already in the tree.
+    Node Add(const Node& relative, int relationship, const QString& key, const QString& text, int image = -1,
+             int selectedImage = -1);
+    // Removes every node of the collection with its subtree.
+    void Clear();
+    std::int32_t Count() const;
+    // The earliest-added node still in the tree with that key (tree-wide, as keys are). A missing key
+    // fails with a clear error (kErrElementNotFound).
+    Node Item(const QString& key) const;
+    // The node at a 1-based position in this collection; out of range fails.
+    Node Item(std::int32_t position) const;
+    bool Exists(const QString& key) const;
+
+private:
+    QPointer<TreeView> m_tree; // null: a removed node's children, or a destroyed tree (always empty)
+    Node m_owner;               // none: the root collection
+};
+
+} // namespace ondo
