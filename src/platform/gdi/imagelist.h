@@ -21,3 +21,17 @@ QSize ImageListImageSize(Handle hIml);
 int ImageListImageCount(Handle hIml);
 
 } // namespace platform
+
+#include <QIcon>
+#include <vector>
+
+namespace platform {
+
+// Creates an image list of images of one size from icons (each drawn at that size, sharper where
+// the icon has larger pixmaps and the screen is dense). The caller owns it.
+Handle CreateImageList(QSize imageSize, const std::vector<QIcon>& images);
+// Destroys an image list created by CreateImageList; false when the handle names none (or names a
+// list the platform owns, such as the system image list).
+bool DestroyImageList(Handle hIml);
+
+} // namespace platform
