@@ -1,5 +1,7 @@
 #include "platform/gdi/objects.h"
 
+#include <QPainter>
+
 namespace platform::gdi {
 
 namespace {
@@ -90,6 +92,24 @@ std::size_t LiveObjects(Kind kind) {
         return ImageLists().LiveCount() - PlatformOwnedImageLists();
     }
     return 0;
+}
+
+} // namespace platform::gdi
+
+namespace platform::gdi {
+
+void PaintOn(QImage& target, const std::function<void(QPainter&)>& paint) {
+    if (target.format() != QImage::Format_Mono) {
+        QPainter p(&target);
+        paint(p);
+        return;
+    }
+    QImage colour = target.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&colour);
+        paint(p);
+    }
+    target = colour.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
 } // namespace platform::gdi

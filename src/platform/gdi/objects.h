@@ -9,8 +9,11 @@
 #include <QIcon>
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace platform::gdi {
 
@@ -32,6 +35,7 @@ struct BitmapObject {
 struct BrushObject {
     QColor colour;
     bool stock = false;
+    int selections = 0; // contexts it is selected into
 };
 
 // An icon handle: the icon and the size it was made for.
@@ -63,5 +67,9 @@ std::size_t& PlatformOwnedImageLists();
 // The icon rendered to exactly `size` device-independent pixels at the device pixel ratio, taking
 // the icon's sharpest fitting pixmap and scaling it when the icon has no pixmap of that size.
 QImage RenderIcon(const QIcon& icon, QSize size, qreal devicePixelRatio = 1.0);
+
+// Paints onto a bitmap's image. QPainter cannot paint on a monochrome image, so one is painted
+// in colour and brought back to black and white by brightness.
+void PaintOn(QImage& target, const std::function<void(QPainter&)>& paint);
 
 } // namespace platform::gdi
