@@ -38,8 +38,8 @@ public:
     void SetWidth(double twips);
     void SetHeight(double twips);
     // Moves in one step; omitted values stay. A negative width or height fails and changes nothing.
-    void Move(double left, std::optional<double> top = std::nullopt, std::optional<double> width = std::nullopt,
-              std::optional<double> height = std::nullopt);
+    void Move(double left, std::optional<double> top = std::nullopt,
+              std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt);
 
     // The control's own visibility flag (true even while its form is hidden).
     bool Visible() const;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 
 class QMenu;
 class QAction;
+class QShortcut;
 
 namespace platform {
 
@@ -32,12 +34,19 @@ public:
     void SetForeColor(OleColor colour);
     void SetFont(const FontObject& font);
 
+    // The control that the caption's access key gives the focus to: the next one in tab order
+    // that takes the focus (ApplyTabOrder sets it).
+    void SetAccessTarget(QWidget* target) { m_accessTarget = target; }
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void ApplyColours();
+    void FollowAccessKey();
     QString m_caption;
+    QPointer<QWidget> m_accessTarget;
+    QPointer<QShortcut> m_accessKey;
     OleColor m_backColor = SystemColour(COLOR_BTNFACE);
     OleColor m_foreColor = SystemColour(COLOR_BTNTEXT);
 };
@@ -67,6 +76,10 @@ public:
     void SetValue(int value);
 signals:
     void Click();
+
+protected:
+    // A click on a greyed box ticks it, and the box is two-state again.
+    void nextCheckState() override;
 };
 
 // A menu item, an element of its menu's control array.

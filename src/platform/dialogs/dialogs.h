@@ -13,9 +13,9 @@ class QAction;
 namespace platform {
 
 enum class MsgBoxStyle {
-    InformationOk,  // information icon with an OK button
-    QuestionYesNo,  // question icon with Yes and No buttons
-    CriticalOk,     // critical icon with an OK button (the run-time error report)
+    InformationOk, // information icon with an OK button
+    QuestionYesNo, // question icon with Yes and No buttons
+    CriticalOk,    // critical icon with an OK button (the run-time error report)
 };
 
 enum class MsgBoxResult { OK = 1, Cancel = 2, Yes = 6, No = 7 };

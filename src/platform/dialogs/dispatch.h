@@ -15,7 +15,21 @@ namespace platform {
 
 [[noreturn]] void ReportRuntimeError(const QString& message);
 
+// How many Dispatch calls are running now. Above 0, program code runs inside some Qt event
+// handler, so the platform defers deleting windows and releasing forms to the event loop.
+int DispatchDepth();
+
+namespace detail {
+struct DispatchScope {
+    DispatchScope();
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+};
+} // namespace detail
+
 template <class F> void Dispatch(F&& f) noexcept {
+    detail::DispatchScope scope;
     try {
         std::forward<F>(f)();
     } catch (const RuntimeError& e) {

@@ -29,15 +29,46 @@ enum class UnloadMode : int {
 };
 
 class Form;
+namespace Forms {
+bool EndSession();
+}
 
-// The window widget of a form; forwards Qt's events to its form.
-class FormWindow;
+// The window widget of a form; forwards Qt's events to its form. The window is the form's client
+// area: the controls are its children, in its coordinates. Once its form unloads it is detached
+// (OwnerForm() null) and forwards nothing.
+class FormWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormWindow(Form* form);
+    Form* OwnerForm() const { return m_form; }
+    void Detach() { m_form = nullptr; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Raises Resize when the client area's reported size changed since the last one raised (or at
+    // the first showing), so a state change and its resize do not raise it twice.
+    void NoteResize(bool firstShow);
+
+    Form* m_form;
+    bool m_shown = false;
+    QSize m_lastClient{-1, -1};
+};
+
+// False while the events of the form that holds `control` are held back: from the moment the
+// form's closing begins, while the form builds its controls from its design, and once the window
+// is detached from its form. True for a widget on no form.
+bool EventsAllowed(const QWidget* control);
 
 // The stored design of a form: what every load builds the window from.
 struct FormDesign {
     QString caption;
     double clientLeft = 0, clientTop = 0, clientWidth = 0, clientHeight = 0; // twips
-    FontRef font;                                                           // null: the platform default
+    FontRef font;                                                            // null: the platform default
     QIcon icon;
 };
 
@@ -101,6 +132,8 @@ protected:
 
 private:
     friend class FormWindow;
+    friend bool EventsAllowed(const QWidget* control);
+    friend bool Forms::EndSession();
     void EnsureLoaded();
     // The user or the session asked the window to close: QueryUnload, then unload.
     bool RequestClose(UnloadMode mode);
@@ -113,6 +146,7 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_closing = false;
+    bool m_building = false;
 };
 
 // The loaded-forms collection: every loaded form of every class, visible or not.
@@ -122,6 +156,9 @@ std::vector<std::shared_ptr<Form>> Loaded();
 // The start-up procedure has returned: from now on the process ends (the Qt event loop quits with
 // exit code 0) once no form is loaded. Also quits at once if none is loaded now.
 void StartupReturned();
+// The desktop session is ending: every loaded form gets QueryUnload (reason AppWindows) and unloads,
+// in load order, until one sets the cancel flag. False when one cancelled.
+bool EndSession();
 } // namespace Forms
 
 } // namespace platform

@@ -1,0 +1,115 @@
+// The label: a caption shown as plain text, its access key underlined, and colours in the
+// program's form that follow the application's palette.
+//
+// Decisions: a caption without an access key is shown as plain text. One with a key is shown as
+// rich text built from the escaped caption, so nothing the caption holds is ever interpreted; the
+// key (Alt+letter) gives the focus to the next control in tab order, as a label takes none itself.
+// A colour that does not translate fails (kErrInvalidProperty) and leaves the label as it was.
+// Text sits at the top left, as in a form's design.
+
+#include "platform/controls/controls.h"
+#include "platform/forms/forms.h"
+#include "platform/runtime/errors.h"
+
+#include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
+
+namespace platform {
+namespace {
+
+// The caption as shown: "&&" is a literal "&", the first other "&" marks the access key.
+struct ShownCaption {
+    QString text;
+    qsizetype keyPos = -1; // index in text, -1 for none
+};
+
+ShownCaption ParseCaption(const QString& caption) {
+    ShownCaption shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u'&') {
+            shown.text += caption[i];
+            continue;
+        }
+        if (i + 1 >= caption.size())
+            break; // a trailing "&" marks nothing
+        if (caption[i + 1] == u'&') {
+            shown.text += u'&';
+            ++i;
+        } else if (shown.keyPos < 0) {
+            shown.keyPos = shown.text.size();
+        }
+    }
+    return shown;
+}
+
+OleColor CheckedColour(OleColor colour) {
+    if (!ResolveColour(colour))
+        throw RuntimeError(kErrInvalidProperty, QStringLiteral("Invalid property value"));
+    return colour;
+}
+
+} // namespace
+
+Label::Label(QWidget* parent) : QLabel(parent), Control(this) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+    ApplyColours();
+}
+
+void Label::SetCaption(const QString& caption) {
+    m_caption = caption;
+    const ShownCaption shown = ParseCaption(caption);
+    delete m_accessKey.data();
+    if (shown.keyPos < 0) {
+        setTextFormat(Qt::PlainText);
+        setText(shown.text);
+        return;
+    }
+    const QString before = shown.text.left(shown.keyPos).toHtmlEscaped();
+    const QString key = shown.text.mid(shown.keyPos, 1).toHtmlEscaped();
+    const QString after = shown.text.mid(shown.keyPos + 1).toHtmlEscaped();
+    setTextFormat(Qt::RichText);
+    setText(QStringLiteral("<span style=\"white-space:pre\">%1<u>%2</u>%3</span>").arg(before, key, after));
+    // Owned by the label.
+    m_accessKey = new QShortcut(QKeySequence::mnemonic(caption), this);
+    connect(m_accessKey, &QShortcut::activated, this, &Label::FollowAccessKey);
+}
+
+void Label::FollowAccessKey() {
+    if (m_accessTarget && EventsAllowed(this) && m_accessTarget->isEnabled() && m_accessTarget->isVisible())
+        m_accessTarget->setFocus(Qt::ShortcutFocusReason);
+}
+
+void Label::SetBackColor(OleColor colour) {
+    m_backColor = CheckedColour(colour);
+    ApplyColours();
+}
+
+void Label::SetForeColor(OleColor colour) {
+    m_foreColor = CheckedColour(colour);
+    ApplyColours();
+}
+
+void Label::SetFont(const FontObject& font) {
+    setFont(font.ToQFont());
+}
+
+void Label::ApplyColours() {
+    QPalette pal = palette();
+    if (auto back = ResolveColour(m_backColor))
+        pal.setColor(QPalette::Window, *back);
+    if (auto fore = ResolveColour(m_foreColor))
+        pal.setColor(QPalette::WindowText, *fore);
+    setPalette(pal);
+}
+
+void Label::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // System colours are looked up again in the new palette.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange)
+        ApplyColours();
+}
+
+} // namespace platform

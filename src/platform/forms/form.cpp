@@ -1,0 +1,321 @@
+// Forms: loading, showing, refreshing and unloading a form's window, its properties in twips, and
+// the loaded-forms collection that keeps loaded forms alive and ends the process once it is empty.
+//
+// Decisions:
+// - Unloading hides the window and counts the form as unloaded at once. Inside a dispatched
+//   handler (any program code running under a Qt event) the window is deleted by the event loop,
+//   since the handler may belong to the window or one of its controls, and the collection's
+//   reference to the form is released there too, so a form never dies under its own call stack.
+//   Outside any handler (start-up code, tests) both happen at once.
+// - The window is placed so that its client area sits at the design's client origin; Left and Top
+//   then read and move the outer corner, frame included.
+// - The application does not quit when its last window is hidden or closed: only an empty
+//   loaded-forms collection after the start-up procedure has returned ends the process.
+// - When the desktop session ends, every loaded form, hidden ones included, gets QueryUnload with
+//   the session reason; a cancel flag set by one cancels the session's end where it allows that.
+
+#include "platform/dialogs/dispatch.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/screen.h"
+#include "platform/handles/windows.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <algorithm>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+
+namespace platform {
+namespace {
+
+struct FormsState {
+    std::vector<std::shared_ptr<Form>> loaded; // in load order
+    bool startupReturned = false;
+    bool appHooked = false;
+};
+
+FormsState& State() {
+    static FormsState state;
+    return state;
+}
+
+// Holds references until the event loop deletes it: how a form's release is deferred.
+class DeferredRelease : public QObject {
+public:
+    explicit DeferredRelease(std::vector<std::shared_ptr<Form>> refs) : m_refs(std::move(refs)) {}
+
+private:
+    std::vector<std::shared_ptr<Form>> m_refs;
+};
+
+void ReleaseLater(std::vector<std::shared_ptr<Form>> refs) {
+    if (!QCoreApplication::instance())
+        return; // no event loop to wait for: released here
+    // The object deletes itself from the event loop, also when the loop quits.
+    (new DeferredRelease(std::move(refs)))->deleteLater();
+}
+
+void QuitIfDone() {
+    const FormsState& state = State();
+    if (state.startupReturned && state.loaded.empty())
+        QCoreApplication::exit(0);
+}
+
+// Queued, so that it also works when called before the event loop runs, and re-checked when it
+// runs, since a form may have been loaded in between.
+void QuitSoonIfDone() {
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QuitIfDone, Qt::QueuedConnection);
+}
+
+void HookApplication() {
+    FormsState& state = State();
+    if (state.appHooked || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    state.appHooked = true;
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [](QSessionManager& manager) {
+        bool ended = true;
+        Dispatch([&] { ended = Forms::EndSession(); });
+        if (!ended && manager.allowsInteraction())
+            manager.cancel();
+    });
+#endif
+}
+
+} // namespace
+
+Form::Form(std::string className, FormDesign design)
+    : m_className(std::move(className)), m_design(std::move(design)) {}
+
+Form::~Form() {
+    if (FormWindow* window = m_window.data()) {
+        window->Detach();
+        // After the application is gone a widget can no longer be deleted safely.
+        if (QCoreApplication::instance())
+            delete window;
+    }
+}
+
+void Form::Load() {
+    if (m_loaded)
+        return;
+    HookApplication();
+    m_loaded = true;
+    m_closing = false;
+    m_loading = true;
+    // Owned by this form: deleted when the form unloads or dies.
+    auto* window = new FormWindow(this);
+    m_window = window;
+    window->setWindowTitle(m_design.caption);
+    if (m_design.font)
+        window->setFont(m_design.font->ToQFont());
+    if (!m_design.icon.isNull())
+        window->setWindowIcon(m_design.icon);
+    window->setGeometry(TwipsToPixelsX(m_design.clientLeft), TwipsToPixelsY(m_design.clientTop),
+                        std::max(0, TwipsToPixelsX(m_design.clientWidth)),
+                        std::max(0, TwipsToPixelsY(m_design.clientHeight)));
+    WindowHandleOf(window);
+    if (auto self = weak_from_this().lock())
+        State().loaded.push_back(std::move(self));
+
+    m_building = true;
+    Dispatch([&] { BuildControls(window); });
+    m_building = false;
+    Dispatch([&] { OnLoad(); });
+    m_loading = false;
+}
+
+void Form::EnsureLoaded() {
+    if (!m_loaded)
+        Load();
+}
+
+void Form::Show() {
+    EnsureLoaded();
+    if (!m_window)
+        return; // unloaded by its own Load
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void Form::Refresh() {
+    EnsureLoaded();
+    if (!m_window)
+        return;
+    if (m_window->isVisible())
+        m_window->repaint();
+    // Lets the window system map and expose the window; input, timers and sockets wait.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+}
+
+void Form::Unload() {
+    RequestClose(UnloadMode::FormCode);
+}
+
+bool Form::RequestClose(UnloadMode mode) {
+    if (!m_loaded)
+        return true;
+    if (m_closing)
+        return false; // already closing: QueryUnload is running further up
+    m_closing = true;
+    int cancel = 0;
+    Dispatch([&] { OnQueryUnload(cancel, mode); });
+    if (!m_loaded)
+        return true;
+    if (cancel != 0) {
+        m_closing = false;
+        return false;
+    }
+    DoUnload();
+    return true;
+}
+
+void Form::DoUnload() {
+    std::vector<std::shared_ptr<Form>> refs;
+    if (auto self = weak_from_this().lock())
+        refs.push_back(std::move(self));
+    const bool insideHandler = DispatchDepth() > 0;
+
+    FormWindow* window = m_window.data();
+    m_window.clear();
+    m_loaded = false;
+    if (window) {
+        window->Detach();
+        window->hide();
+        if (insideHandler)
+            window->deleteLater();
+        else
+            delete window;
+    }
+    Dispatch([this] { ForgetControls(); });
+
+    auto& loaded = State().loaded;
+    auto it = std::find_if(loaded.begin(), loaded.end(), [this](const auto& f) { return f.get() == this; });
+    if (it != loaded.end()) {
+        refs.push_back(std::move(*it));
+        loaded.erase(it);
+    }
+    QuitSoonIfDone();
+    if (insideHandler)
+        ReleaseLater(std::move(refs));
+    // Otherwise the references drop here; nothing below touches this form.
+}
+
+QString Form::Caption() {
+    EnsureLoaded();
+    return m_window ? m_window->windowTitle() : m_design.caption;
+}
+
+void Form::SetCaption(const QString& caption) {
+    EnsureLoaded();
+    if (m_window)
+        m_window->setWindowTitle(caption);
+}
+
+double Form::Left() {
+    EnsureLoaded();
+    return m_window ? m_window->frameGeometry().x() * TwipsPerPixelX() : 0.0;
+}
+
+double Form::Top() {
+    EnsureLoaded();
+    return m_window ? m_window->frameGeometry().y() * TwipsPerPixelY() : 0.0;
+}
+
+void Form::SetLeft(double twips) {
+    EnsureLoaded();
+    if (m_window)
+        m_window->move(TwipsToPixelsX(twips), m_window->pos().y());
+}
+
+void Form::SetTop(double twips) {
+    EnsureLoaded();
+    if (m_window)
+        m_window->move(m_window->pos().x(), TwipsToPixelsY(twips));
+}
+
+double Form::Width() {
+    EnsureLoaded();
+    return m_window ? m_window->frameGeometry().width() * TwipsPerPixelX() : 0.0;
+}
+
+double Form::Height() {
+    EnsureLoaded();
+    return m_window ? m_window->frameGeometry().height() * TwipsPerPixelY() : 0.0;
+}
+
+double Form::ScaleWidth() {
+    EnsureLoaded();
+    if (!m_window || m_window->isMinimized())
+        return 0.0;
+    return m_window->width() * TwipsPerPixelX();
+}
+
+double Form::ScaleHeight() {
+    EnsureLoaded();
+    if (!m_window || m_window->isMinimized())
+        return 0.0;
+    return m_window->height() * TwipsPerPixelY();
+}
+
+bool Form::Visible() {
+    EnsureLoaded();
+    return m_window && m_window->isVisible();
+}
+
+Handle Form::hWnd() {
+    EnsureLoaded();
+    return WindowHandleOf(m_window.data());
+}
+
+QWidget* Form::Client() {
+    EnsureLoaded();
+    return m_window.data();
+}
+
+void Form::RaiseResize() {
+    Dispatch([this] { OnResize(); });
+}
+
+bool EventsAllowed(const QWidget* control) {
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (const auto* window = qobject_cast<const FormWindow*>(w)) {
+            const Form* form = window->OwnerForm();
+            return form && !form->m_closing && !form->m_building;
+        }
+    }
+    return true;
+}
+
+namespace Forms {
+
+int Count() {
+    return static_cast<int>(State().loaded.size());
+}
+
+std::vector<std::shared_ptr<Form>> Loaded() {
+    return State().loaded;
+}
+
+void StartupReturned() {
+    State().startupReturned = true;
+    QuitSoonIfDone();
+}
+
+bool EndSession() {
+    for (const auto& form : Loaded()) {
+        if (form->IsLoaded() && !form->RequestClose(UnloadMode::AppWindows))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Forms
+
+} // namespace platform
