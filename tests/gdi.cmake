@@ -1,1 +1,2 @@
 # Tests of this subsystem are added here.
+tvd_add_test(tst_gdi SOURCES tst_gdi.cpp LIBS platform_gdi)

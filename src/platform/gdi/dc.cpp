@@ -175,4 +175,12 @@ int FillRect(Handle hdc, const RECT& rect, Handle brush) {
     return 1;
 }
 
+std::uint32_t GetPixel(Handle hdc, int x, int y) {
+    auto* dc = DeviceContexts().Get(hdc);
+    const QImage* target = dc ? dc->Target() : nullptr;
+    if (!target || !target->valid(x, y))
+        return CLR_INVALID;
+    return RgbFromColor(target->pixelColor(x, y));
+}
+
 } // namespace platform

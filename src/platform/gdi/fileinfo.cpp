@@ -40,16 +40,35 @@ bool& Available() {
     return available;
 }
 
-// When the desktop names no theme, Adwaita is used if it is installed.
+// The icon directories of the freedesktop base directories, most important first.
+QStringList IconDirectories() {
+    QStringList dirs;
+    const QString dataHome =
+        qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QLatin1String("/.local/share"));
+    dirs << QDir::homePath() + QLatin1String("/.icons") << dataHome + QLatin1String("/icons");
+    const QString dataDirs =
+        qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        dirs << dir + QLatin1String("/icons");
+    return dirs;
+}
+
+// When the desktop names no theme, Adwaita is used if it is installed. A platform without a desktop
+// theme (offscreen, say) may not search the system's icon directories, so they are added.
 void EnsureIconTheme() {
     const QString current = QIcon::themeName();
     if (!current.isEmpty() && current != QLatin1String("hicolor"))
         return;
-    for (const QString& dir : QIcon::themeSearchPaths()) {
-        if (QFileInfo::exists(dir + QLatin1String("/Adwaita/index.theme"))) {
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-            return;
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString& dir : IconDirectories()) {
+        if (!QFileInfo::exists(dir + QLatin1String("/Adwaita/index.theme")))
+            continue;
+        if (!searchPaths.contains(dir)) {
+            searchPaths << dir;
+            QIcon::setThemeSearchPaths(searchPaths);
         }
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return;
     }
 }
 
@@ -151,6 +170,17 @@ int IndexOnDisk(SystemImageList& list, const char* path) {
     return list.IndexOfMime(db.mimeTypeForData(head));
 }
 
+// The MIME type of a name by its extension. A name that is only an extension (".txt") stands for
+// a file of that type, as the shell takes it; Qt would take it for a hidden file without one.
+QMimeType MimeTypeOfName(const QString& name) {
+    static const QMimeDatabase db;
+    QMimeType mime = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    const QString fileName = name.section(QLatin1Char('/'), -1);
+    if (mime.isDefault() && fileName.startsWith(QLatin1Char('.')))
+        mime = db.mimeTypeForFile(QLatin1String("file") + fileName, QMimeDatabase::MatchExtension);
+    return mime;
+}
+
 } // namespace
 
 std::uint32_t SHGetFileInfoA(const char* path, std::uint32_t fileAttributes, SHFILEINFOA* info,
@@ -166,10 +196,8 @@ std::uint32_t SHGetFileInfoA(const char* path, std::uint32_t fileAttributes, SHF
     if (const auto* folder = shellns::FindVirtualFolder(name)) {
         index = list.IndexOf({QString::fromLatin1(folder->iconName), QStringLiteral("folder")}, kIconFolder);
     } else if (flags & SHGFI_USEFILEATTRIBUTES) {
-        static const QMimeDatabase db;
-        index = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    ? kIconFolder
-                    : list.IndexOfMime(db.mimeTypeForFile(name, QMimeDatabase::MatchExtension));
+        index = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kIconFolder
+                                                            : list.IndexOfMime(MimeTypeOfName(name));
     } else {
         index = IndexOnDisk(list, path);
     }

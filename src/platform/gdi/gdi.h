@@ -59,6 +59,11 @@ bool DeleteObject(Handle object);
 // Fills with a brush handle, or with a system colour given as its index + 1.
 int FillRect(Handle hdc, const RECT& rect, Handle brush);
 
+// The colour of a pixel of the context's bitmap as 0x00BBGGRR; CLR_INVALID outside it or for the
+// display.
+constexpr std::uint32_t CLR_INVALID = 0xFFFFFFFFu;
+std::uint32_t GetPixel(Handle hdc, int x, int y);
+
 // Icons.
 bool DestroyIcon(Handle hIcon);
 // The drawing callback of DrawStateA; only DST_ICON is drawn, which needs none.
