@@ -1,14 +1,16 @@
 // The desktop of the shell namespace. Hidden entries (names beginning with ".") are left out, as a
 // file manager leaves them out; entries sort by name, ignoring case first. A name that is not valid
-// UTF-8 comes through as Qt decodes it (each bad byte a replacement character) and a newline stays
-// in the name: the item is yielded like any other and the enumeration goes on.
+// UTF-8 comes through with each bad byte as a replacement character, and a newline stays in the
+// name: the item is yielded like any other and the enumeration goes on.
 
 #include "platform/shellns/shellns.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace platform::shellns {
 
@@ -68,16 +70,35 @@ FolderItems Folder::Items() const {
     const QString desktop = DesktopDirectory();
     if (desktop.isEmpty())
         return FolderItems(std::move(items));
-    // A missing or unreadable directory lists nothing.
-    QDir dir(desktop);
-    QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const int c = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    // Read with the C library rather than QDir, which leaves out names that are not valid in the
+    // locale's encoding. A missing or unreadable directory lists nothing.
+    const QString absolute = QDir(desktop).absolutePath();
+    const QByteArray dirBytes = QFile::encodeName(absolute);
+    DIR* dir = ::opendir(dirBytes.constData());
+    if (!dir)
+        return FolderItems(std::move(items));
+    struct Entry {
+        QString name;
+        bool isFolder;
+    };
+    std::vector<Entry> entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.'))
+            continue; // ".", ".." and hidden entries
+        struct stat st {};
+        const QByteArray path = dirBytes + '/' + name;
+        const bool isFolder = ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        entries.push_back({QString::fromUtf8(name), isFolder});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
     });
-    for (const QFileInfo& entry : entries)
-        items.emplace_back(entry.absoluteFilePath(), entry.fileName(), entry.isDir(), true);
+    const QString prefix = absolute.endsWith(QLatin1Char('/')) ? absolute : absolute + QLatin1Char('/');
+    for (const Entry& entry : entries)
+        items.emplace_back(prefix + entry.name, entry.name, entry.isFolder, true);
     return FolderItems(std::move(items));
 }
 
