@@ -1,1 +1,2 @@
 # Tests of this subsystem are added here.
+tvd_add_test(tst_forms SOURCES tst_forms.cpp LIBS platform_forms)

@@ -138,9 +138,13 @@ void Form::Show() {
     EnsureLoaded();
     if (!m_window)
         return; // unloaded by its own Load
+    // A window that is already shown comes to the front; a new one does so by being shown.
+    const bool wasVisible = m_window->isVisible();
     m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    if (wasVisible) {
+        m_window->raise();
+        m_window->activateWindow();
+    }
 }
 
 void Form::Refresh() {
