@@ -90,9 +90,14 @@ Handle CreateCompatibleBitmap(Handle hdc, int width, int height) {
     // A context whose selected bitmap is monochrome makes monochrome bitmaps; the display makes
     // bitmaps in the screen's colour format.
     const bool mono = !dc->display && dc->Target()->format() == QImage::Format_Mono;
+    // Past 256 MiB of pixels a bitmap is refused, as an allocation the machine may grant lazily and
+    // then fail to back would be worse than a clean failure.
+    constexpr std::int64_t kMaxBytes = std::int64_t(256) << 20;
+    if (std::int64_t(width) * height * 4 > kMaxBytes)
+        return 0;
     QImage image(width, height, mono ? QImage::Format_Mono : QImage::Format_RGB32);
     if (image.isNull())
-        return 0; // too large to allocate
+        return 0;
     image.fill(0);
     auto bmp = std::make_unique<BitmapObject>();
     bmp->image = std::move(image);
