@@ -1,10 +1,11 @@
 // The control mixin: geometry in twips on whole pixels, visibility, handles and tab order.
 //
 // Decisions: a control's own visibility flag is true until code hides it, whether or not its form
-// is shown yet. Move checks every value before it changes anything, so a refused Move leaves the
-// control as it was.
+// is shown yet. Tab order also decides where a label's access key leads. Move checks every value before it
+// changes anything, so a refused Move leaves the control as it was.
 
 #include "platform/controls/control.h"
+#include "platform/controls/controls.h"
 #include "platform/forms/screen.h"
 #include "platform/handles/windows.h"
 #include "platform/runtime/errors.h"
@@ -84,6 +85,16 @@ void ApplyTabOrder(const std::vector<Control*>& controls) {
                      [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
     for (std::size_t i = 1; i < ordered.size(); ++i)
         QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+    // A label's access key leads to the next control in tab order that takes the focus.
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        auto* label = dynamic_cast<Label*>(ordered[i]);
+        if (!label)
+            continue;
+        auto next =
+            std::find_if(ordered.begin() + static_cast<std::ptrdiff_t>(i) + 1, ordered.end(),
+                         [](const Control* c) { return (c->Widget()->focusPolicy() & Qt::TabFocus) != 0; });
+        label->SetAccessTarget(next == ordered.end() ? nullptr : (*next)->Widget());
+    }
 }
 
 } // namespace platform

@@ -42,6 +42,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class LabelPaletteWatcher;
     void ApplyColours();
     void FollowAccessKey();
     QString m_caption;

@@ -5,12 +5,14 @@
 // rich text built from the escaped caption, so nothing the caption holds is ever interpreted; the
 // key (Alt+letter) gives the focus to the next control in tab order, as a label takes none itself.
 // A colour that does not translate fails (kErrInvalidProperty) and leaves the label as it was.
-// Text sits at the top left, as in a form's design.
+// Text sits at the top left, as in a form's design. System colours are looked up again whenever
+// the application's palette changes.
 
 #include "platform/controls/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/runtime/errors.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
@@ -51,11 +53,41 @@ OleColor CheckedColour(OleColor colour) {
 
 } // namespace
 
+// Watches the application for a new palette and looks every label's system colours up again. A
+// label's own Window and WindowText roles are set explicitly, so Qt would not tell it when only
+// those roles change in the application's palette.
+class LabelPaletteWatcher : public QObject {
+public:
+    static void Install() {
+        static LabelPaletteWatcher* watcher = nullptr;
+        if (watcher || !QCoreApplication::instance())
+            return;
+        // Owned by the application object.
+        watcher = new LabelPaletteWatcher(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (auto* label = qobject_cast<Label*>(widget))
+                    label->ApplyColours();
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 Label::Label(QWidget* parent) : QLabel(parent), Control(this) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
     ApplyColours();
+    LabelPaletteWatcher::Install();
 }
 
 void Label::SetCaption(const QString& caption) {
@@ -107,8 +139,7 @@ void Label::ApplyColours() {
 
 void Label::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    // System colours are looked up again in the new palette.
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::StyleChange)
         ApplyColours();
 }
 
