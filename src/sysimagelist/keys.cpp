@@ -1,3 +1,6 @@
+// Numeric keys: the text form of a number, read whatever the locales, and the rounding and range
+// of a 32-bit index.
+
 #include "sysimagelist/keys.h"
 
 #include "platform/runtime/errors.h"

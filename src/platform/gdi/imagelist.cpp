@@ -1,3 +1,6 @@
+// Image lists by handle: made from icons, drawn with a painter at the painter's pixel density, and
+// rendered to exact sizes for drawing into device contexts.
+
 #include "platform/gdi/imagelist.h"
 
 #include "platform/gdi/objects.h"
@@ -25,7 +28,13 @@ bool DrawImageListImage(QPainter& painter, Handle hIml, int index, const QRect& 
         return false;
     // On a dense screen the icon's larger pixmap (the large list's image) gives the sharper cell.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.drawImage(target, gdi::RenderIcon(*icon, target.size(), dpr));
+    const QPixmap pixmap = icon->pixmap(target.size(), dpr);
+    if (!pixmap.isNull()) {
+        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, pixmap); // scaled to fill the cell, as image lists draw
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    }
     return true;
 }
 

@@ -1,3 +1,6 @@
+// The tables of drawing objects with their stock objects and live counts, and painting onto a
+// bitmap whatever its format.
+
 #include "platform/gdi/objects.h"
 
 #include <QPainter>

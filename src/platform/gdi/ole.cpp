@@ -1,3 +1,5 @@
+// Pictures that own or borrow an icon or bitmap handle, and the translation of OLE colours.
+
 #include "platform/gdi/ole.h"
 
 #include "platform/gdi/gdi.h"
