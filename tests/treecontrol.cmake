@@ -1,1 +1,2 @@
-# Tests of this subsystem are added here.
+# Tests of the tree-view control and the image-list control.
+tvd_add_test(tst_treenodes SOURCES tst_treenodes.cpp LIBS treecontrol)

@@ -37,55 +37,55 @@ public:
     bool Removed() const;
 
     QString Text() const;
-    void SetText(const QString& text);
+    void SetText(const QString& text) const;
     QString Key() const;
     Nodes Children() const;
-    Node Parent() const; // none for a root node
+    Node Parent() const;    // none for a root node
     TreeView* Tree() const; // null once removed
 
     bool Expanded() const;
-    void SetExpanded(bool expanded);
+    void SetExpanded(bool expanded) const;
     bool Selected() const;
-    void SetSelected(bool selected);
+    void SetSelected(bool selected) const;
     bool Checked() const;
-    void SetChecked(bool checked);
-    void EnsureVisible();
+    void SetChecked(bool checked) const;
+    void EnsureVisible() const;
     // Removes the node with its whole subtree.
-    void Delete();
+    void Delete() const;
 
     int Image() const;
-    void SetImage(int image);
+    void SetImage(int image) const;
     int SelectedImage() const;
-    void SetSelectedImage(int image);
+    void SetSelectedImage(int image) const;
 
     // Formatting. Colours in the program's form (0x00BBGGRR, or 0x80000000 + system index). A
     // colour never set reads back as the tree's colour for that role.
     platform::OleColor BackColor() const;
-    void SetBackColor(platform::OleColor colour);
+    void SetBackColor(platform::OleColor colour) const;
     platform::OleColor ForeColor() const;
-    void SetForeColor(platform::OleColor colour);
+    void SetForeColor(platform::OleColor colour) const;
     // States: 1 hot (under the pointer), 2 selected while the tree has focus, 3 selected while it has
     // not, 4 drop target during a drag.
     platform::OleColor StateBackColor(int state) const;
-    void SetStateBackColor(int state, platform::OleColor colour);
+    void SetStateBackColor(int state, platform::OleColor colour) const;
     platform::OleColor StateForeColor(int state) const;
-    void SetStateForeColor(int state, platform::OleColor colour);
-    void SetStateBackColor1(platform::OleColor c) { SetStateBackColor(1, c); }
-    void SetStateBackColor2(platform::OleColor c) { SetStateBackColor(2, c); }
-    void SetStateBackColor3(platform::OleColor c) { SetStateBackColor(3, c); }
-    void SetStateBackColor4(platform::OleColor c) { SetStateBackColor(4, c); }
-    void SetStateForeColor1(platform::OleColor c) { SetStateForeColor(1, c); }
-    void SetStateForeColor2(platform::OleColor c) { SetStateForeColor(2, c); }
-    void SetStateForeColor3(platform::OleColor c) { SetStateForeColor(3, c); }
-    void SetStateForeColor4(platform::OleColor c) { SetStateForeColor(4, c); }
+    void SetStateForeColor(int state, platform::OleColor colour) const;
+    void SetStateBackColor1(platform::OleColor c) const { SetStateBackColor(1, c); }
+    void SetStateBackColor2(platform::OleColor c) const { SetStateBackColor(2, c); }
+    void SetStateBackColor3(platform::OleColor c) const { SetStateBackColor(3, c); }
+    void SetStateBackColor4(platform::OleColor c) const { SetStateBackColor(4, c); }
+    void SetStateForeColor1(platform::OleColor c) const { SetStateForeColor(1, c); }
+    void SetStateForeColor2(platform::OleColor c) const { SetStateForeColor(2, c); }
+    void SetStateForeColor3(platform::OleColor c) const { SetStateForeColor(3, c); }
+    void SetStateForeColor4(platform::OleColor c) const { SetStateForeColor(4, c); }
     platform::FontRef Font() const; // null: the tree's font
-    void SetFont(platform::FontRef font);
+    void SetFont(platform::FontRef font) const;
     bool OptionA() const; // bold caption
-    void SetOptionA(bool on);
+    void SetOptionA(bool on) const;
     bool OptionB() const; // no check box on this node
-    void SetOptionB(bool on);
+    void SetOptionB(bool on) const;
     std::int32_t ItemNumber() const;
-    void SetItemNumber(std::int32_t number);
+    void SetItemNumber(std::int32_t number) const;
 
     NodeData* Data() const { return m_data; }
 
@@ -102,9 +102,9 @@ public:
     // Adds a node at the end of this collection (Relative must be none; Relationship 0 or 4) and
     // returns it. Any key is accepted, also one already in the tree.
     Node Add(const Node& relative, int relationship, const QString& key, const QString& text, int image = -1,
-             int selectedImage = -1);
+             int selectedImage = -1) const;
     // Removes every node of the collection with its subtree.
-    void Clear();
+    void Clear() const;
     std::int32_t Count() const;
     // The earliest-added node still in the tree with that key (tree-wide, as keys are). A missing key
     // fails with a clear error (kErrElementNotFound).
@@ -115,7 +115,7 @@ public:
 
 private:
     QPointer<TreeView> m_tree; // null: a removed node's children, or a destroyed tree (always empty)
-    Node m_owner;               // none: the root collection
+    Node m_owner;              // none: the root collection
 };
 
 } // namespace ondo

@@ -22,10 +22,17 @@
 #include <memory>
 
 class QMimeData;
+class QLineEdit;
+class QPainter;
 
 namespace ondo {
 
 class TreeModel;
+struct TreeViewState;
+struct RowGeometry;
+struct HitInfo;
+struct NodeData;
+class RowCursor;
 
 class TreeView : public QAbstractScrollArea, public platform::Control {
     Q_OBJECT
@@ -39,8 +46,8 @@ public:
     // "dragautoexpand", "font".
     void ReadProperties(const PropertyBag& bag);
 
-    Nodes GetNodes();                // the root collection ("Nodes")
-    Node SelectedItem() const;       // none when nothing is selected
+    Nodes GetNodes();          // the root collection ("Nodes")
+    Node SelectedItem() const; // none when nothing is selected
     platform::Handle ImageList() const;
     void SetImageList(platform::Handle hIml);
 
@@ -98,14 +105,19 @@ public:
     // For tests and the accessibility layer: the shown rows.
     int RowCount() const;
     Node NodeAtRow(int row) const;
-    int RowOfNode(const Node& node) const; // -1 when not shown
-    int RowHeight() const;                 // pixels
+    int RowOfNode(const Node& node) const;    // -1 when not shown
+    int RowHeight() const;                    // pixels
     QRect VisualRect(const Node& node) const; // viewport pixels; empty when not shown
     Node NodeAt(QPoint viewportPos) const;
     // Recounts the shown rows from scratch and compares with the kept index (a test aid).
     bool CheckIndex() const;
 
     TreeModel& Model() const { return *m_model; }
+
+    // The colour a node shows for a role of NodeExtra (its own when set, else the tree's for that
+    // role). `tree` may be null (a removed node): the defaults of a new tree apply.
+    static platform::OleColor NodeColour(const TreeView* tree, const NodeData* node, int role);
+    static platform::OleColor TreeColour(const TreeView* tree, int role);
 
 signals:
     void AfterLabelEdit(ondo::Node node, QString& NewString, bool& Cancel);
@@ -131,11 +143,83 @@ signals:
     void OLEStartDrag(QMimeData* data, std::int32_t& AllowedEffects);
     void SelectedNodeChanged();
 
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    friend class Node;
+    friend class Nodes;
+
+    // Model and layout.
+    void OnModelChange(int change);
+    void QueueLayout();
+    void DoLayout();
+    void UpdateMetrics();
+    int VisibleRows() const;
+    void SetTopRow(std::int32_t row);
+    void ScrollToNode(NodeData* node);
+    void NoteRowWidth(int right);
+
+    // Geometry and hit-testing (treeview_paint.cpp).
+    int indentWidth() const;
+    int buttonSize() const;
+    int checkBoxSize() const;
+    int imageGap() const;
+    int textPadding() const;
+    QSize imageSize() const;
+    bool ShowsImages() const;
+    bool ShowsButtons() const;
+    bool ShowsLines() const;
+    int RootColumns() const;
+    QFont NodeFont(const NodeData* node) const;
+    QString DisplayText(const NodeData* node) const;
+    RowGeometry Geometry(const NodeData* node, int depth, std::int32_t row) const;
+    HitInfo HitTest(QPoint viewportPos) const;
+    void PaintRow(QPainter& painter, const RowGeometry& g, NodeData* node, int depth,
+                  const RowCursor& cursor);
+
+    // Events and gestures (treeview_input.cpp).
+    bool EventsOn() const;
+    template <class F> bool Raise(F&& emitter);
+    void DropPress();
+    void SelectByUser(NodeData* node, bool singleExpand = true);
+    bool ExpandByUser(NodeData* node);
+    bool CollapseByUser(NodeData* node);
+    void ToggleByUser(NodeData* node);
+    void ExpandAllByUser(NodeData* node);
+    void ToggleCheckByUser(NodeData* node);
+    void MoveSelection(int key);
+    void SetHot(NodeData* node);
+    void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
+
+    // Label editing (treeview_edit.cpp).
+    void StartLabelEdit(NodeData* node);
+    void FinishLabelEdit(bool commit);
+
+    // Drag and drop (treeview_drag.cpp).
+    void StartDrag();
+    void SetDropTarget(NodeData* node);
+
     std::unique_ptr<TreeModel> m_model;
-    // The widget's own state (layout metrics, interaction, painting) lives in the .cpp files.
-    struct ViewState;
-    std::unique_ptr<ViewState> m_view;
+    std::unique_ptr<TreeViewState> m_view;
 };
 
 } // namespace ondo

@@ -1,0 +1,52 @@
+#pragma once
+// The tree-wide index from key to node. An open-addressing table of node pointers (8 bytes a slot,
+// the hash kept in the node) answers with the earliest-added node still in the tree with that key;
+// keys given to more than one node keep, per key, the list of those nodes in insertion order.
+// Empty keys are not indexed: a node added without a key cannot be found by key.
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace ondo {
+
+struct NodeData;
+
+class KeyIndex {
+public:
+    KeyIndex() = default;
+    KeyIndex(const KeyIndex&) = delete;
+    KeyIndex& operator=(const KeyIndex&) = delete;
+    ~KeyIndex();
+
+    static std::uint32_t Hash(QStringView key);
+
+    // Indexes a node that has just been added (its key and keyHash set, key not empty).
+    void Insert(NodeData* node);
+    // Takes out a node that is leaving the tree (already flagged removed).
+    void Erase(NodeData* node);
+    NodeData* Find(QStringView key) const;
+    // Forgets everything (the tree is being emptied).
+    void Clear();
+    std::size_t Size() const { return m_live; }
+
+private:
+    struct DupList {
+        std::vector<NodeData*> nodes; // referenced; insertion order
+        std::size_t head = 0;         // nodes before head are removed
+        std::size_t live = 0;
+    };
+
+    std::size_t SlotOf(QStringView key, std::uint32_t hash) const; // slot holding the key, or SIZE_MAX
+    void Grow();
+    void ReleaseDups();
+
+    std::vector<NodeData*> m_slots; // null empty; Tombstone() a freed slot
+    std::size_t m_live = 0;         // slots holding a node
+    std::size_t m_used = 0;         // slots holding a node or a tombstone
+    QHash<QString, DupList> m_dups;
+};
+
+} // namespace ondo

@@ -1,0 +1,97 @@
+#pragma once
+// The node store's records: one NodeData per node, allocated on its own and kept alive by an
+// intrusive reference count (the tree holds one reference per node it contains, every Node handle
+// one more), its children in a ChildList with a Fenwick tree of the rows each child's subtree shows,
+// and the rarely set formatting in an optional side record.
+
+#include "platform/handles/syscolors.h"
+#include "platform/runtime/font.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ondo {
+
+class TreeModel;
+struct NodeData;
+
+// Formatting that few nodes carry; allocated on the first setting.
+struct NodeExtra {
+    enum Colour : int { Back = 0, Fore = 1, StateBack1 = 2, StateFore1 = 6, ColourCount = 10 };
+    std::array<platform::OleColor, ColourCount> colours{};
+    std::uint16_t colourSet = 0; // bit i: colours[i] was set
+    platform::FontRef font;
+    std::int32_t itemNumber = 0;
+
+    bool Has(int i) const { return (colourSet >> i) & 1u; }
+    void Set(int i, platform::OleColor c) {
+        colours[static_cast<std::size_t>(i)] = c;
+        colourSet = static_cast<std::uint16_t>(colourSet | (1u << i));
+    }
+};
+
+// The children of one node in insertion order, with a Fenwick tree over the number of rows each
+// child's subtree occupies when the parent is expanded. Appending is O(log k); an insertion or
+// removal in the middle marks the positions and the sums stale from that point, and the next query
+// renumbers and rebuilds them in O(k).
+struct ChildList {
+    std::vector<NodeData*> nodes;
+    std::vector<std::int32_t> fenwick; // fenwick[i] covers the 1-based range (i+1 - lowbit(i+1), i+1]
+    std::size_t staleFrom = SIZE_MAX;  // positions and sums are stale from this index on
+
+    std::size_t Size() const { return nodes.size(); }
+};
+
+enum NodeFlag : std::uint16_t {
+    kExpanded = 1u << 0,
+    kChecked = 1u << 1,
+    kOptionA = 1u << 2,
+    kOptionB = 1u << 3,
+    kRemoved = 1u << 4,
+    kIsRoot = 1u << 5, // the invisible root record of a tree
+    kKeyDup = 1u << 6, // another node of the tree had or has the same key
+    kHasKey = 1u << 7, // the node is in the key index (its key is not empty)
+};
+
+struct NodeData {
+    NodeData* parent = nullptr;          // null for the root record and for removed nodes
+    std::unique_ptr<ChildList> children; // null while the node has none
+    std::unique_ptr<NodeExtra> extra;    // null until formatting is set
+    std::unique_ptr<char16_t[]> strings; // key then text, after their two 32-bit lengths
+    std::int32_t refCount = 0;
+    std::int32_t indexInParent = 0; // valid unless the parent's list is stale from before it
+    std::int32_t inner = 0;         // rows of the children's subtrees (shown when expanded)
+    std::uint32_t keyHash = 0;
+    std::int32_t image = -1;
+    std::int32_t selectedImage = -1;
+    std::uint16_t flags = 0;
+
+    NodeData() = default;
+    NodeData(const NodeData&) = delete;
+    NodeData& operator=(const NodeData&) = delete;
+
+    bool Has(NodeFlag f) const { return (flags & f) != 0; }
+    void SetFlag(NodeFlag f, bool on) { flags = static_cast<std::uint16_t>(on ? (flags | f) : (flags & ~f)); }
+    // Rows this node's subtree occupies when the node itself is shown.
+    std::int32_t Rows() const { return 1 + (Has(kExpanded) ? inner : 0); }
+    std::size_t ChildCount() const { return children ? children->Size() : 0; }
+
+    QStringView KeyView() const;
+    QStringView TextView() const;
+    void SetStrings(QStringView key, QStringView text);
+
+    void AddRef() { ++refCount; }
+    // Drops one reference and frees the record when it was the last one.
+    static void Release(NodeData* d);
+};
+
+// The root record of a tree knows its model; other records reach it through their parents.
+struct RootData : NodeData {
+    TreeModel* model = nullptr;
+};
+
+} // namespace ondo

@@ -1,0 +1,410 @@
+// The node store: insertion and removal of subtrees, the shown-row index (per-node `inner` counts
+// and per-list Fenwick sums), row <-> node lookups, expansion and selection.
+
+#include "treecontrol/treemodel.h"
+
+#include <bit>
+#include <cstring>
+
+namespace ondo {
+
+// --- NodeData ---------------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kHeader = 4; // two 32-bit lengths in four UTF-16 units
+
+std::uint32_t ReadLength(const char16_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 16);
+}
+void WriteLength(char16_t* at, std::uint32_t n) {
+    at[0] = static_cast<char16_t>(n & 0xffffu);
+    at[1] = static_cast<char16_t>(n >> 16);
+}
+} // namespace
+
+QStringView NodeData::KeyView() const {
+    if (!strings)
+        return {};
+    return QStringView(strings.get() + kHeader, static_cast<qsizetype>(ReadLength(strings.get())));
+}
+
+QStringView NodeData::TextView() const {
+    if (!strings)
+        return {};
+    const std::uint32_t keyLen = ReadLength(strings.get());
+    return QStringView(strings.get() + kHeader + keyLen,
+                       static_cast<qsizetype>(ReadLength(strings.get() + 2)));
+}
+
+void NodeData::SetStrings(QStringView key, QStringView text) {
+    const auto k = static_cast<std::size_t>(key.size());
+    const auto t = static_cast<std::size_t>(text.size());
+    auto buffer = std::make_unique_for_overwrite<char16_t[]>(kHeader + k + t);
+    WriteLength(buffer.get(), static_cast<std::uint32_t>(k));
+    WriteLength(buffer.get() + 2, static_cast<std::uint32_t>(t));
+    if (k)
+        std::memcpy(buffer.get() + kHeader, key.utf16(), k * sizeof(char16_t));
+    if (t)
+        std::memcpy(buffer.get() + kHeader + k, text.utf16(), t * sizeof(char16_t));
+    strings = std::move(buffer);
+}
+
+void NodeData::Release(NodeData* d) {
+    if (d && --d->refCount == 0)
+        delete d;
+}
+
+// --- TreeModel --------------------------------------------------------------------------------
+
+TreeModel::TreeModel() {
+    m_root.model = this;
+    m_root.flags = kIsRoot | kExpanded;
+    m_root.refCount = 1; // never released: the record is a member
+}
+
+TreeModel::~TreeModel() {
+    m_listener = nullptr;
+    RemoveChildren(&m_root);
+}
+
+TreeModel* TreeModel::ModelOf(const NodeData* node) {
+    if (!node || node->Has(kRemoved))
+        return nullptr;
+    const NodeData* n = node;
+    while (n->parent)
+        n = n->parent;
+    return n->Has(kIsRoot) ? static_cast<const RootData*>(n)->model : nullptr;
+}
+
+std::int32_t TreeModel::Prefix(const ChildList& list, std::size_t count) {
+    std::int32_t sum = 0;
+    for (std::size_t i = count; i > 0; i &= i - 1)
+        sum += list.fenwick[i - 1];
+    return sum;
+}
+
+void TreeModel::FenwickAdd(ChildList& list, std::size_t i, std::int32_t delta) {
+    const std::size_t n = list.fenwick.size();
+    for (std::size_t j = i + 1; j <= n; j += j & (~j + 1))
+        list.fenwick[j - 1] += delta;
+}
+
+void TreeModel::Fresh(ChildList& list) {
+    if (list.staleFrom == SIZE_MAX)
+        return;
+    const std::size_t n = list.nodes.size();
+    for (std::size_t i = list.staleFrom; i < n; ++i)
+        list.nodes[i]->indexInParent = static_cast<std::int32_t>(i);
+    list.fenwick.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        list.fenwick[i] = list.nodes[i]->Rows();
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::size_t j = i + (i & (~i + 1));
+        if (j <= n)
+            list.fenwick[j - 1] += list.fenwick[i - 1];
+    }
+    list.staleFrom = SIZE_MAX;
+}
+
+void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
+    for (NodeData* n = node; n && !n->Has(kIsRoot);) {
+        NodeData* p = n->parent;
+        ChildList& list = *p->children;
+        if (list.staleFrom == SIZE_MAX)
+            FenwickAdd(list, static_cast<std::size_t>(n->indexInParent), delta);
+        p->inner += delta;
+        if (!p->Has(kIsRoot) && !p->Has(kExpanded))
+            break;
+        n = p;
+    }
+}
+
+NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text,
+                            int image, int selectedImage) {
+    auto* d = new NodeData;
+    d->SetStrings(key, text);
+    d->image = image;
+    d->selectedImage = selectedImage;
+    d->refCount = 1; // the tree's reference
+    d->parent = parent;
+    if (!parent->children)
+        parent->children = std::make_unique<ChildList>();
+    ChildList& list = *parent->children;
+    const std::size_t n = list.nodes.size();
+    if (position >= n) {
+        d->indexInParent = static_cast<std::int32_t>(n);
+        list.nodes.push_back(d);
+        if (list.staleFrom == SIZE_MAX) {
+            // The new Fenwick entry covers (m - lowbit(m), m]: its own row plus the sums before it.
+            const std::size_t m = n + 1;
+            const std::size_t low = m & (~m + 1);
+            list.fenwick.push_back(1 + Prefix(list, m - 1) - Prefix(list, m - low));
+        } else {
+            list.fenwick.push_back(0);
+        }
+    } else {
+        list.nodes.insert(list.nodes.begin() + static_cast<std::ptrdiff_t>(position), d);
+        list.fenwick.push_back(0);
+        list.staleFrom = std::min(list.staleFrom, position);
+    }
+    parent->inner += 1;
+    if (parent->Has(kExpanded))
+        Propagate(parent, 1);
+    if (!key.isEmpty()) {
+        d->keyHash = KeyIndex::Hash(key);
+        d->SetFlag(kHasKey, true);
+        m_keys.Insert(d);
+    }
+    ++m_nodeCount;
+    Notify(Change::Rows);
+    return d;
+}
+
+std::size_t TreeModel::PositionOf(NodeData* node) {
+    Fresh(*node->parent->children);
+    return static_cast<std::size_t>(node->indexInParent);
+}
+
+void TreeModel::Remove(NodeData* node) {
+    if (!node || node->Has(kRemoved) || node->Has(kIsRoot))
+        return;
+    NodeData* parent = node->parent;
+    ChildList& list = *parent->children;
+    const std::int32_t rows = node->Rows();
+    const std::size_t pos = PositionOf(node);
+    if (pos + 1 == list.nodes.size()) {
+        // The last entry of a Fenwick tree covers only ranges ending at itself: popping it keeps
+        // the rest valid.
+        list.nodes.pop_back();
+        list.fenwick.pop_back();
+    } else {
+        list.nodes.erase(list.nodes.begin() + static_cast<std::ptrdiff_t>(pos));
+        list.fenwick.pop_back();
+        list.staleFrom = std::min(list.staleFrom, pos);
+    }
+    const bool emptied = list.nodes.empty();
+    parent->inner -= rows;
+    if (parent->Has(kExpanded))
+        Propagate(parent, -rows);
+    if (emptied)
+        parent->children.reset();
+    Discard(node, true);
+    Notify(Change::Removed);
+}
+
+void TreeModel::RemoveChildren(NodeData* parent) {
+    if (!parent || parent->Has(kRemoved) || !parent->children)
+        return;
+    std::unique_ptr<ChildList> list = std::move(parent->children);
+    const std::int32_t rows = parent->inner;
+    parent->inner = 0;
+    if (parent->Has(kExpanded))
+        Propagate(parent, -rows);
+    if (parent == &m_root) {
+        // Emptying the whole tree: forget the key index wholesale instead of node by node.
+        m_keys.Clear();
+    }
+    for (NodeData* n : list->nodes) {
+        n->parent = nullptr;
+        Discard(n, parent != &m_root);
+    }
+    Notify(parent == &m_root ? Change::Cleared : Change::Removed);
+}
+
+void TreeModel::Discard(NodeData* top, bool unindex) {
+    std::vector<NodeData*> stack{top};
+    while (!stack.empty()) {
+        NodeData* n = stack.back();
+        stack.pop_back();
+        n->SetFlag(kRemoved, true);
+        n->parent = nullptr;
+        if (unindex && n->Has(kHasKey))
+            m_keys.Erase(n);
+        if (n == m_selected)
+            m_selected = nullptr;
+        if (n->children) {
+            std::unique_ptr<ChildList> list = std::move(n->children);
+            // Children are flagged in the next rounds; clearing the parent pointer there keeps a
+            // removed node from reaching its old tree.
+            for (NodeData* c : list->nodes)
+                stack.push_back(c);
+        }
+        n->inner = 0;
+        --m_nodeCount;
+        NodeData::Release(n);
+    }
+}
+
+bool TreeModel::IsShown(const NodeData* node) const {
+    if (!node || node->Has(kRemoved) || node->Has(kIsRoot))
+        return false;
+    const NodeData* p = node->parent;
+    for (; p && !p->Has(kIsRoot); p = p->parent)
+        if (!p->Has(kExpanded))
+            return false;
+    return p != nullptr;
+}
+
+std::int32_t TreeModel::RowOf(const NodeData* node) {
+    if (!IsShown(node))
+        return -1;
+    std::int32_t row = 0;
+    for (const NodeData* n = node; !n->Has(kIsRoot); n = n->parent) {
+        NodeData* p = n->parent;
+        ChildList& list = *p->children;
+        Fresh(list);
+        row += Prefix(list, static_cast<std::size_t>(n->indexInParent));
+        if (!p->Has(kIsRoot))
+            row += 1;
+    }
+    return row;
+}
+
+NodeData* TreeModel::NodeAtRow(std::int32_t row) {
+    if (row < 0 || row >= m_root.inner)
+        return nullptr;
+    NodeData* n = &m_root;
+    std::int32_t r = row;
+    for (;;) {
+        ChildList& list = *n->children;
+        Fresh(list);
+        const std::size_t size = list.nodes.size();
+        std::size_t pos = 0;
+        std::int32_t rem = r;
+        for (std::size_t step = std::bit_floor(size); step; step >>= 1) {
+            if (pos + step <= size && list.fenwick[pos + step - 1] <= rem) {
+                pos += step;
+                rem -= list.fenwick[pos - 1];
+            }
+        }
+        NodeData* c = list.nodes[pos];
+        if (rem == 0)
+            return c;
+        r = rem - 1;
+        n = c;
+    }
+}
+
+int TreeModel::Depth(const NodeData* node) const {
+    int depth = 0;
+    for (const NodeData* p = node->parent; p && !p->Has(kIsRoot); p = p->parent)
+        ++depth;
+    return depth;
+}
+
+NodeData* TreeModel::ChildAt(const NodeData* parent, std::size_t i) const {
+    if (!parent->children || i >= parent->children->nodes.size())
+        return nullptr;
+    return parent->children->nodes[i];
+}
+
+NodeData* TreeModel::NextSibling(NodeData* node) {
+    if (!node->parent)
+        return nullptr;
+    return ChildAt(node->parent, PositionOf(node) + 1);
+}
+
+NodeData* TreeModel::PrevSibling(NodeData* node) {
+    if (!node->parent)
+        return nullptr;
+    const std::size_t pos = PositionOf(node);
+    return pos ? node->parent->children->nodes[pos - 1] : nullptr;
+}
+
+NodeData* TreeModel::NextShown(NodeData* node) {
+    if (node->Has(kExpanded) && node->children)
+        return node->children->nodes.front();
+    for (NodeData* n = node; n && !n->Has(kIsRoot); n = n->parent)
+        if (NodeData* s = NextSibling(n))
+            return s;
+    return nullptr;
+}
+
+NodeData* TreeModel::PrevShown(NodeData* node) {
+    NodeData* s = PrevSibling(node);
+    if (!s) {
+        NodeData* p = node->parent;
+        return p && !p->Has(kIsRoot) ? p : nullptr;
+    }
+    while (s->Has(kExpanded) && s->children)
+        s = s->children->nodes.back();
+    return s;
+}
+
+NodeData* TreeModel::LastShown() {
+    NodeData* n = &m_root;
+    while (n->Has(kExpanded) && n->children)
+        n = n->children->nodes.back();
+    return n == &m_root ? nullptr : n;
+}
+
+void TreeModel::SetExpanded(NodeData* node, bool expanded) {
+    if (!node || node->Has(kIsRoot) || node->Has(kExpanded) == expanded)
+        return;
+    const std::int32_t before = node->Rows();
+    node->SetFlag(kExpanded, expanded);
+    const std::int32_t delta = node->Rows() - before;
+    if (delta) {
+        NodeData* p = node->parent;
+        ChildList& list = *p->children;
+        if (list.staleFrom == SIZE_MAX)
+            FenwickAdd(list, static_cast<std::size_t>(node->indexInParent), delta);
+        p->inner += delta;
+        if (p->Has(kExpanded))
+            Propagate(p, delta);
+    }
+    Notify(Change::Rows);
+}
+
+void TreeModel::SetSelected(NodeData* node) {
+    if (node == m_selected)
+        return;
+    m_selected = node;
+    Notify(Change::Looks);
+}
+
+bool TreeModel::CheckIndex() {
+    // Post-order over the whole tree with an explicit stack, recounting rows bottom-up.
+    bool ok = true;
+    std::size_t count = 0;
+    struct Frame {
+        NodeData* node;
+        std::size_t next;
+        std::int32_t sum;
+    };
+    std::vector<Frame> stack{{&m_root, 0, 0}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::size_t size = f.node->ChildCount();
+        if (f.next < size) {
+            NodeData* c = f.node->children->nodes[f.next++];
+            if (c->parent != f.node || c->Has(kRemoved))
+                ok = false;
+            stack.push_back({c, 0, 0});
+            continue;
+        }
+        NodeData* n = f.node;
+        const std::int32_t inner = f.sum;
+        stack.pop_back();
+        if (n->inner != inner)
+            ok = false;
+        if (n->children) {
+            ChildList& list = *n->children;
+            Fresh(list);
+            std::int32_t running = 0;
+            for (std::size_t i = 0; i < list.nodes.size(); ++i) {
+                if (list.nodes[i]->indexInParent != static_cast<std::int32_t>(i) ||
+                    Prefix(list, i) != running)
+                    ok = false;
+                running += list.nodes[i]->Rows();
+            }
+        }
+        if (!stack.empty()) {
+            stack.back().sum += n->Rows();
+            ++count;
+        }
+    }
+    return ok && count == m_nodeCount;
+}
+
+} // namespace ondo

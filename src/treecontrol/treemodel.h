@@ -1,0 +1,99 @@
+#pragma once
+// The node store of one tree: the nodes, the key index, the selection, and the index of shown rows.
+// Each node keeps `inner`, the rows its children's subtrees show, and each child list a Fenwick tree
+// of those rows, so row <-> node lookups cost O(depth * log k) and every change updates the counts
+// along the path to the root only. The model raises no events; it tells its view what changed.
+
+#include "treecontrol/keyindex.h"
+#include "treecontrol/nodedata.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ondo {
+
+class TreeView;
+
+class TreeModel {
+public:
+    // What changed, so the view can refresh what it must.
+    enum class Change { Rows, Looks, Removed, Cleared };
+    using Listener = std::function<void(Change)>;
+
+    TreeModel();
+    ~TreeModel();
+    TreeModel(const TreeModel&) = delete;
+    TreeModel& operator=(const TreeModel&) = delete;
+
+    void SetView(TreeView* view) { m_view = view; }
+    TreeView* View() const { return m_view; }
+    void SetListener(Listener listener) { m_listener = std::move(listener); }
+
+    NodeData* Root() { return &m_root; }
+    const NodeData* Root() const { return &m_root; }
+    static TreeModel* ModelOf(const NodeData* node); // null for a removed node
+
+    // Inserts a new node into parent's children at position (SIZE_MAX: at the end).
+    NodeData* Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text, int image,
+                     int selectedImage);
+    // Removes the node with its subtree.
+    void Remove(NodeData* node);
+    // Removes every child of parent with its subtree.
+    void RemoveChildren(NodeData* parent);
+
+    NodeData* FindKey(QStringView key) const { return m_keys.Find(key); }
+    std::size_t NodeCount() const { return m_nodeCount; }
+
+    // Rows.
+    std::int32_t RowCount() const { return m_root.inner; }
+    bool IsShown(const NodeData* node) const; // every ancestor expanded
+    std::int32_t RowOf(const NodeData* node); // -1 when not shown
+    NodeData* NodeAtRow(std::int32_t row);    // null when out of range
+    int Depth(const NodeData* node) const;    // 0 for a root node
+    NodeData* ChildAt(const NodeData* parent, std::size_t i) const;
+    std::size_t PositionOf(NodeData* node); // index among its siblings
+    NodeData* NextSibling(NodeData* node);
+    NodeData* PrevSibling(NodeData* node);
+    // The next and previous shown rows in display order; null past either end.
+    NodeData* NextShown(NodeData* node);
+    NodeData* PrevShown(NodeData* node);
+    NodeData* LastShown();
+
+    // Expansion by code or by the view (events are the view's business).
+    void SetExpanded(NodeData* node, bool expanded);
+
+    // Selection: at most one node.
+    NodeData* Selected() const { return m_selected; }
+    void SetSelected(NodeData* node); // null: none
+
+    // Formatting changed: the view repaints.
+    void Touch() { Notify(Change::Looks); }
+
+    // Recounts every `inner` and Fenwick sum from scratch and compares (a test aid).
+    bool CheckIndex();
+
+private:
+    void Notify(Change c) {
+        if (m_listener)
+            m_listener(c);
+    }
+    void Fresh(ChildList& list); // renumbers and rebuilds a stale list
+    static std::int32_t Prefix(const ChildList& list, std::size_t count); // rows of the first `count`
+    static void FenwickAdd(ChildList& list, std::size_t i, std::int32_t delta);
+    // The rows of `node`'s subtree changed by delta: update the sums up the path to the root.
+    void Propagate(NodeData* node, std::int32_t delta);
+    // Flags a detached subtree removed, drops it from the key index (unless the whole index is being
+    // dropped) and releases the tree's references.
+    void Discard(NodeData* top, bool unindex);
+
+    RootData m_root;
+    KeyIndex m_keys;
+    NodeData* m_selected = nullptr;
+    std::size_t m_nodeCount = 0;
+    TreeView* m_view = nullptr;
+    Listener m_listener;
+};
+
+} // namespace ondo

@@ -1,0 +1,646 @@
+// The tree view: construction, settings and the design-time property bag, the colours of nodes and
+// states, and the link between the node store and the widget (scrolling and the deferred layout).
+//
+// Events of one gesture, in the order the control raises them (each one only while events are on:
+// not suppressed and the hosting form's closing not begun; every one through platform::Dispatch):
+//
+// - Left press on a node's row, outside its expand button and check box:
+//       MouseDown; the node becomes the selection: SelectedNodeChanged (only if it changed); with
+//       `singlesel` the previous selection's branch collapses and the node expands (BeforeCollapse,
+//       Collapse ... BeforeExpand, Expand); in history style the press toggles the node instead
+//       (BeforeExpand, the expanded siblings' BeforeCollapse, Collapse, then Expand - or
+//       BeforeCollapse, Collapse).
+//   Release: NodeClick(node) when released over the same node, Click, MouseUp.
+//   A press on the caption of the node that was already selected, with `labeledit`, opens the
+//   label editor after the double-click interval unless a double click came first.
+// - Left press on an expand button: MouseDown, BeforeExpand/Expand or BeforeCollapse/Collapse;
+//   release: Click, MouseUp (no NodeClick). Collapsing a branch that holds the selection moves the
+//   selection to the collapsed node, after Collapse: SelectedNodeChanged.
+// - Left press on a check box: MouseDown, the box toggles, NodeCheck(node); release: Click, MouseUp.
+// - Left press on empty space: MouseDown; release: Click, MouseUp.
+// - Double click (the second press of a left double click): MouseDown, NodeDblClick(node) when on
+//   a node's row, DblClick, then the node expands or collapses (BeforeExpand, Expand, or the
+//   collapse pair); release: MouseUp. On a button or check box the second press acts as a press.
+// - Right press: MouseDown (the selection does not move); release over the same node:
+//   NodeRightClick(node), then MouseUp. The program may run a modal pop-up menu inside
+//   NodeRightClick.
+// - Middle press: MouseDown; release: MouseUp.
+// - Mouse movement over the control, with or without a button held: MouseMove. With `oledropmode`
+//   1, moving a pressed node past the platform's drag distance raises OLEStartDrag and starts the
+//   drag; no NodeClick or Click follows.
+// - Key press: KeyDown(KeyCode, Shift); then, for a key that types a character, KeyPress(KeyAscii);
+//   then the key's own effect (navigation raises SelectedNodeChanged; +, -, *, Left and Right raise
+//   the expand and collapse pairs; Space toggles the check box: NodeCheck; F2 starts the label
+//   editor: BeforeLabelEdit). A handler that sets KeyCode or KeyAscii to 0 swallows the key; other
+//   changes to them are ignored.
+// - Focus: GotFocus and LostFocus follow every focus change of the control. A click on an unfocused
+//   tree raises GotFocus before MouseDown.
+// - Label editing: BeforeLabelEdit(node, Cancel); Enter or focus loss: AfterLabelEdit(node,
+//   NewString, Cancel), and the caption takes NewString unless Cancel; Escape raises nothing more.
+// - Dragging over the tree shows the node under the pointer in its state-4 colours (with
+//   `dragautoexpand`, a collapsed node expands after a short hover: BeforeExpand, Expand); a drop
+//   raises DragDropRequest(data, node or none, Above, HitTest). Nothing moves by itself.
+//
+// After every event the control re-validates what it holds: a handler may add, delete or clear
+// nodes (also the event's own node) or run a modal loop. A node that left the tree ends the
+// gesture; input taken by a modal loop, or a release the control never saw, drops the followed
+// press, so no phantom click or drag follows.
+//
+// Decided meanings of the settings that the program leaves open:
+// - `style` 0..7: text; image and text; buttons and text; buttons, image and text; lines and text;
+//   lines, image and text; lines, buttons and text; lines, buttons, image and text (default 7).
+//   Images show only with an image list. `linestyle` 1 (default) gives root nodes lines and a
+//   button, 0 not. `borderstyle` 1 (default) a sunken frame, 0 none.
+// - Rows have one height per tree: the tree font's line height, the image height when images show,
+//   the check box when boxes show, plus two pixels.
+// - Captions are drawn as plain text on one line (line breaks and other control characters show
+//   as blanks); at most kMaxDrawnChars characters of a caption are drawn and measured, the
+//   property keeps the whole text.
+// - A key may be empty: the node then has no key and cannot be found by one. Keys are tree-wide;
+//   a key given twice is accepted and `Item`/`Exists` see the earliest-added node still in the tree.
+// - `Add` with no Relative appends to the collection for every Relationship (0 to 4); with a
+//   Relative: 0 first sibling, 1 last sibling, 2 next sibling, 3 previous sibling, 4 last child.
+// - Removing the selected node (or its branch) leaves no selection and raises nothing.
+// - ColourSetting1 (default button shadow): check-box frames and expand buttons; ColourSetting2
+//   (default window text): check marks; ColourSetting3 (default grey text): item numbers. A value
+//   that names no colour draws in the default.
+// - State colours: 1 hot (default: the node's own back colour, hot-light text), 2 selected with
+//   focus (default: the tree's selected colours), 3 selected without focus (default: button face
+//   and text, or the tree's selected colours when those were set), 4 drop target (default: the
+//   tree's selected colours). `nocustomdraw` ignores per-node colours, fonts and state colours.
+
+#include "treecontrol/treeview.h"
+
+#include "platform/forms/forms.h"
+#include "platform/forms/screen.h"
+#include "platform/gdi/imagelist.h"
+#include "platform/runtime/errors.h"
+#include "treecontrol/treemodel.h"
+#include "treecontrol/treeview_p.h"
+
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <type_traits>
+#include <utility>
+
+namespace ondo {
+
+using platform::OleColor;
+using platform::RuntimeError;
+using platform::SystemColour;
+
+namespace {
+
+[[noreturn]] void FailValue(const QString& what) {
+    throw RuntimeError(platform::kErrInvalidProperty, QStringLiteral("Invalid property value: %1").arg(what));
+}
+
+[[noreturn]] void FailType(const QString& key, const char* type) {
+    throw RuntimeError(
+        platform::kErrTypeMismatch,
+        QStringLiteral("Type mismatch: the setting \"%1\" needs %2").arg(key, QLatin1String(type)));
+}
+
+void CheckRange(const char* name, int value, int low, int high) {
+    if (value < low || value > high)
+        FailValue(QStringLiteral("%1 must be %2 to %3, not %4")
+                      .arg(QLatin1String(name))
+                      .arg(low)
+                      .arg(high)
+                      .arg(value));
+}
+
+void CheckColour(const char* name, OleColor colour) {
+    if (!platform::ResolveColour(colour))
+        FailValue(QStringLiteral("%1 0x%2 is not a colour")
+                      .arg(QLatin1String(name))
+                      .arg(colour, 8, 16, QLatin1Char('0')));
+}
+
+} // namespace
+
+TreeView::TreeView(QWidget* parent)
+    : QAbstractScrollArea(parent), platform::Control(this), m_model(std::make_unique<TreeModel>()),
+      m_view(std::make_unique<TreeViewState>()) {
+    m_model->SetView(this);
+    m_model->SetListener([this](TreeModel::Change c) { OnModelChange(static_cast<int>(c)); });
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_Hover, false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetBorderStyle(1);
+    m_view->autoExpandTimer.setSingleShot(true);
+    m_view->editTimer.setSingleShot(true);
+    connect(&m_view->editTimer, &QTimer::timeout, this, [this] {
+        const Node node = std::exchange(m_view->editPending, Node());
+        if (!node.IsNothing() && !node.Removed() && m_model->Selected() == node.Data() && hasFocus())
+            StartLabelEdit(node.Data());
+    });
+    connect(&m_view->autoExpandTimer, &QTimer::timeout, this, [this] {
+        const Node target = m_view->dropTarget;
+        if (!target.IsNothing() && !target.Removed() && m_view->s.dragAutoExpand != 0)
+            ExpandByUser(target.Data());
+    });
+    UpdateMetrics();
+}
+
+TreeView::~TreeView() {
+    m_view->destroying = true;
+    if (m_view->editor)
+        delete m_view->editor.data();
+    m_model.reset();
+    m_view.reset();
+}
+
+// --- The property bag -------------------------------------------------------------------------
+
+void TreeView::ReadProperties(const PropertyBag& bag) {
+    for (const auto& [rawKey, value] : bag.entries) {
+        const QString key = rawKey.toLower();
+        auto asInt = [&]() -> std::int32_t {
+            if (const auto* v = std::get_if<std::int32_t>(&value))
+                return *v;
+            FailType(key, "a 32-bit integer");
+        };
+        auto asBool = [&]() -> bool {
+            if (const auto* v = std::get_if<bool>(&value))
+                return *v;
+            FailType(key, "a Boolean");
+        };
+        auto asColour = [&]() -> OleColor {
+            return static_cast<OleColor>(asInt());
+        };
+
+        if (key == QLatin1String("_extentx")) {
+            resize(platform::TwipsToPixelsX(asInt() * 1440.0 / 2540.0), height());
+        } else if (key == QLatin1String("_extenty")) {
+            resize(width(), platform::TwipsToPixelsY(asInt() * 1440.0 / 2540.0));
+        } else if (key == QLatin1String("backcolor")) {
+            SetBackColor(asColour());
+        } else if (key == QLatin1String("forecolor")) {
+            SetForeColor(asColour());
+        } else if (key == QLatin1String("linecolor")) {
+            SetLineColor(asColour());
+        } else if (key == QLatin1String("selectedbackcolor")) {
+            SetSelectedBackColor(asColour());
+        } else if (key == QLatin1String("selectedforecolor")) {
+            SetSelectedForeColor(asColour());
+        } else if (key == QLatin1String("borderstyle")) {
+            SetBorderStyle(asInt());
+        } else if (key == QLatin1String("linestyle")) {
+            SetLineStyle(asInt());
+        } else if (key == QLatin1String("style")) {
+            SetStyle(asInt());
+        } else if (key == QLatin1String("oledropmode")) {
+            SetOleDropMode(asInt());
+        } else if (key == QLatin1String("dragautoexpand")) {
+            SetDragAutoExpand(asInt());
+        } else if (key == QLatin1String("checkboxes")) {
+            SetCheckboxes(asBool());
+        } else if (key == QLatin1String("nocustomdraw")) {
+            SetNoCustomDraw(asBool());
+        } else if (key == QLatin1String("historystyle")) {
+            SetHistoryStyle(asBool());
+        } else if (key == QLatin1String("fullrowselect")) {
+            SetFullRowSelect(asBool());
+        } else if (key == QLatin1String("singlesel")) {
+            SetSingleSel(asBool());
+        } else if (key == QLatin1String("labeledit")) {
+            SetLabelEdit(asBool());
+        } else if (key == QLatin1String("font")) {
+            if (const auto* f = std::get_if<platform::FontObject>(&value))
+                SetFont(*f);
+            else
+                FailType(key, "a font object");
+        }
+        // Any other key belongs to a newer or older design: ignored.
+    }
+}
+
+// --- Run-time properties ----------------------------------------------------------------------
+
+Nodes TreeView::GetNodes() {
+    return Nodes(this, Node());
+}
+
+Node TreeView::SelectedItem() const {
+    return Node(m_model->Selected());
+}
+
+platform::Handle TreeView::ImageList() const {
+    return m_view->s.imageList;
+}
+
+void TreeView::SetImageList(platform::Handle hIml) {
+    m_view->s.imageList = hIml;
+    UpdateMetrics();
+}
+
+bool TreeView::HistoryStyle() const {
+    return m_view->s.historyStyle;
+}
+
+void TreeView::SetHistoryStyle(bool on) {
+    m_view->s.historyStyle = on;
+    SetHot(nullptr);
+    viewport()->update();
+}
+
+bool TreeView::ItemNumbering() const {
+    return m_view->s.itemNumbering;
+}
+
+void TreeView::SetItemNumbering(bool on) {
+    m_view->s.itemNumbering = on;
+    viewport()->update();
+}
+
+bool TreeView::DemoOption() const {
+    return m_view->s.demoOption;
+}
+
+void TreeView::SetDemoOption(bool on) {
+    m_view->s.demoOption = on;
+    SetHot(nullptr);
+    viewport()->update();
+}
+
+std::int32_t TreeView::ColourSetting1() const {
+    return m_view->s.colourSetting1;
+}
+
+void TreeView::SetColourSetting1(std::int32_t value) {
+    m_view->s.colourSetting1 = value;
+    viewport()->update();
+}
+
+std::int32_t TreeView::ColourSetting2() const {
+    return m_view->s.colourSetting2;
+}
+
+void TreeView::SetColourSetting2(std::int32_t value) {
+    m_view->s.colourSetting2 = value;
+    viewport()->update();
+}
+
+std::int32_t TreeView::ColourSetting3() const {
+    return m_view->s.colourSetting3;
+}
+
+void TreeView::SetColourSetting3(std::int32_t value) {
+    m_view->s.colourSetting3 = value;
+    viewport()->update();
+}
+
+int TreeView::Style() const {
+    return m_view->s.style;
+}
+
+void TreeView::SetStyle(int style) {
+    CheckRange("style", style, 0, 7);
+    m_view->s.style = style;
+    UpdateMetrics();
+}
+
+int TreeView::LineStyle() const {
+    return m_view->s.lineStyle;
+}
+
+void TreeView::SetLineStyle(int lineStyle) {
+    CheckRange("linestyle", lineStyle, 0, 1);
+    m_view->s.lineStyle = lineStyle;
+    viewport()->update();
+}
+
+int TreeView::BorderStyle() const {
+    return m_view->s.borderStyle;
+}
+
+void TreeView::SetBorderStyle(int borderStyle) {
+    CheckRange("borderstyle", borderStyle, 0, 1);
+    m_view->s.borderStyle = borderStyle;
+    if (borderStyle == 0) {
+        setFrameStyle(QFrame::NoFrame);
+    } else {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        setLineWidth(1);
+    }
+}
+
+bool TreeView::Checkboxes() const {
+    return m_view->s.checkboxes;
+}
+
+void TreeView::SetCheckboxes(bool on) {
+    m_view->s.checkboxes = on;
+    UpdateMetrics();
+}
+
+bool TreeView::FullRowSelect() const {
+    return m_view->s.fullRowSelect;
+}
+
+void TreeView::SetFullRowSelect(bool on) {
+    m_view->s.fullRowSelect = on;
+    viewport()->update();
+}
+
+bool TreeView::LabelEdit() const {
+    return m_view->s.labelEdit;
+}
+void TreeView::SetLabelEdit(bool on) {
+    m_view->s.labelEdit = on;
+}
+bool TreeView::SingleSel() const {
+    return m_view->s.singleSel;
+}
+void TreeView::SetSingleSel(bool on) {
+    m_view->s.singleSel = on;
+}
+bool TreeView::NoCustomDraw() const {
+    return m_view->s.noCustomDraw;
+}
+
+void TreeView::SetNoCustomDraw(bool on) {
+    m_view->s.noCustomDraw = on;
+    viewport()->update();
+}
+
+int TreeView::OleDropMode() const {
+    return m_view->s.oleDropMode;
+}
+
+void TreeView::SetOleDropMode(int mode) {
+    CheckRange("oledropmode", mode, 0, 1);
+    m_view->s.oleDropMode = mode;
+    setAcceptDrops(mode == 1);
+    viewport()->setAcceptDrops(mode == 1);
+}
+
+int TreeView::DragAutoExpand() const {
+    return m_view->s.dragAutoExpand;
+}
+void TreeView::SetDragAutoExpand(int value) {
+    m_view->s.dragAutoExpand = value;
+}
+
+OleColor TreeView::BackColor() const {
+    return m_view->s.backColor;
+}
+
+void TreeView::SetBackColor(OleColor colour) {
+    CheckColour("backcolor", colour);
+    m_view->s.backColor = colour;
+    viewport()->update();
+}
+
+OleColor TreeView::ForeColor() const {
+    return m_view->s.foreColor;
+}
+
+void TreeView::SetForeColor(OleColor colour) {
+    CheckColour("forecolor", colour);
+    m_view->s.foreColor = colour;
+    viewport()->update();
+}
+
+OleColor TreeView::LineColor() const {
+    return m_view->s.lineColor;
+}
+
+void TreeView::SetLineColor(OleColor colour) {
+    CheckColour("linecolor", colour);
+    m_view->s.lineColor = colour;
+    viewport()->update();
+}
+
+OleColor TreeView::SelectedBackColor() const {
+    return m_view->s.selectedBackColor;
+}
+
+void TreeView::SetSelectedBackColor(OleColor colour) {
+    CheckColour("selectedbackcolor", colour);
+    m_view->s.selectedBackColor = colour;
+    viewport()->update();
+}
+
+OleColor TreeView::SelectedForeColor() const {
+    return m_view->s.selectedForeColor;
+}
+
+void TreeView::SetSelectedForeColor(OleColor colour) {
+    CheckColour("selectedforecolor", colour);
+    m_view->s.selectedForeColor = colour;
+    viewport()->update();
+}
+
+platform::FontObject TreeView::Font() const {
+    return m_view->s.font;
+}
+
+void TreeView::SetFont(const platform::FontObject& font) {
+    m_view->s.font = font;
+    UpdateMetrics();
+}
+
+void TreeView::SetEventsSuppressed(bool suppressed) {
+    m_view->eventsSuppressed = suppressed;
+}
+bool TreeView::EventsSuppressed() const {
+    return m_view->eventsSuppressed;
+}
+
+// --- Colours ----------------------------------------------------------------------------------
+
+OleColor TreeView::TreeColour(const TreeView* tree, int role) {
+    static const ViewSettings defaults;
+    const ViewSettings& s = tree ? tree->m_view->s : defaults;
+    const bool customSelection = s.selectedBackColor != defaults.selectedBackColor ||
+                                 s.selectedForeColor != defaults.selectedForeColor;
+    switch (role) {
+    case NodeExtra::Back:
+    case NodeExtra::StateBack1:
+        return s.backColor;
+    case NodeExtra::Fore:
+        return s.foreColor;
+    case NodeExtra::StateFore1:
+        return SystemColour(platform::COLOR_HOTLIGHT);
+    case NodeExtra::StateBack1 + 2:
+        return customSelection ? s.selectedBackColor : SystemColour(platform::COLOR_BTNFACE);
+    case NodeExtra::StateFore1 + 2:
+        return customSelection ? s.selectedForeColor : SystemColour(platform::COLOR_BTNTEXT);
+    case NodeExtra::StateBack1 + 1:
+    case NodeExtra::StateBack1 + 3:
+        return s.selectedBackColor;
+    default: // selected with focus, drop target: fore
+        return s.selectedForeColor;
+    }
+}
+
+OleColor TreeView::NodeColour(const TreeView* tree, const NodeData* node, int role) {
+    if (node && node->extra && node->extra->Has(role))
+        return node->extra->colours[static_cast<std::size_t>(role)];
+    // A hot node keeps its own back colour unless a hot colour was given.
+    if (role == NodeExtra::StateBack1)
+        return NodeColour(tree, node, NodeExtra::Back);
+    return TreeColour(tree, role);
+}
+
+// --- Model changes and the deferred layout ----------------------------------------------------
+
+void TreeView::OnModelChange(int change) {
+    if (!m_view || m_view->destroying)
+        return;
+    const auto c = static_cast<TreeModel::Change>(change);
+    if (c == TreeModel::Change::Removed || c == TreeModel::Change::Cleared) {
+        // Drop every hold on nodes that have left the tree.
+        TreeViewState& v = *m_view;
+        if (v.press.node.Removed())
+            DropPress();
+        if (v.hot.Removed())
+            v.hot = Node();
+        if (v.dropTarget.Removed())
+            v.dropTarget = Node();
+        if (v.editPending.Removed()) {
+            v.editPending = Node();
+            v.editTimer.stop();
+        }
+        if (v.editNode.Removed())
+            FinishLabelEdit(false);
+        if (c == TreeModel::Change::Cleared) {
+            v.contentWidth = 0;
+            v.topRow = 0;
+        }
+    }
+    if (c != TreeModel::Change::Looks)
+        QueueLayout();
+    viewport()->update();
+}
+
+void TreeView::QueueLayout() {
+    if (m_view->layoutQueued)
+        return;
+    m_view->layoutQueued = true;
+    QMetaObject::invokeMethod(this, &TreeView::DoLayout, Qt::QueuedConnection);
+}
+
+int TreeView::VisibleRows() const {
+    return std::max(1, viewport()->height() / std::max(1, m_view->rowHeight));
+}
+
+void TreeView::DoLayout() {
+    TreeViewState& v = *m_view;
+    v.layoutQueued = false;
+    const std::int32_t rows = m_model->RowCount();
+    const int visible = VisibleRows();
+    const std::int32_t maxTop = std::max(0, rows - visible);
+    v.topRow = std::clamp(v.topRow, 0, maxTop);
+    QScrollBar* vbar = verticalScrollBar();
+    vbar->setRange(0, maxTop);
+    vbar->setPageStep(visible);
+    vbar->setSingleStep(1);
+    vbar->setValue(v.topRow);
+    QScrollBar* hbar = horizontalScrollBar();
+    hbar->setRange(0, std::max(0, v.contentWidth - viewport()->width()));
+    hbar->setPageStep(std::max(1, viewport()->width()));
+    hbar->setSingleStep(std::max(1, indentWidth()));
+}
+
+void TreeView::SetTopRow(std::int32_t row) {
+    const std::int32_t maxTop = std::max(0, m_model->RowCount() - VisibleRows());
+    row = std::clamp(row, 0, maxTop);
+    if (row == m_view->topRow)
+        return;
+    m_view->topRow = row;
+    viewport()->update();
+    QueueLayout();
+}
+
+void TreeView::ScrollToNode(NodeData* node) {
+    const std::int32_t row = m_model->RowOf(node);
+    if (row < 0)
+        return;
+    const int visible = VisibleRows();
+    if (row < m_view->topRow)
+        SetTopRow(row);
+    else if (row >= m_view->topRow + visible)
+        SetTopRow(row - visible + 1);
+}
+
+void TreeView::NoteRowWidth(int right) {
+    // The horizontal extent grows with the widest row drawn or scrolled to so far; measuring every
+    // row would cost O(n) per change.
+    if (right <= m_view->contentWidth)
+        return;
+    m_view->contentWidth = right;
+    QueueLayout();
+}
+
+void TreeView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    DoLayout();
+}
+
+void TreeView::scrollContentsBy(int, int) {
+    m_view->topRow = verticalScrollBar()->value();
+    viewport()->update();
+    if (m_view->editor)
+        FinishLabelEdit(true);
+}
+
+void TreeView::UpdateMetrics() {
+    TreeViewState& v = *m_view;
+    v.font = v.s.font.ToQFont();
+    v.boldFont = v.font;
+    v.boldFont.setBold(true);
+    QWidget::setFont(v.font);
+    const QFontMetrics fm(v.font);
+    int h = fm.height();
+    if (ShowsImages())
+        h = std::max(h, imageSize().height());
+    if (v.s.checkboxes)
+        h = std::max(h, checkBoxSize());
+    v.rowHeight = h + 2;
+    QueueLayout();
+    viewport()->update();
+}
+
+// --- Rows for tests and accessibility ---------------------------------------------------------
+
+int TreeView::RowCount() const {
+    return m_model->RowCount();
+}
+
+Node TreeView::NodeAtRow(int row) const {
+    return Node(m_model->NodeAtRow(row));
+}
+
+int TreeView::RowOfNode(const Node& node) const {
+    if (node.IsNothing() || TreeModel::ModelOf(node.Data()) != m_model.get())
+        return -1;
+    return m_model->RowOf(node.Data());
+}
+
+int TreeView::RowHeight() const {
+    return m_view->rowHeight;
+}
+
+QRect TreeView::VisualRect(const Node& node) const {
+    const int row = RowOfNode(node);
+    if (row < 0)
+        return {};
+    return Geometry(node.Data(), m_model->Depth(node.Data()), row).label;
+}
+
+Node TreeView::NodeAt(QPoint viewportPos) const {
+    return Node(HitTest(viewportPos).node);
+}
+
+bool TreeView::CheckIndex() const {
+    return m_model->CheckIndex();
+}
+
+} // namespace ondo

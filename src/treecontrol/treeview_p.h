@@ -1,0 +1,175 @@
+#pragma once
+// The tree view's own state (settings, scrolling, the pressed button, hot and drop-target nodes,
+// the label editor) and the row geometry that painting, hit-testing and scrolling share.
+
+#include "platform/dialogs/dispatch.h"
+#include "platform/handles/syscolors.h"
+#include "platform/runtime/font.h"
+#include "treecontrol/node.h"
+#include "treecontrol/treemodel.h"
+#include "treecontrol/treeview.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+
+namespace ondo {
+
+// Where a point falls on a row; the values are the HitTest flags of DragDropRequest.
+enum HitPart : std::int32_t {
+    kHitNowhere = 1,
+    kHitIcon = 2,
+    kHitLabel = 4,
+    kHitIndent = 8,
+    kHitButton = 16,
+    kHitRight = 32,
+    kHitCheckBox = 64,
+};
+
+struct HitInfo {
+    NodeData* node = nullptr;
+    std::int32_t part = kHitNowhere;
+    std::int32_t row = -1;
+};
+
+// The boxes of one row, in viewport pixels.
+struct RowGeometry {
+    QRect row;           // the whole row, full width
+    QRect cell;          // the indent cell of the expand button; empty when the row has none
+    QRect button;        // the drawn expand button; empty when none
+    QRect check;         // empty when no check box
+    QRect image;         // empty when no image column
+    QRect label;         // the caption box (text plus padding)
+    QRect number;        // the item number box; empty when none
+    int contentLeft = 0; // where the node's own column starts (after indentation)
+};
+
+// Walks the shown rows in display order from a given row, keeping the chain of ancestors so tree
+// lines and indentation can be drawn without looking anything up twice.
+class RowCursor {
+public:
+    explicit RowCursor(TreeModel& model) : m_model(model) {}
+    bool Seek(std::int32_t row);
+    void Next();
+    NodeData* Node() const { return m_chain.empty() ? nullptr : m_chain.back(); }
+    int Depth() const { return static_cast<int>(m_chain.size()) - 1; }
+    std::int32_t Row() const { return m_row; }
+    // Whether the ancestor at `level` (0 = root level) has a sibling after it.
+    bool HasNextSibling(int level) const { return m_hasNext[static_cast<std::size_t>(level)]; }
+
+private:
+    TreeModel& m_model;
+    std::vector<NodeData*> m_chain;
+    std::vector<bool> m_hasNext;
+    std::int32_t m_row = -1;
+};
+
+struct ViewSettings {
+    int style = 7;
+    int lineStyle = 1;
+    int borderStyle = 1;
+    int oleDropMode = 0;
+    int dragAutoExpand = 0;
+    bool checkboxes = false;
+    bool fullRowSelect = false;
+    bool labelEdit = false;
+    bool singleSel = false;
+    bool noCustomDraw = false;
+    bool historyStyle = false;
+    bool itemNumbering = false;
+    bool demoOption = false;
+    platform::OleColor backColor = platform::SystemColour(platform::COLOR_WINDOW);
+    platform::OleColor foreColor = platform::SystemColour(platform::COLOR_WINDOWTEXT);
+    platform::OleColor lineColor = platform::SystemColour(platform::COLOR_BTNSHADOW);
+    platform::OleColor selectedBackColor = platform::SystemColour(platform::COLOR_HIGHLIGHT);
+    platform::OleColor selectedForeColor = platform::SystemColour(platform::COLOR_HIGHLIGHTTEXT);
+    std::int32_t colourSetting1 =
+        static_cast<std::int32_t>(platform::SystemColour(platform::COLOR_BTNSHADOW));
+    std::int32_t colourSetting2 =
+        static_cast<std::int32_t>(platform::SystemColour(platform::COLOR_WINDOWTEXT));
+    std::int32_t colourSetting3 = static_cast<std::int32_t>(platform::SystemColour(platform::COLOR_GRAYTEXT));
+    platform::FontObject font;
+    std::uint32_t imageList = 0;
+};
+
+// The button press being followed until its release.
+struct PressState {
+    Node node; // the node pressed on, if any
+    Qt::MouseButton button = Qt::NoButton;
+    QPoint pos; // viewport pixels
+    std::int32_t part = kHitNowhere;
+    bool clicks = false;        // the release may raise NodeClick / Click
+    bool editOnRelease = false; // the press was on the caption of the already selected node
+    bool active() const { return button != Qt::NoButton; }
+};
+
+struct TreeViewState {
+    ViewSettings s;
+
+    // Scrolling: the first shown row at the top of the viewport, and the widest row seen so far.
+    std::int32_t topRow = 0;
+    int contentWidth = 0;
+    bool layoutQueued = false;
+
+    // Metrics, recomputed when the font, image list or check boxes change.
+    int rowHeight = 18;
+    QFont font;
+    QFont boldFont;
+
+    bool eventsSuppressed = false;
+    bool focused = false; // the control (tree or its label editor) holds the focus
+    bool destroying = false;
+
+    PressState press;
+    std::uint64_t gesture = 0; // bumped whenever the followed press is dropped
+    Node hot;
+    Node dropTarget;
+    bool dragging = false;
+    QTimer autoExpandTimer;
+    QTimer editTimer;
+    Node editPending;
+    QPointer<QLineEdit> editor;
+    Node editNode;
+};
+
+// Notes whether user input reached any object while a handler ran: then a modal loop (a menu, a
+// dialog) took it, and the press the control was following is over.
+class InputWatch : public QObject {
+public:
+    InputWatch() { qApp->installEventFilter(this); }
+    ~InputWatch() override { qApp->removeEventFilter(this); }
+    bool sawInput = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Raises one event: gated by EventsOn(), run through Dispatch; afterwards the followed press is
+// dropped if a modal loop took input. False when the control was destroyed by the handler.
+template <class F> bool TreeView::Raise(F&& emitter) {
+    if (!EventsOn())
+        return true;
+    QPointer<TreeView> self(this);
+    bool sawInput = false;
+    {
+        InputWatch watch;
+        platform::Dispatch(std::forward<F>(emitter));
+        sawInput = watch.sawInput;
+    }
+    if (!self || !m_view)
+        return false;
+    if (sawInput && m_view->press.active())
+        DropPress();
+    return true;
+}
+
+} // namespace ondo
