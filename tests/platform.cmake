@@ -1,3 +1,4 @@
 # Tests of this subsystem are added here.
 tvd_add_test(tst_forms SOURCES tst_forms.cpp LIBS platform_forms)
 tvd_add_test(tst_controls SOURCES tst_controls.cpp LIBS platform_controls)
+tvd_add_test(tst_dialogs SOURCES tst_dialogs.cpp LIBS platform_controls)
