@@ -471,7 +471,7 @@ void tst_gdi::lookupOnDisk() {
 }
 
 void tst_gdi::lookupAddsEachIconOnce() {
-    if (!QIcon::hasThemeIcon(QStringLiteral("image-x-generic")) && gdi::SystemIconThemeName().isEmpty())
+    if (gdi::SystemIconThemeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("image-x-generic")))
         QSKIP("no icon theme installed");
     std::uint32_t small = 0;
     LookUp(".txt", kByName, FILE_ATTRIBUTE_NORMAL, &small);
