@@ -126,6 +126,7 @@ void tst_forms::explicitInstanceDiesOnceUnloadedAndUnreferenced_data() {
     QTest::newRow("unload by code") << "code";
     QTest::newRow("unload from a handler") << "handler";
     QTest::newRow("closed by the user") << "user";
+    QTest::newRow("closed during a handler's modal loop") << "modal";
 }
 
 void tst_forms::explicitInstanceDiesOnceUnloadedAndUnreferenced() {
@@ -152,6 +153,20 @@ void tst_forms::explicitInstanceDiesOnceUnloadedAndUnreferenced() {
             // Still alive under its own call stack.
             QVERIFY(!raw->IsLoaded());
             QCOMPARE(raw->queries.size(), 1);
+        });
+    } else if (how == "modal") {
+        // A handler waits in a modal loop (a dialog, say) while the user closes the window; neither
+        // the window nor the form may die under the handler.
+        Dispatch([&] {
+            QEventLoop modal;
+            QTimer::singleShot(0, [&] {
+                window->close();
+                QTimer::singleShot(0, &modal, &QEventLoop::quit);
+            });
+            modal.exec();
+            QVERIFY(window);
+            QVERIFY(!weak.expired());
+            QVERIFY(!raw->IsLoaded());
         });
     } else {
         window->close();

@@ -1,4 +1,5 @@
-// The run-time error report and the count of running dispatches.
+// The run-time error report, the count of running dispatches, and deletions that wait until no
+// dispatched handler is running.
 //
 // Decisions: the report also goes to standard error, so a failure is visible in a terminal or a
 // test log after the box is gone. A failure raised while the report is already showing (another
@@ -7,24 +8,52 @@
 #include "platform/dialogs/dispatch.h"
 #include "platform/dialogs/dialogs.h"
 
+#include <QObject>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 namespace {
+
 int g_dispatchDepth = 0;
 bool g_reporting = false;
+
+std::vector<QPointer<QObject>>& Parked() {
+    static std::vector<QPointer<QObject>> parked;
+    return parked;
+}
+
 } // namespace
 
 int DispatchDepth() {
     return g_dispatchDepth;
 }
 
+void DeleteWhenHandlersReturn(QObject* object) {
+    if (!object)
+        return;
+    if (g_dispatchDepth == 0)
+        object->deleteLater();
+    else
+        Parked().emplace_back(object);
+}
+
 detail::DispatchScope::DispatchScope() {
     ++g_dispatchDepth;
 }
+
 detail::DispatchScope::~DispatchScope() {
-    --g_dispatchDepth;
+    if (--g_dispatchDepth > 0 || Parked().empty())
+        return;
+    // Posted now, from the outermost handler, the deletions wait for the event loop that runs it.
+    const std::vector<QPointer<QObject>> parked = std::move(Parked());
+    Parked().clear();
+    for (const QPointer<QObject>& object : parked) {
+        if (object)
+            object->deleteLater();
+    }
 }
 
 void ReportRuntimeError(const QString& message) {

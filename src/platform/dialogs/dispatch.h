@@ -11,6 +11,8 @@
 #include <exception>
 #include <utility>
 
+class QObject;
+
 namespace platform {
 
 [[noreturn]] void ReportRuntimeError(const QString& message);
@@ -18,6 +20,12 @@ namespace platform {
 // How many Dispatch calls are running now. Above 0, program code runs inside some Qt event
 // handler, so the platform defers deleting windows and releasing forms to the event loop.
 int DispatchDepth();
+
+// Deletes the object through the event loop once no dispatched handler is running any more. A
+// plain deleteLater is not enough: inside a modal loop that a handler opened, Qt deletes it as soon
+// as that inner loop runs again, while the handler (and the widget whose event called it) is still
+// on the stack below. With no handler running, this is deleteLater.
+void DeleteWhenHandlersReturn(QObject* object);
 
 namespace detail {
 struct DispatchScope {

@@ -3,10 +3,11 @@
 //
 // Decisions:
 // - Unloading hides the window and counts the form as unloaded at once. Inside a dispatched
-//   handler (any program code running under a Qt event) the window is deleted by the event loop,
-//   since the handler may belong to the window or one of its controls, and the collection's
-//   reference to the form is released there too, so a form never dies under its own call stack.
-//   Outside any handler (start-up code, tests) both happen at once.
+//   handler (any program code running under a Qt event) the window is deleted by the event loop
+//   once every running handler has returned, since a handler, or a modal loop it opened, may sit
+//   on the stack of the window or one of its controls; the collection's reference to the form is
+//   released the same way, so a form never dies under its own call stack. Outside any handler
+//   (start-up code, tests) both happen at once.
 // - The window is placed so that its client area sits at the design's client origin; Left and Top
 //   then read and move the outer corner, frame included.
 // - The application does not quit when its last window is hidden or closed: only an empty
@@ -53,8 +54,9 @@ private:
 void ReleaseLater(std::vector<std::shared_ptr<Form>> refs) {
     if (!QCoreApplication::instance())
         return; // no event loop to wait for: released here
-    // The object deletes itself from the event loop, also when the loop quits.
-    (new DeferredRelease(std::move(refs)))->deleteLater();
+    // Deleted through the event loop once every running handler has returned, also when the
+    // loop quits.
+    DeleteWhenHandlersReturn(new DeferredRelease(std::move(refs)));
 }
 
 void QuitIfDone() {
@@ -103,6 +105,8 @@ Form::~Form() {
 void Form::Load() {
     if (m_loaded)
         return;
+    // Load may unload again (from OnLoad); the form must outlive this call all the same.
+    const auto self = weak_from_this().lock();
     HookApplication();
     m_loaded = true;
     m_closing = false;
@@ -193,7 +197,7 @@ void Form::DoUnload() {
         window->Detach();
         window->hide();
         if (insideHandler)
-            window->deleteLater();
+            DeleteWhenHandlersReturn(window);
         else
             delete window;
     }

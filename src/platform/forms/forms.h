@@ -9,6 +9,9 @@
 // every change of size, and on minimise (client area 0 x 0), maximise and restore; QueryUnload with
 // the reason, then the window is destroyed. A form's controls raise no events from the moment its
 // closing begins (ClosingBegun()).
+//
+// Forms are always owned through std::shared_ptr (std::make_shared, or DefaultInstance): the
+// collection shares that ownership while a form is loaded.
 
 #include "platform/handles/handles.h"
 #include "platform/runtime/font.h"
