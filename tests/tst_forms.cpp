@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <cstdio>
 #include <functional>
@@ -340,12 +341,19 @@ void tst_forms::windowPlacementInTwips() {
     QCOMPARE(form->ScaleWidth(), 4500.0);
     QCOMPARE(form->ScaleHeight(), 3000.0);
     // Left and Top are the outer corner; a value between pixels reads back on the pixel.
+    // It reads back as asked at once, before the window system has answered.
     form->SetLeft(2696);
     form->SetTop(1000);
+    QCOMPARE(form->Left(), 2700.0);
+    QCOMPARE(form->Top(), 1005.0);
     QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint(180, 67));
     QCOMPARE(form->Left(), 2700.0);
     QCOMPARE(form->Top(), 1005.0);
     QCOMPARE(form->Width(), window->frameGeometry().width() * 15.0);
+    // Moved by the window system (the user dragging it), it reads where it is.
+    window->windowHandle()->setFramePosition(QPoint(300, 200));
+    QTRY_COMPARE(form->Left(), 4500.0);
+    QCOMPARE(form->Top(), 3000.0);
 }
 
 void tst_forms::windowHandlesAndScreenToClient() {

@@ -9,7 +9,9 @@
 //   released the same way, so a form never dies under its own call stack. Outside any handler
 //   (start-up code, tests) both happen at once.
 // - The window is placed so that its client area sits at the design's client origin; Left and Top
-//   then read and move the outer corner, frame included.
+//   then read and move the outer corner, frame included. The window manager frames a new window
+//   some time after it is shown, so a place asked for is read back as asked until the window
+//   system reports the window there (or elsewhere).
 // - The application does not quit when its last window is hidden or closed: only an empty
 //   loaded-forms collection after the start-up procedure has returned ends the process.
 // - When the desktop session ends, every loaded form, hidden ones included, gets QueryUnload with
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QWindow>
 #include <algorithm>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
@@ -111,6 +114,7 @@ void Form::Load() {
     m_loaded = true;
     m_closing = false;
     m_loading = true;
+    m_askedFrame.reset();
     // Owned by this form: deleted when the form unloads or dies.
     auto* window = new FormWindow(this);
     m_window = window;
@@ -226,36 +230,80 @@ void Form::SetCaption(const QString& caption) {
         m_window->setWindowTitle(caption);
 }
 
+namespace {
+
+QPoint ReportedFramePosition(const QWidget& window) {
+    // The platform window knows the frame the window manager added; the widget may lag behind.
+    if (const QWindow* handle = window.windowHandle())
+        return handle->framePosition();
+    return window.pos();
+}
+
+QSize ReportedFrameSize(const QWidget& window) {
+    if (const QWindow* handle = window.windowHandle())
+        return handle->frameGeometry().size();
+    return window.frameGeometry().size();
+}
+
+} // namespace
+
+QPoint Form::FramePosition() const {
+    if (m_askedFrame)
+        return *m_askedFrame;
+    return m_window ? ReportedFramePosition(*m_window) : QPoint();
+}
+
+void Form::MoveFrame(QPoint position) {
+    if (!m_askedFrame)
+        m_askedFrom = ReportedFramePosition(*m_window);
+    m_askedFrame = position;
+    // The frame goes where asked even before the window manager has decorated the window.
+    if (QWindow* handle = m_window->windowHandle())
+        handle->setFramePosition(position);
+    else
+        m_window->move(position);
+}
+
+void Form::NoteMoved() {
+    if (!m_askedFrame || !m_window)
+        return;
+    // Answered: the window is where it was asked to be, or somewhere else than where it was then
+    // (placed otherwise by the window manager, or moved by the user since).
+    const QPoint now = ReportedFramePosition(*m_window);
+    if (now == *m_askedFrame || now != m_askedFrom)
+        m_askedFrame.reset();
+}
+
 double Form::Left() {
     EnsureLoaded();
-    return m_window ? m_window->frameGeometry().x() * TwipsPerPixelX() : 0.0;
+    return FramePosition().x() * TwipsPerPixelX();
 }
 
 double Form::Top() {
     EnsureLoaded();
-    return m_window ? m_window->frameGeometry().y() * TwipsPerPixelY() : 0.0;
+    return FramePosition().y() * TwipsPerPixelY();
 }
 
 void Form::SetLeft(double twips) {
     EnsureLoaded();
     if (m_window)
-        m_window->move(TwipsToPixelsX(twips), m_window->pos().y());
+        MoveFrame(QPoint(TwipsToPixelsX(twips), FramePosition().y()));
 }
 
 void Form::SetTop(double twips) {
     EnsureLoaded();
     if (m_window)
-        m_window->move(m_window->pos().x(), TwipsToPixelsY(twips));
+        MoveFrame(QPoint(FramePosition().x(), TwipsToPixelsY(twips)));
 }
 
 double Form::Width() {
     EnsureLoaded();
-    return m_window ? m_window->frameGeometry().width() * TwipsPerPixelX() : 0.0;
+    return m_window ? ReportedFrameSize(*m_window).width() * TwipsPerPixelX() : 0.0;
 }
 
 double Form::Height() {
     EnsureLoaded();
-    return m_window ? m_window->frameGeometry().height() * TwipsPerPixelY() : 0.0;
+    return m_window ? ReportedFrameSize(*m_window).height() * TwipsPerPixelY() : 0.0;
 }
 
 double Form::ScaleWidth() {

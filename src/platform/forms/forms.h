@@ -21,6 +21,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -51,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // Raises Resize when the client area's reported size changed since the last one raised (or at
@@ -142,6 +144,12 @@ private:
     bool RequestClose(UnloadMode mode);
     void DoUnload();
     void RaiseResize();
+    // The outer top-left corner in pixels: where it was last asked to be until the window system
+    // has answered (it places the frame later, once it has decorated the window), else where the
+    // window system reports it.
+    QPoint FramePosition() const;
+    void MoveFrame(QPoint position);
+    void NoteMoved();
 
     std::string m_className;
     FormDesign m_design;
@@ -150,6 +158,8 @@ private:
     bool m_loading = false;
     bool m_closing = false;
     bool m_building = false;
+    std::optional<QPoint> m_askedFrame; // asked of the window system, not yet answered
+    QPoint m_askedFrom;                 // where the frame was when it was asked
 };
 
 // The loaded-forms collection: every loaded form of every class, visible or not.

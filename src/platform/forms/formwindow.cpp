@@ -49,6 +49,12 @@ void FormWindow::NoteResize(bool firstShow) {
     m_form->RaiseResize();
 }
 
+void FormWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (m_form)
+        m_form->NoteMoved();
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
     // The window hides itself once its form unloads; Qt must not close it behind the form's back.
     event->ignore();
