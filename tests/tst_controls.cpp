@@ -6,6 +6,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "platform/handles/windows.h"
 #include "platform/runtime/errors.h"
 
 #include <QApplication>
@@ -113,6 +114,7 @@ private slots:
     void geometryOnWholePixels_data();
     void geometryOnWholePixels();
     void moveKeepsOmittedValues();
+    void visibleIsTheControlsOwnFlag();
     void refusedMoveChangesNothing_data();
     void refusedMoveChangesNothing();
     void buttonArrayClicksCarryIndex();
@@ -187,6 +189,31 @@ void tst_controls::moveKeepsOmittedValues() {
     QCOMPARE(TwipsGeometry(chk), QRectF(150, 1200, 2595, 195));
     chk.Move(300, 450, 1500);
     QCOMPARE(TwipsGeometry(chk), QRectF(300, 450, 1500, 195));
+}
+
+void tst_controls::visibleIsTheControlsOwnFlag() {
+    m_form->Load();
+    CommandButton& button = *m_form->cmd[0];
+    // True while the form is not shown yet; the control shows with its form.
+    QVERIFY(button.Visible());
+    m_form->cmd[1]->SetVisible(false);
+    m_form->Show();
+    QVERIFY(button.isVisible());
+    QVERIFY(!m_form->cmd[1]->Visible());
+    QVERIFY(!m_form->cmd[1]->isVisible());
+    m_form->Window()->hide();
+    QVERIFY(button.Visible());
+    m_form->cmd[1]->SetVisible(true);
+    QVERIFY(m_form->cmd[1]->Visible());
+
+    // Every control has its own window handle, mapping back to it; points turn into its client's.
+    const Handle h = button.hWnd();
+    QVERIFY(h != 0 && h != m_form->hWnd() && h != m_form->chk->hWnd());
+    QCOMPARE(WidgetOfHandle(h), &button);
+    const QPoint global = button.mapToGlobal(QPoint(3, 4));
+    POINTAPI p{global.x(), global.y()};
+    QVERIFY(ScreenToClient(h, p));
+    QCOMPARE(QPoint(p.x, p.y), QPoint(3, 4));
 }
 
 void tst_controls::refusedMoveChangesNothing_data() {
