@@ -7,12 +7,15 @@
 namespace ondo {
 namespace {
 
-NodeData* Tombstone() {
-    static NodeData marker;
-    return &marker;
-}
-
+constexpr std::uintptr_t kTombstone = 1; // node records are aligned: never a packed pointer
 constexpr std::size_t kMinSlots = 16;
+constexpr int kTagShift = 48;
+constexpr std::uintptr_t kAddressMask = (std::uintptr_t(1) << kTagShift) - 1;
+
+// The low bits of the hash: the table position comes from its high bits, so neighbours differ here.
+std::uintptr_t TagOf(std::uint32_t hash) {
+    return std::uintptr_t((hash & 0x7fffu) | 0x8000u) << kTagShift;
+}
 
 } // namespace
 
@@ -25,15 +28,38 @@ std::uint32_t KeyIndex::Hash(QStringView key) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
+std::uintptr_t KeyIndex::Pack(NodeData* node) {
+    const auto p = reinterpret_cast<std::uintptr_t>(node);
+    // Where a pointer needs its top bits, it goes in without a tag and probing compares in full.
+    return sizeof(std::uintptr_t) == 8 && (p & ~kAddressMask) == 0 ? p | TagOf(node->keyHash) : p;
+}
+
+NodeData* KeyIndex::Unpack(std::uintptr_t slot) {
+    if (sizeof(std::uintptr_t) == 8 && (slot >> 63) != 0)
+        slot &= kAddressMask;
+    return reinterpret_cast<NodeData*>(slot);
+}
+
+std::size_t KeyIndex::Home(std::uint32_t hash) const {
+    // Multiply-shift maps the hash onto any table size, so the table can grow by less than double.
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
+}
+
 std::size_t KeyIndex::SlotOf(QStringView key, std::uint32_t hash) const {
-    if (m_slots.empty())
+    const std::size_t n = m_slots.size();
+    if (n == 0)
         return SIZE_MAX;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        NodeData* n = m_slots[i];
-        if (!n)
+    const std::uintptr_t tag = sizeof(std::uintptr_t) == 8 ? TagOf(hash) : 0;
+    for (std::size_t i = Home(hash);; i = i + 1 == n ? 0 : i + 1) {
+        const std::uintptr_t slot = m_slots[i];
+        if (slot == 0)
             return SIZE_MAX;
-        if (n != Tombstone() && n->keyHash == hash && n->KeyView() == key)
+        if (slot == kTombstone)
+            continue;
+        if (sizeof(std::uintptr_t) == 8 && (slot >> 63) != 0 && (slot & ~kAddressMask) != tag)
+            continue;
+        const NodeData* d = Unpack(slot);
+        if (d->keyHash == hash && d->KeyView() == key)
             return i;
     }
 }
@@ -42,25 +68,26 @@ NodeData* KeyIndex::Find(QStringView key) const {
     if (key.isEmpty())
         return nullptr;
     const std::size_t i = SlotOf(key, Hash(key));
-    return i == SIZE_MAX ? nullptr : m_slots[i];
+    return i == SIZE_MAX ? nullptr : Unpack(m_slots[i]);
 }
 
 void KeyIndex::Grow() {
-    std::vector<NodeData*> old;
+    std::vector<std::uintptr_t> old;
     old.swap(m_slots);
-    // Size for the live nodes at half load at most, dropping the tombstones.
-    std::size_t n = kMinSlots;
-    while (n < (m_live + 1) * 2)
-        n *= 2;
-    m_slots.assign(n, nullptr);
-    const std::size_t mask = n - 1;
-    for (NodeData* d : old) {
-        if (!d || d == Tombstone())
+    // Room for the live nodes at a load of 5/8, dropping the tombstones.
+    m_slots.assign(std::max(kMinSlots, (m_live + 1) * 8 / 5), 0);
+    const std::size_t n = m_slots.size();
+    constexpr std::size_t kAhead = 16; // the hashes live in the nodes: fetch them ahead of use
+    for (std::size_t j = 0; j < old.size(); ++j) {
+        if (j + kAhead < old.size() && old[j + kAhead] > kTombstone)
+            __builtin_prefetch(Unpack(old[j + kAhead]));
+        const std::uintptr_t slot = old[j];
+        if (slot == 0 || slot == kTombstone)
             continue;
-        std::size_t i = d->keyHash & mask;
+        std::size_t i = Home(Unpack(slot)->keyHash);
         while (m_slots[i])
-            i = (i + 1) & mask;
-        m_slots[i] = d;
+            i = i + 1 == n ? 0 : i + 1;
+        m_slots[i] = slot;
     }
     m_used = m_live;
 }
@@ -69,7 +96,7 @@ void KeyIndex::Insert(NodeData* node) {
     const QStringView key = node->KeyView();
     if (const std::size_t at = SlotOf(key, node->keyHash); at != SIZE_MAX) {
         // A second node with this key: the earlier one keeps answering; both join the key's list.
-        NodeData* first = m_slots[at];
+        NodeData* first = Unpack(m_slots[at]);
         auto it = m_dups.find(key.toString());
         if (it == m_dups.end()) {
             it = m_dups.insert(key.toString(), DupList{});
@@ -84,15 +111,16 @@ void KeyIndex::Insert(NodeData* node) {
         ++it->live;
         return;
     }
-    if ((m_used + 1) * 4 > m_slots.size() * 3)
+    // At most 85% of the slots in use, tombstones counted: probing stays short.
+    if ((m_used + 1) * 20 > m_slots.size() * 17)
         Grow();
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = node->keyHash & mask;
-    while (m_slots[i] && m_slots[i] != Tombstone())
-        i = (i + 1) & mask;
+    const std::size_t n = m_slots.size();
+    std::size_t i = Home(node->keyHash);
+    while (m_slots[i] && m_slots[i] != kTombstone)
+        i = i + 1 == n ? 0 : i + 1;
     if (!m_slots[i])
         ++m_used;
-    m_slots[i] = node;
+    m_slots[i] = Pack(node);
     ++m_live;
 }
 
@@ -100,8 +128,8 @@ void KeyIndex::Erase(NodeData* node) {
     const QStringView key = node->KeyView();
     const std::size_t at = SlotOf(key, node->keyHash);
     if (!node->Has(kKeyDup)) {
-        if (at != SIZE_MAX && m_slots[at] == node) {
-            m_slots[at] = Tombstone();
+        if (at != SIZE_MAX && Unpack(m_slots[at]) == node) {
+            m_slots[at] = kTombstone;
             --m_live;
         }
         return;
@@ -110,8 +138,8 @@ void KeyIndex::Erase(NodeData* node) {
     if (it == m_dups.end()) {
         // The list was dropped when a single holder remained; the flag is stale.
         node->SetFlag(kKeyDup, false);
-        if (at != SIZE_MAX && m_slots[at] == node) {
-            m_slots[at] = Tombstone();
+        if (at != SIZE_MAX && Unpack(m_slots[at]) == node) {
+            m_slots[at] = kTombstone;
             --m_live;
         }
         return;
@@ -120,11 +148,11 @@ void KeyIndex::Erase(NodeData* node) {
     --list.live;
     while (list.head < list.nodes.size() && list.nodes[list.head]->Has(kRemoved))
         ++list.head;
-    if (at != SIZE_MAX && m_slots[at] == node) {
+    if (at != SIZE_MAX && Unpack(m_slots[at]) == node) {
         if (list.head < list.nodes.size()) {
-            m_slots[at] = list.nodes[list.head];
+            m_slots[at] = Pack(list.nodes[list.head]);
         } else {
-            m_slots[at] = Tombstone();
+            m_slots[at] = kTombstone;
             --m_live;
         }
     }
@@ -162,7 +190,7 @@ void KeyIndex::ReleaseDups() {
 
 void KeyIndex::Clear() {
     ReleaseDups();
-    std::vector<NodeData*>().swap(m_slots);
+    std::vector<std::uintptr_t>().swap(m_slots);
     m_live = 0;
     m_used = 0;
 }

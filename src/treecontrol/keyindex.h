@@ -1,8 +1,9 @@
 #pragma once
-// The tree-wide index from key to node. An open-addressing table of node pointers (8 bytes a slot,
-// the hash kept in the node) answers with the earliest-added node still in the tree with that key;
-// keys given to more than one node keep, per key, the list of those nodes in insertion order.
-// Empty keys are not indexed: a node added without a key cannot be found by key.
+// The tree-wide index from key to node. An open-addressing table of 8-byte slots (a node pointer,
+// with 15 bits of the key's hash in the pointer's unused top bits where the platform leaves them
+// free, so probing rarely touches a node) answers with the earliest-added node still in the tree
+// with that key; keys given to more than one node keep, per key, the list of those nodes in
+// insertion order. Empty keys are not indexed: a node added without a key cannot be found by key.
 
 #include <QHash>
 #include <QString>
@@ -40,12 +41,15 @@ private:
     };
 
     std::size_t SlotOf(QStringView key, std::uint32_t hash) const; // slot holding the key, or SIZE_MAX
+    std::size_t Home(std::uint32_t hash) const;
+    static std::uintptr_t Pack(NodeData* node);
+    static NodeData* Unpack(std::uintptr_t slot);
     void Grow();
     void ReleaseDups();
 
-    std::vector<NodeData*> m_slots; // null empty; Tombstone() a freed slot
-    std::size_t m_live = 0;         // slots holding a node
-    std::size_t m_used = 0;         // slots holding a node or a tombstone
+    std::vector<std::uintptr_t> m_slots; // 0 empty, kTombstone freed, else a packed node
+    std::size_t m_live = 0;              // slots holding a node
+    std::size_t m_used = 0;              // slots holding a node or a tombstone
     QHash<QString, DupList> m_dups;
 };
 

@@ -171,11 +171,17 @@ void Node::SetImage(int image) const {
 }
 
 int Node::SelectedImage() const {
-    return Need(m_data)->selectedImage;
+    return Need(m_data)->SelectedImage();
 }
 
 void Node::SetSelectedImage(int image) const {
-    Need(m_data)->selectedImage = image;
+    NodeData* d = Need(m_data);
+    if (!d->extra) {
+        if (image == -1)
+            return;
+        d->extra = std::make_unique<NodeExtra>();
+    }
+    d->extra->selectedImage = image;
     Touch(m_data);
 }
 

@@ -26,6 +26,7 @@ struct NodeExtra {
     std::uint16_t colourSet = 0; // bit i: colours[i] was set
     platform::FontRef font;
     std::int32_t itemNumber = 0;
+    std::int32_t selectedImage = -1;
 
     bool Has(int i) const { return (colourSet >> i) & 1u; }
     void Set(int i, platform::OleColor c) {
@@ -52,41 +53,48 @@ enum NodeFlag : std::uint16_t {
     kOptionA = 1u << 2,
     kOptionB = 1u << 3,
     kRemoved = 1u << 4,
-    kIsRoot = 1u << 5, // the invisible root record of a tree
-    kKeyDup = 1u << 6, // another node of the tree had or has the same key
-    kHasKey = 1u << 7, // the node is in the key index (its key is not empty)
+    kIsRoot = 1u << 5,     // the invisible root record of a tree
+    kKeyDup = 1u << 6,     // another node of the tree had or has the same key
+    kHasKey = 1u << 7,     // the node is in the key index (its key is not empty)
+    kOwnStrings = 1u << 8, // the strings live in a block of their own (the text was changed)
 };
 
+// 56 bytes. A record and its key and text are one allocation (Create); a later change of the text
+// moves the strings to a block of their own.
 struct NodeData {
     NodeData* parent = nullptr;          // null for the root record and for removed nodes
     std::unique_ptr<ChildList> children; // null while the node has none
     std::unique_ptr<NodeExtra> extra;    // null until formatting is set
-    std::unique_ptr<char16_t[]> strings; // key then text, after their two 32-bit lengths
+    char16_t* strings = nullptr;         // key then text, after their lengths (see KeyView)
     std::int32_t refCount = 0;
     std::int32_t indexInParent = 0; // valid unless the parent's list is stale from before it
     std::int32_t inner = 0;         // rows of the children's subtrees (shown when expanded)
     std::uint32_t keyHash = 0;
     std::int32_t image = -1;
-    std::int32_t selectedImage = -1;
     std::uint16_t flags = 0;
 
     NodeData() = default;
+    ~NodeData();
     NodeData(const NodeData&) = delete;
     NodeData& operator=(const NodeData&) = delete;
+
+    // A new record holding the strings, with no references yet.
+    static NodeData* Create(QStringView key, QStringView text);
+    // Drops one reference and frees the record when it was the last one.
+    static void Release(NodeData* d);
 
     bool Has(NodeFlag f) const { return (flags & f) != 0; }
     void SetFlag(NodeFlag f, bool on) { flags = static_cast<std::uint16_t>(on ? (flags | f) : (flags & ~f)); }
     // Rows this node's subtree occupies when the node itself is shown.
     std::int32_t Rows() const { return 1 + (Has(kExpanded) ? inner : 0); }
     std::size_t ChildCount() const { return children ? children->Size() : 0; }
+    std::int32_t SelectedImage() const { return extra ? extra->selectedImage : -1; }
 
     QStringView KeyView() const;
     QStringView TextView() const;
     void SetStrings(QStringView key, QStringView text);
 
     void AddRef() { ++refCount; }
-    // Drops one reference and frees the record when it was the last one.
-    static void Release(NodeData* d);
 };
 
 // The root record of a tree knows its model; other records reach it through their parents.

@@ -11,47 +11,95 @@ namespace ondo {
 // --- NodeData ---------------------------------------------------------------------------------
 
 namespace {
-constexpr std::size_t kHeader = 4; // two 32-bit lengths in four UTF-16 units
 
-std::uint32_t ReadLength(const char16_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 16);
+// The strings' lengths lead the block: two units when both fit (key below 0xffff units, text up to
+// 0xffff), else a 0xffff marker and two 32-bit lengths.
+constexpr char16_t kLongForm = 0xffff;
+
+std::size_t HeaderUnits(std::size_t key, std::size_t text) {
+    return key < kLongForm && text <= 0xffff ? 2 : 5;
 }
-void WriteLength(char16_t* at, std::uint32_t n) {
-    at[0] = static_cast<char16_t>(n & 0xffffu);
-    at[1] = static_cast<char16_t>(n >> 16);
+
+void WriteStrings(char16_t* at, QStringView key, QStringView text) {
+    const auto k = static_cast<std::size_t>(key.size());
+    const auto t = static_cast<std::size_t>(text.size());
+    std::size_t h = HeaderUnits(k, t);
+    if (h == 2) {
+        at[0] = static_cast<char16_t>(k);
+        at[1] = static_cast<char16_t>(t);
+    } else {
+        at[0] = kLongForm;
+        at[1] = static_cast<char16_t>(k & 0xffffu);
+        at[2] = static_cast<char16_t>(k >> 16);
+        at[3] = static_cast<char16_t>(t & 0xffffu);
+        at[4] = static_cast<char16_t>(t >> 16);
+    }
+    if (k)
+        std::memcpy(at + h, key.utf16(), k * sizeof(char16_t));
+    if (t)
+        std::memcpy(at + h + k, text.utf16(), t * sizeof(char16_t));
 }
+
+struct Lengths {
+    std::size_t header, key, text;
+};
+
+Lengths ReadLengths(const char16_t* at) {
+    if (at[0] != kLongForm)
+        return {2, at[0], at[1]};
+    return {5, static_cast<std::size_t>(at[1]) | (static_cast<std::size_t>(at[2]) << 16),
+            static_cast<std::size_t>(at[3]) | (static_cast<std::size_t>(at[4]) << 16)};
+}
+
 } // namespace
+
+NodeData::~NodeData() {
+    if (Has(kOwnStrings))
+        delete[] strings;
+}
+
+NodeData* NodeData::Create(QStringView key, QStringView text) {
+    const auto k = static_cast<std::size_t>(key.size());
+    const auto t = static_cast<std::size_t>(text.size());
+    const std::size_t units = HeaderUnits(k, t) + k + t;
+    // One allocation: the record, then its strings. Freed by Release.
+    void* memory = ::operator new(sizeof(NodeData) + units * sizeof(char16_t));
+    auto* d = new (memory) NodeData;
+    d->strings = reinterpret_cast<char16_t*>(static_cast<char*>(memory) + sizeof(NodeData));
+    WriteStrings(d->strings, key, text);
+    return d;
+}
+
+void NodeData::Release(NodeData* d) {
+    if (d && --d->refCount == 0) {
+        d->~NodeData();
+        ::operator delete(d);
+    }
+}
 
 QStringView NodeData::KeyView() const {
     if (!strings)
         return {};
-    return QStringView(strings.get() + kHeader, static_cast<qsizetype>(ReadLength(strings.get())));
+    const Lengths l = ReadLengths(strings);
+    return QStringView(strings + l.header, static_cast<qsizetype>(l.key));
 }
 
 QStringView NodeData::TextView() const {
     if (!strings)
         return {};
-    const std::uint32_t keyLen = ReadLength(strings.get());
-    return QStringView(strings.get() + kHeader + keyLen,
-                       static_cast<qsizetype>(ReadLength(strings.get() + 2)));
+    const Lengths l = ReadLengths(strings);
+    return QStringView(strings + l.header + l.key, static_cast<qsizetype>(l.text));
 }
 
 void NodeData::SetStrings(QStringView key, QStringView text) {
     const auto k = static_cast<std::size_t>(key.size());
     const auto t = static_cast<std::size_t>(text.size());
-    auto buffer = std::make_unique_for_overwrite<char16_t[]>(kHeader + k + t);
-    WriteLength(buffer.get(), static_cast<std::uint32_t>(k));
-    WriteLength(buffer.get() + 2, static_cast<std::uint32_t>(t));
-    if (k)
-        std::memcpy(buffer.get() + kHeader, key.utf16(), k * sizeof(char16_t));
-    if (t)
-        std::memcpy(buffer.get() + kHeader + k, text.utf16(), t * sizeof(char16_t));
-    strings = std::move(buffer);
-}
-
-void NodeData::Release(NodeData* d) {
-    if (d && --d->refCount == 0)
-        delete d;
+    auto* block = new char16_t[HeaderUnits(k, t) + k + t]; // owned by the record (kOwnStrings)
+    WriteStrings(block, key, text);                        // before the old block goes: key may point into it
+    if (Has(kOwnStrings))
+        delete[] strings;
+    strings = block;
+    SetFlag(kOwnStrings, true);
 }
 
 // --- TreeModel --------------------------------------------------------------------------------
@@ -121,10 +169,12 @@ void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
 
 NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text,
                             int image, int selectedImage) {
-    auto* d = new NodeData;
-    d->SetStrings(key, text);
+    NodeData* d = NodeData::Create(key, text);
     d->image = image;
-    d->selectedImage = selectedImage;
+    if (selectedImage != -1) {
+        d->extra = std::make_unique<NodeExtra>();
+        d->extra->selectedImage = selectedImage;
+    }
     d->refCount = 1; // the tree's reference
     d->parent = parent;
     if (!parent->children)

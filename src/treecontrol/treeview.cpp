@@ -81,6 +81,7 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <type_traits>
 #include <utility>
 
@@ -517,7 +518,11 @@ void TreeView::OnModelChange(int change) {
     }
     if (c != TreeModel::Change::Looks)
         QueueLayout();
-    viewport()->update();
+    // One repaint request per batch of changes: the next paint clears the flag.
+    if (!m_view->repaintQueued) {
+        m_view->repaintQueued = true;
+        viewport()->update();
+    }
 }
 
 void TreeView::QueueLayout() {
@@ -531,6 +536,20 @@ int TreeView::VisibleRows() const {
     return std::max(1, viewport()->height() / std::max(1, m_view->rowHeight));
 }
 
+namespace {
+
+void SetBarRange(QScrollBar* bar, int maximum) {
+    if (bar->minimum() == 0 && bar->maximum() == maximum)
+        return;
+    // The scroll area lays out and repaints all its parts on every range change; that is needed
+    // only when the bar appears or disappears, not while the log grows under a shown bar.
+    const bool staysShown = bar->maximum() > 0 && maximum > 0;
+    const QSignalBlocker block(staysShown ? bar : nullptr);
+    bar->setRange(0, maximum);
+}
+
+} // namespace
+
 void TreeView::DoLayout() {
     TreeViewState& v = *m_view;
     v.layoutQueued = false;
@@ -539,12 +558,12 @@ void TreeView::DoLayout() {
     const std::int32_t maxTop = std::max(0, rows - visible);
     v.topRow = std::clamp(v.topRow, 0, maxTop);
     QScrollBar* vbar = verticalScrollBar();
-    vbar->setRange(0, maxTop);
+    SetBarRange(vbar, maxTop);
     vbar->setPageStep(visible);
     vbar->setSingleStep(1);
     vbar->setValue(v.topRow);
     QScrollBar* hbar = horizontalScrollBar();
-    hbar->setRange(0, std::max(0, v.contentWidth - viewport()->width()));
+    SetBarRange(hbar, std::max(0, v.contentWidth - viewport()->width()));
     hbar->setPageStep(std::max(1, viewport()->width()));
     hbar->setSingleStep(std::max(1, indentWidth()));
 }
@@ -596,6 +615,7 @@ void TreeView::UpdateMetrics() {
     v.font = v.s.font.ToQFont();
     v.boldFont = v.font;
     v.boldFont.setBold(true);
+    v.rawFonts.SetTreeFonts(v.font, v.boldFont);
     QWidget::setFont(v.font);
     const QFontMetrics fm(v.font);
     int h = fm.height();

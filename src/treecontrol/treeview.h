@@ -24,6 +24,7 @@
 class QMimeData;
 class QLineEdit;
 class QPainter;
+class QRawFont;
 
 namespace ondo {
 
@@ -190,11 +191,13 @@ private:
     bool ShowsLines() const;
     int RootColumns() const;
     QFont NodeFont(const NodeData* node) const;
+    const QRawFont& RawFontFor(const NodeData* node) const;
     QString DisplayText(const NodeData* node) const;
-    RowGeometry Geometry(const NodeData* node, int depth, std::int32_t row) const;
+    // `textWidth` < 0: the caption is measured here.
+    RowGeometry Geometry(const NodeData* node, int depth, std::int32_t row, int textWidth = -1) const;
     HitInfo HitTest(QPoint viewportPos) const;
-    void PaintRow(QPainter& painter, const RowGeometry& g, NodeData* node, int depth,
-                  const RowCursor& cursor);
+    // Paints one row; returns its right edge (the caption's or the item number's).
+    int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
 
     // Events and gestures (treeview_input.cpp).
     bool EventsOn() const;

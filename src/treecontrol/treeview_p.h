@@ -5,6 +5,7 @@
 #include "platform/dialogs/dispatch.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
+#include "treecontrol/captiontext.h"
 #include "treecontrol/node.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
@@ -119,11 +120,13 @@ struct TreeViewState {
     std::int32_t topRow = 0;
     int contentWidth = 0;
     bool layoutQueued = false;
+    bool repaintQueued = false; // a viewport update is pending for model changes
 
     // Metrics, recomputed when the font, image list or check boxes change.
     int rowHeight = 18;
     QFont font;
     QFont boldFont;
+    RawFontCache rawFonts;
 
     bool eventsSuppressed = false;
     bool focused = false; // the control (tree or its label editor) holds the focus

@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace ondo {
 
@@ -114,6 +116,13 @@ QFont TreeView::NodeFont(const NodeData* node) const {
     return f;
 }
 
+const QRawFont& TreeView::RawFontFor(const NodeData* node) const {
+    TreeViewState& v = *m_view;
+    if (!v.s.noCustomDraw && node->extra && node->extra->font)
+        return v.rawFonts.Get(NodeFont(node));
+    return v.rawFonts.ForTree(!v.s.noCustomDraw && node->Has(kOptionA));
+}
+
 QString TreeView::DisplayText(const NodeData* node) const {
     QStringView text = node->TextView();
     if (text.size() > kMaxDrawnChars) {
@@ -132,7 +141,7 @@ QString TreeView::DisplayText(const NodeData* node) const {
     return shown;
 }
 
-RowGeometry TreeView::Geometry(const NodeData* node, int depth, std::int32_t row) const {
+RowGeometry TreeView::Geometry(const NodeData* node, int depth, std::int32_t row, int textWidth) const {
     const TreeViewState& v = *m_view;
     RowGeometry g;
     const int rowH = v.rowHeight;
@@ -160,8 +169,8 @@ RowGeometry TreeView::Geometry(const NodeData* node, int depth, std::int32_t row
         g.image = QRect(x, y + (rowH - is.height()) / 2, is.width(), is.height());
         x += is.width() + imageGap();
     }
-    const QFontMetrics fm(NodeFont(node));
-    const int textWidth = fm.horizontalAdvance(DisplayText(node));
+    if (textWidth < 0)
+        textWidth = CaptionText(DisplayText(node), NodeFont(node), RawFontFor(node)).Width();
     g.label = QRect(x, y, textWidth + 2 * textPadding(), rowH);
     if (v.s.itemNumbering && node->extra && node->extra->itemNumber != 0) {
         const QFontMetrics nfm(v.font);
@@ -205,24 +214,18 @@ HitInfo TreeView::HitTest(QPoint pos) const {
 
 namespace {
 
-// Dotted lines with the dots on a checkerboard of absolute positions, so the dots of one line
-// meet across rows and scrolling.
-void DottedVertical(std::vector<QPoint>& dots, int x, int y1, int y2, int phase) {
-    for (int y = y1; y <= y2; ++y)
-        if (((x + y + phase) & 1) == 0)
-            dots.emplace_back(x, y);
-}
-
-void DottedHorizontal(std::vector<QPoint>& dots, int x1, int x2, int y, int phase) {
-    for (int x = x1; x <= x2; ++x)
-        if (((x + y + phase) & 1) == 0)
-            dots.emplace_back(x, y);
+// Tree lines are dotted: filled with a checkerboard brush whose origin follows the scroll
+// position, so the dots of one line meet across rows and keep their place while scrolling.
+void DottedRect(QPainter& p, const QBrush& dots, int x, int y, int w, int h) {
+    if (w > 0 && h > 0)
+        p.fillRect(QRect(x, y, w, h), dots);
 }
 
 } // namespace
 
 void TreeView::paintEvent(QPaintEvent* event) {
     TreeViewState& v = *m_view;
+    v.repaintQueued = false;
     QPainter painter(viewport());
     const QPalette& pal = palette();
     const QRect area = event->rect();
@@ -233,21 +236,28 @@ void TreeView::paintEvent(QPaintEvent* event) {
     if (!cursor.Seek(first))
         return;
     const int hOffset = horizontalScrollBar()->value();
+    painter.setBrushOrigin((v.topRow * rowH + hOffset) & 1, 0);
     int widest = 0;
     for (; cursor.Node(); cursor.Next()) {
         const int y = (cursor.Row() - v.topRow) * rowH;
         if (y > area.bottom())
             break;
-        const RowGeometry g = Geometry(cursor.Node(), cursor.Depth(), cursor.Row());
-        PaintRow(painter, g, cursor.Node(), cursor.Depth(), cursor);
-        widest = std::max(widest, (g.number.isEmpty() ? g.label.right() : g.number.right()) + 1 + hOffset);
+        widest = std::max(widest, PaintRow(painter, cursor.Node(), cursor) + 1 + hOffset);
     }
     NoteRowWidth(widest + textPadding());
 }
 
-void TreeView::PaintRow(QPainter& p, const RowGeometry& g, NodeData* node, int depth,
-                        const RowCursor& cursor) {
+int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
     const TreeViewState& v = *m_view;
+    const int depth = cursor.Depth();
+    // The caption is laid out once, for its width and for drawing.
+    QFont font = NodeFont(node);
+    if (v.hot.Data() == node && v.s.historyStyle)
+        font.setUnderline(true);
+    // Only what can show in the viewport is drawn; the row's start is known before the caption.
+    const int labelLeft = Geometry(node, depth, cursor.Row(), 0).label.left() + textPadding();
+    const CaptionText caption(DisplayText(node), font, RawFontFor(node), viewport()->width() - labelLeft);
+    const RowGeometry g = Geometry(node, depth, cursor.Row(), caption.Width());
     const QPalette& pal = palette();
     const bool custom = !v.s.noCustomDraw;
     const NodeData* colours = custom ? node : nullptr;
@@ -286,27 +296,25 @@ void TreeView::PaintRow(QPainter& p, const RowGeometry& g, NodeData* node, int d
 
     // Tree lines.
     if (ShowsLines()) {
-        std::vector<QPoint> dots;
-        const int phase = v.topRow * v.rowHeight + horizontalScrollBar()->value();
+        const QBrush dots(Resolve(v.s.lineColor, pal, platform::SystemColour(platform::COLOR_BTNSHADOW)),
+                          Qt::Dense4Pattern);
         const int roots = RootColumns();
         const int top = g.row.top();
-        const int bottom = g.row.bottom();
         const int mid = top + v.rowHeight / 2;
         const int x0 = -horizontalScrollBar()->value();
         for (int a = 0; a < depth; ++a) {
             const int column = a + roots - 1;
             if (column >= 0 && cursor.HasNextSibling(a))
-                DottedVertical(dots, x0 + column * indentWidth() + indentWidth() / 2, top, bottom, phase);
+                DottedRect(p, dots, x0 + column * indentWidth() + indentWidth() / 2, top, 1, v.rowHeight);
         }
         if (!g.cell.isEmpty()) {
             const int cx = g.cell.left() + indentWidth() / 2;
             const bool firstRoot = depth == 0 && m_model->PrevSibling(node) == nullptr;
-            DottedVertical(dots, cx, firstRoot ? mid : top, cursor.HasNextSibling(depth) ? bottom : mid,
-                           phase);
-            DottedHorizontal(dots, cx, g.cell.right(), mid, phase);
+            const int y1 = firstRoot ? mid : top;
+            const int y2 = cursor.HasNextSibling(depth) ? g.row.bottom() : mid;
+            DottedRect(p, dots, cx, y1, 1, y2 - y1 + 1);
+            DottedRect(p, dots, cx, mid, g.cell.right() - cx + 1, 1);
         }
-        p.setPen(Resolve(v.s.lineColor, pal, platform::SystemColour(platform::COLOR_BTNSHADOW)));
-        p.drawPoints(dots.data(), static_cast<int>(dots.size()));
     }
 
     const QColor markColour = Resolve(static_cast<platform::OleColor>(v.s.colourSetting1), pal,
@@ -348,19 +356,22 @@ void TreeView::PaintRow(QPainter& p, const RowGeometry& g, NodeData* node, int d
 
     // Image: the selected image while selected, when one was given.
     if (!g.image.isEmpty()) {
-        const int index = selected && node->selectedImage != -1 ? node->selectedImage : node->image;
+        const int index = selected && node->SelectedImage() != -1 ? node->SelectedImage() : node->image;
         if (index >= 0)
             platform::DrawImageListImage(p, v.s.imageList, index, g.image);
     }
 
     // Caption and item number.
-    QFont font = NodeFont(node);
-    if (hot && (v.s.historyStyle || v.s.demoOption))
-        font.setUnderline(v.s.historyStyle);
-    p.setFont(font);
     p.setPen(foreColour);
-    const QRect textRect = g.label.adjusted(textPadding(), 0, -textPadding(), 0);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DisplayText(node));
+    // A node font taller than the row stays inside its row.
+    const bool tall = caption.Height() > g.row.height();
+    if (tall) {
+        p.save();
+        p.setClipRect(g.row);
+    }
+    caption.Draw(p, g.label.left() + textPadding(), g.row.top(), g.row.height());
+    if (tall)
+        p.restore();
     if (!g.number.isEmpty()) {
         p.setFont(v.font);
         p.setPen(Resolve(static_cast<platform::OleColor>(v.s.colourSetting3), pal,
@@ -376,6 +387,7 @@ void TreeView::PaintRow(QPainter& p, const RowGeometry& g, NodeData* node, int d
         p.setPen(pen);
         p.drawRect((fullRow ? g.row : textBox).adjusted(0, 0, -1, -1));
     }
+    return textBox.right();
 }
 
 } // namespace ondo
