@@ -5,6 +5,7 @@
 // ticks it. A value outside 0 to 2 fails (kErrInvalidProperty) and changes nothing. A push button
 // is never a dialog's default button, so Enter in another control presses nothing.
 
+#include "platform/controls/caption.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
@@ -29,6 +30,7 @@ QString CommandButton::Caption() const {
 }
 void CommandButton::SetCaption(const QString& caption) {
     setText(caption);
+    setAccessibleName(AccessibleCaption(caption));
 }
 void CommandButton::SetFont(const FontObject& font) {
     setFont(font.ToQFont());
@@ -47,6 +49,7 @@ QString CheckBox::Caption() const {
 }
 void CheckBox::SetCaption(const QString& caption) {
     setText(caption);
+    setAccessibleName(AccessibleCaption(caption));
 }
 void CheckBox::SetFont(const FontObject& font) {
     setFont(font.ToQFont());

@@ -1,7 +1,8 @@
 #pragma once
 // The simple controls of a form: label, push button, check box; and menus with control arrays of
 // items, shown as pop-up menus. Captions with "&" show their access key ("&&" is a literal "&");
-// Alt+letter activates a button or check box. Clicks reach program code through Dispatch.
+// Alt+letter activates a button or check box. Clicks reach program code through Dispatch. Each
+// control's accessible name is its caption as shown, without the access-key marks.
 
 #include "platform/controls/control.h"
 #include "platform/handles/syscolors.h"
@@ -37,6 +38,7 @@ public:
     // The control that the caption's access key gives the focus to: the next one in tab order
     // that takes the focus (ApplyTabOrder sets it).
     void SetAccessTarget(QWidget* target) { m_accessTarget = target; }
+    QWidget* AccessTarget() const { return m_accessTarget; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -51,6 +53,10 @@ private:
     OleColor m_backColor = SystemColour(COLOR_BTNFACE);
     OleColor m_foreColor = SystemColour(COLOR_BTNTEXT);
 };
+
+// The label whose access key leads to `control` (the label just before it in tab order), or null.
+// Assistive technology names a control that has no caption of its own after this label.
+Label* LabelFor(const QWidget* control);
 
 class CommandButton : public QPushButton, public Control {
     Q_OBJECT

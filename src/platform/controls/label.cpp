@@ -6,8 +6,10 @@
 // key (Alt+letter) gives the focus to the next control in tab order, as a label takes none itself.
 // A colour that does not translate fails (kErrInvalidProperty) and leaves the label as it was.
 // Text sits at the top left, as in a form's design. System colours are looked up again whenever
-// the application's palette changes.
+// the application's palette changes. The accessible name is the caption as shown, trimmed of the
+// blanks that captions such as " History Style" carry for their look.
 
+#include "platform/controls/caption.h"
 #include "platform/controls/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/runtime/errors.h"
@@ -19,31 +21,6 @@
 
 namespace platform {
 namespace {
-
-// The caption as shown: "&&" is a literal "&", the first other "&" marks the access key.
-struct ShownCaption {
-    QString text;
-    qsizetype keyPos = -1; // index in text, -1 for none
-};
-
-ShownCaption ParseCaption(const QString& caption) {
-    ShownCaption shown;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != u'&') {
-            shown.text += caption[i];
-            continue;
-        }
-        if (i + 1 >= caption.size())
-            break; // a trailing "&" marks nothing
-        if (caption[i + 1] == u'&') {
-            shown.text += u'&';
-            ++i;
-        } else if (shown.keyPos < 0) {
-            shown.keyPos = shown.text.size();
-        }
-    }
-    return shown;
-}
 
 OleColor CheckedColour(OleColor colour) {
     if (!ResolveColour(colour))
@@ -93,6 +70,8 @@ Label::Label(QWidget* parent) : QLabel(parent), Control(this) {
 void Label::SetCaption(const QString& caption) {
     m_caption = caption;
     const ShownCaption shown = ParseCaption(caption);
+    // Screen readers read the caption as shown, not the rich text built for the underline.
+    setAccessibleName(AccessibleCaption(caption));
     delete m_accessKey.data();
     if (shown.keyPos < 0) {
         setTextFormat(Qt::PlainText);
@@ -112,6 +91,16 @@ void Label::SetCaption(const QString& caption) {
 void Label::FollowAccessKey() {
     if (m_accessTarget && EventsAllowed(this) && m_accessTarget->isEnabled() && m_accessTarget->isVisible())
         m_accessTarget->setFocus(Qt::ShortcutFocusReason);
+}
+
+Label* LabelFor(const QWidget* control) {
+    if (!control || !control->parentWidget())
+        return nullptr;
+    const auto labels = control->parentWidget()->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+    for (Label* label : labels)
+        if (label->AccessTarget() == control)
+            return label;
+    return nullptr;
 }
 
 void Label::SetBackColor(OleColor colour) {
