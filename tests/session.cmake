@@ -1,0 +1,9 @@
+# The program proven as a whole: installing it, and (added below as they arrive) the end-to-end
+# session on a real X server, the screen-reader run and the random-input soak.
+
+# cmake --install into a temporary staging folder puts the binary, the desktop entry and the icons
+# in their usual places.
+add_test(NAME install_tree
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/install-check
+                 -P ${CMAKE_SOURCE_DIR}/packaging/check_install.cmake)
+set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
