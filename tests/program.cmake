@@ -1,1 +1,4 @@
-# Tests of this subsystem are added here.
+# Tests of the program's own code: the shell, the events window and tree event reporting, the
+# demonstration trees and the node context menu.
+tvd_add_test(tst_eventlog SOURCES tst_eventlog.cpp LIBS eventlog platform_controls)
+tvd_add_test(tst_shell SOURCES tst_shell.cpp LIBS shell)

@@ -1,0 +1,108 @@
+// The events window. Its design is stored here; its tree is refitted at every Resize, skipping any
+// step that fails, so a minimised or tiny window leaves the tree as it was and reports nothing.
+//
+// Where it first appears is ours to choose: below the first main window's place, its left edges
+// aligned, so that neither window hides the other at start-up. Its stored size is kept.
+
+#include "eventlog/frmevents.h"
+
+#include "platform/runtime/numtext.h"
+#include "treecontrol/propertybag.h"
+#include "treecontrol/treeview.h"
+
+#include <exception>
+
+namespace {
+
+platform::FormDesign EventsDesign() {
+    platform::FormDesign design;
+    design.caption = QStringLiteral("Events");
+    design.clientLeft = 1845; // the main window's stored client left
+    design.clientTop = 7200;  // its client bottom (6375) plus room for the frames and one new window
+    design.clientWidth = 3525;
+    design.clientHeight = 3735;
+    return design;
+}
+
+platform::FontObject Tahoma() {
+    platform::FontObject font;
+    font.Name = QStringLiteral("Tahoma");
+    font.Size = 8.25;
+    font.Weight = 400;
+    font.Charset = 0;
+    return font;
+}
+
+ondo::PropertyBag EventsTreeDesign() {
+    ondo::PropertyBag bag;
+    bag.Set(QStringLiteral("_extentx"), std::int32_t{4260})
+        .Set(QStringLiteral("_extenty"), std::int32_t{6165})
+        .Set(QStringLiteral("fullrowselect"), true)
+        .Set(QStringLiteral("style"), std::int32_t{1})
+        .Set(QStringLiteral("font"), Tahoma());
+    return bag;
+}
+
+} // namespace
+
+frmEvents::frmEvents() : Form("frmEvents", EventsDesign()) {}
+
+frmEvents::~frmEvents() = default;
+
+void frmEvents::BuildControls(QWidget* client) {
+    auto* tree = new ondo::TreeView(client);
+    tree->SetName(QStringLiteral("tvwEvents"));
+    tree->ReadProperties(EventsTreeDesign());
+    tree->Move(60, 60, 2415, 3495);
+    tree->SetTabIndex(0);
+    m_tvwEvents = tree;
+}
+
+void frmEvents::ForgetControls() {
+    m_tvwEvents = nullptr;
+}
+
+void frmEvents::LogEvent(const platform::Control& ctl, QString sEventName, QString sParams) {
+    // Touching the log tree of an unloaded window loads it, hidden.
+    Load();
+    ondo::Node group = ControlNode(ctl);
+    const QString key = NextKey();
+    QString text = sEventName;
+    if (sParams.size() >= 1)
+        text += QStringLiteral(" (") + sParams + QStringLiteral(")");
+    ondo::Node entry = group.Children().Add(ondo::Node(), ondo::tvwChild, key, text, -1, -1);
+    entry.SetSelected(true);
+    entry.EnsureVisible();
+}
+
+ondo::Node frmEvents::ControlNode(const platform::Control& ctl) {
+    ondo::Nodes nodes = m_tvwEvents->GetNodes();
+    if (nodes.Exists(ctl.Name()))
+        return nodes.Item(ctl.Name());
+    return nodes.Add(ondo::Node(), ondo::tvwChild, ctl.Name(), ctl.Name(), -1, -1);
+}
+
+QString frmEvents::NextKey() {
+    m_lKeyCount += 1;
+    return QStringLiteral("C") + platform::IntText(m_lKeyCount);
+}
+
+void frmEvents::OnResize() {
+    ondo::TreeView* tree = m_tvwEvents.data();
+    if (!tree)
+        return;
+    float left = 0, top = 0, width = 0, height = 0;
+    try {
+        left = static_cast<float>(tree->Left());
+        top = static_cast<float>(tree->Top());
+        width = static_cast<float>(ScaleWidth());
+        height = static_cast<float>(ScaleHeight());
+    } catch (const std::exception&) {
+        return; // without the margins there is nothing to place the tree by
+    }
+    try {
+        tree->Move(left, top, width - 2.0f * left, height - 2.0f * top);
+    } catch (const std::exception&) {
+        // A size the tree refuses (a minimised or too small window): the tree stays as it was.
+    }
+}

@@ -1,0 +1,16 @@
+#include "shell/mmain.h"
+
+#include "eventlog/frmevents.h"
+#include "shell/frmsylvar.h"
+
+#include <memory>
+
+void Main() {
+    auto events = platform::Form::DefaultInstance<frmEvents>();
+    events->Load();
+    events->Show();
+    events->Refresh();
+
+    auto main = std::make_shared<frmSylvar>();
+    main->Show();
+}

@@ -1,0 +1,81 @@
+#include "shell/sylvardesign.h"
+
+#include "shell/appicon.h"
+
+#include <cstdint>
+
+namespace sylvar {
+
+platform::FontObject DesignFont() {
+    platform::FontObject font;
+    font.Name = QStringLiteral("Tahoma");
+    font.Size = 8.25;
+    font.Weight = 400;
+    font.Charset = 0;
+    return font;
+}
+
+platform::FormDesign MainWindowDesign() {
+    platform::FormDesign design;
+    design.caption = QStringLiteral("Ondoware TreeView Control Demonstration");
+    design.clientLeft = 1845;
+    design.clientTop = 2145;
+    design.clientWidth = 11085;
+    design.clientHeight = 4230;
+    design.font = std::make_shared<platform::FontObject>(DesignFont());
+    design.icon = MainWindowIcon();
+    return design;
+}
+
+ondo::PropertyBag TreeDesign(DesignTree tree) {
+    using I = std::int32_t;
+    ondo::PropertyBag bag;
+    bag.Set(QStringLiteral("_extentx"), I{4683}).Set(QStringLiteral("_extenty"), I{5741});
+    switch (tree) {
+    case DesignTree::Demo:
+        bag.Set(QStringLiteral("nocustomdraw"), false)
+            .Set(QStringLiteral("fullrowselect"), true)
+            .Set(QStringLiteral("linestyle"), I{0})
+            .Set(QStringLiteral("style"), I{3})
+            .Set(QStringLiteral("labeledit"), true)
+            .Set(QStringLiteral("oledropmode"), I{1})
+            .Set(QStringLiteral("dragautoexpand"), I{-1});
+        break;
+    case DesignTree::Colours:
+        bag.Set(QStringLiteral("backcolor"), I{0x00000000})
+            .Set(QStringLiteral("checkboxes"), true)
+            .Set(QStringLiteral("nocustomdraw"), false)
+            .Set(QStringLiteral("forecolor"), I{0x00309060})
+            .Set(QStringLiteral("linecolor"), I{0x00154530});
+        // The selected colours are stored four times over; the last pair holds.
+        for (int i = 0; i < 4; ++i)
+            bag.Set(QStringLiteral("selectedbackcolor"), I{0x00309060})
+                .Set(QStringLiteral("selectedforecolor"), I{0x0060F0C0});
+        bag.Set(QStringLiteral("oledropmode"), I{1});
+        break;
+    case DesignTree::Numbers:
+        bag.Set(QStringLiteral("nocustomdraw"), false)
+            .Set(QStringLiteral("labeledit"), true)
+            .Set(QStringLiteral("oledropmode"), I{1});
+        break;
+    case DesignTree::History:
+        bag.Set(QStringLiteral("borderstyle"), I{0})
+            .Set(QStringLiteral("nocustomdraw"), false)
+            .Set(QStringLiteral("historystyle"), true)
+            .Set(QStringLiteral("fullrowselect"), true)
+            .Set(QStringLiteral("singlesel"), true)
+            .Set(QStringLiteral("style"), I{1})
+            .Set(QStringLiteral("oledropmode"), I{1});
+        break;
+    }
+    bag.Set(QStringLiteral("font"), DesignFont());
+    return bag;
+}
+
+std::vector<QString> ContextMenuCaptions() {
+    return {QStringLiteral("&Add Child Node..."), QStringLiteral("-"),
+            QStringLiteral("&Count Child Nodes..."), QStringLiteral("-"),
+            QStringLiteral("&Clear Child Nodes...")};
+}
+
+} // namespace sylvar

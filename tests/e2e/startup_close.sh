@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Start-up and the end of the process: both windows appear with their captions and get painted;
+# closing the only main window through the window manager ends the process with exit code 0 and
+# takes the events window with it.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+start_wm
+start_app
+wait_until "the events window" has_count "Events" 1
+wait_until "the main window" has_count "$TITLE" 1
+EVENTS=$(windows_named "Events")
+MAIN=$(windows_named "$TITLE")
+wait_until "the events window painted" painted "$EVENTS"
+wait_until "the main window painted" painted "$MAIN"
+log "both windows painted $(($(now_ms) - START_MS)) ms after the process started"
+shot "startup"
+
+close_by_wm "$MAIN"
+wait_exit
+[[ "$(count_named "Events")" == 0 && "$(count_named "$TITLE")" == 0 ]] || fail "a window outlived the process"
+log "PASS"
