@@ -1,2 +1,3 @@
 # Tests of the tree-view control and the image-list control.
 tvd_add_test(tst_treenodes SOURCES tst_treenodes.cpp LIBS treecontrol)
+tvd_add_test(tst_treeview SOURCES tst_treeview.cpp LIBS treecontrol)
