@@ -1,0 +1,686 @@
+// The tree view's accessible interfaces and its notifications to assistive technology.
+//
+// Decisions:
+// - The rows are the tree's children in display order (only the shown rows: a node in a collapsed
+//   branch has no row); a row's name is its caption, followed by " (n)" when item numbering shows
+//   the node's item number; its description gives its tree level ("level 1" for a root node), as
+//   screen readers announce it; its table cell is column 0 of its row.
+// - A tree without a caption of its own is named after the label whose access key leads to it
+//   (the label before it in tab order), else after its control name.
+// - Actions of a row: "expand" or "collapse" when it has children, Qt's toggle action when it shows
+//   a check box. They act as the user's keys would: the control raises its events.
+// - Selecting a row through the table interface is a user's selection (SelectedNodeChanged). A
+//   tree has one selection, so a row cannot be unselected.
+// - Row interfaces are cached by node, at most kMaxCachedRows of them: past that the oldest go
+//   (never the selection's), so a client that reads a log of a million rows holds a bounded set.
+//   A client asking again for an evicted row gets a new interface for it.
+// - Notifications: a node added sends a rows-inserted change and the new row's creation (the
+//   latter is what a Qt 6.4 bridge passes on to clients as a new child); a removal sends a
+//   rows-removed change; clearing the tree a reset; expanding or collapsing the row's state change
+//   and the rows shown or hidden below it; a new selection the selected row, and the focus when
+//   the tree has it; a caption or check mark changed, the row's name or state. Nothing is sent
+//   while accessibility is inactive.
+
+#include "treecontrol/treeaccessible.h"
+
+#include "platform/controls/caption.h"
+#include "platform/controls/controls.h"
+#include "treecontrol/node.h"
+#include "treecontrol/treemodel.h"
+#include "treecontrol/treeobserver.h"
+#include "treecontrol/treeview.h"
+#include "treecontrol/treeview_p.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QKeySequence>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <deque>
+
+namespace ondo {
+
+// The parts of the tree view its accessible interfaces need beyond the public interface: the
+// user's gestures (which raise the control's events) and the row boxes.
+struct TreeViewAccess {
+    static bool Alive(const TreeView& t) { return t.m_view && !t.m_view->destroying; }
+    static void Select(TreeView& t, NodeData* n) { t.SelectByUser(n); }
+    static void Expand(TreeView& t, NodeData* n) { t.ExpandByUser(n); }
+    static void Collapse(TreeView& t, NodeData* n) { t.CollapseByUser(n); }
+    static void ToggleCheck(TreeView& t, NodeData* n) { t.ToggleCheckByUser(n); }
+    static bool ItemNumbering(const TreeView& t) { return t.m_view->s.itemNumbering; }
+    static bool Checkboxes(const TreeView& t) { return t.m_view->s.checkboxes; }
+    static int VisibleRows(const TreeView& t) { return t.VisibleRows(); }
+    static std::int32_t TopRow(const TreeView& t) { return t.m_view->topRow; }
+    // The row's content in viewport pixels: check box, image, caption and item number.
+    static QRect RowBox(const TreeView& t, NodeData* n, std::int32_t row) {
+        const RowGeometry g = t.Geometry(n, t.m_model->Depth(n), row);
+        QRect box = g.label.united(g.number);
+        if (!g.check.isEmpty())
+            box = box.united(g.check);
+        if (!g.image.isEmpty())
+            box = box.united(g.image);
+        return box;
+    }
+};
+
+namespace {
+
+constexpr int kMaxCachedRows = 65536;
+
+class TreeAccessible;
+
+// Which tree views have an interface now, so the control can tell it about changes and about its
+// end without creating one.
+QHash<const TreeView*, TreeAccessible*>& Interfaces() {
+    static QHash<const TreeView*, TreeAccessible*> interfaces;
+    return interfaces;
+}
+
+// The caption as one line, as the tree draws it.
+QString OneLine(QStringView text) {
+    QString line = text.toString();
+    for (QChar& c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
+QString ExpandAction() {
+    return QStringLiteral("expand");
+}
+QString CollapseAction() {
+    return QStringLiteral("collapse");
+}
+
+// One shown row: its node, on its tree's interface.
+class TreeItemAccessible : public QAccessibleInterface,
+                           public QAccessibleTableCellInterface,
+                           public QAccessibleActionInterface {
+public:
+    TreeItemAccessible(TreeAccessible* table, Node node) : m_table(table), m_node(std::move(node)) {}
+
+    NodeData* Data() const { return m_node.Data(); }
+    TreeAccessible* Table() const { return m_table; }
+
+    bool isValid() const override;
+    // Rows have no QObject of their own: events about them name the tree and the row.
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override {} // captions change by label editing
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::TreeItem; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override;
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int rowIndex() const override;
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override;
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override;
+    QString localizedActionName(const QString& name) const override;
+    QString localizedActionDescription(const QString& name) const override;
+    void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString& name) const override;
+
+private:
+    TreeView* Tree() const;
+    bool HasCheckBox() const;
+
+    TreeAccessible* m_table; // owns this interface
+    Node m_node;
+};
+
+// The tree: its rows as children, and as a table of one column.
+class TreeAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit TreeAccessible(TreeView* tree) : QAccessibleWidget(tree, QAccessible::Tree), m_tree(tree) {
+        Interfaces().insert(tree, this);
+    }
+
+    // The tree is going: forget it and drop every row.
+    void Detach() {
+        DropRows([](NodeData*) { return true; });
+        Interfaces().remove(m_tree);
+        m_tree = nullptr;
+    }
+
+    // The live tree, or null once it is being destroyed.
+    TreeView* Tree() const { return m_tree && TreeViewAccess::Alive(*m_tree) ? m_tree : nullptr; }
+
+    // The interface of a node's row, made on the first request.
+    TreeItemAccessible* ItemFor(NodeData* node) const;
+    // Rows of nodes that left the tree are dropped at the next lookup.
+    void NoteRemoval() { m_removals = true; }
+    void DropAllRows() {
+        DropRows([](NodeData*) { return true; });
+    }
+
+    bool isValid() const override { return Tree() && QAccessibleWidget::isValid(); }
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
+    QString text(QAccessible::Text t) const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    // QAccessibleTableInterface
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override;
+    int selectedCellCount() const override { return SelectedRow() >= 0 ? 1 : 0; }
+    QList<QAccessibleInterface*> selectedCells() const override;
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return selectedCellCount(); }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return childCount(); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override;
+    bool selectRow(int row) override;
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+protected:
+    ~TreeAccessible() override {
+        if (m_tree)
+            Detach();
+    }
+
+private:
+    std::int32_t SelectedRow() const;
+    template <class Pred> void DropRows(Pred drop) const;
+    void DropRemoved() const;
+    void EvictOldest() const;
+
+    TreeView* m_tree;
+    // The cache of row interfaces; mutable because rows are made and dropped as clients read.
+    mutable QHash<NodeData*, QAccessible::Id> m_items;
+    mutable std::deque<NodeData*> m_order; // oldest first; may name rows dropped since
+    mutable bool m_removals = false;
+};
+
+// --- TreeItemAccessible ---------------------------------------------------------------------
+
+TreeView* TreeItemAccessible::Tree() const {
+    TreeView* tree = m_table->Tree();
+    return tree && !m_node.Removed() ? tree : nullptr;
+}
+
+bool TreeItemAccessible::isValid() const {
+    return Tree() != nullptr;
+}
+
+QWindow* TreeItemAccessible::window() const {
+    TreeView* tree = Tree();
+    QWidget* top = tree ? tree->window() : nullptr;
+    return top ? top->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* TreeItemAccessible::parent() const {
+    return m_table;
+}
+
+bool TreeItemAccessible::HasCheckBox() const {
+    TreeView* tree = Tree();
+    return tree && TreeViewAccess::Checkboxes(*tree) && !m_node.Data()->Has(kOptionB);
+}
+
+QString TreeItemAccessible::text(QAccessible::Text t) const {
+    TreeView* tree = Tree();
+    if (!tree)
+        return {};
+    NodeData* d = m_node.Data();
+    switch (t) {
+    case QAccessible::Name: {
+        QString name = OneLine(d->TextView());
+        if (TreeViewAccess::ItemNumbering(*tree) && d->extra && d->extra->itemNumber != 0)
+            name += QStringLiteral(" (%1)").arg(d->extra->itemNumber);
+        return name;
+    }
+    case QAccessible::Description:
+        return QStringLiteral("level %1").arg(tree->Model().Depth(d) + 1);
+    default:
+        return {};
+    }
+}
+
+QRect TreeItemAccessible::rect() const {
+    TreeView* tree = Tree();
+    if (!tree)
+        return {};
+    const std::int32_t row = tree->Model().RowOf(m_node.Data());
+    if (row < 0)
+        return {};
+    const QRect box = TreeViewAccess::RowBox(*tree, m_node.Data(), row);
+    return QRect(tree->viewport()->mapToGlobal(box.topLeft()), box.size());
+}
+
+QAccessible::State TreeItemAccessible::state() const {
+    QAccessible::State s;
+    TreeView* tree = Tree();
+    if (!tree) {
+        s.invalid = true;
+        return s;
+    }
+    NodeData* d = m_node.Data();
+    TreeModel& model = tree->Model();
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = model.Selected() == d;
+    s.focused = s.selected && tree->hasFocus();
+    if (d->children) {
+        s.expandable = true;
+        s.expanded = d->Has(kExpanded);
+        s.collapsed = !s.expanded;
+    }
+    if (HasCheckBox()) {
+        s.checkable = true;
+        s.checked = d->Has(kChecked);
+    }
+    s.disabled = !tree->isEnabled();
+    const std::int32_t row = model.RowOf(d);
+    if (row < 0) {
+        s.invisible = true;
+    } else {
+        const std::int32_t top = TreeViewAccess::TopRow(*tree);
+        s.offscreen = !tree->isVisible() || row < top || row >= top + TreeViewAccess::VisibleRows(*tree);
+    }
+    return s;
+}
+
+void* TreeItemAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::TableCellInterface)
+        return static_cast<QAccessibleTableCellInterface*>(this);
+    if (t == QAccessible::ActionInterface)
+        return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+}
+
+bool TreeItemAccessible::isSelected() const {
+    TreeView* tree = Tree();
+    return tree && tree->Model().Selected() == m_node.Data();
+}
+
+int TreeItemAccessible::rowIndex() const {
+    TreeView* tree = Tree();
+    return tree ? tree->Model().RowOf(m_node.Data()) : -1;
+}
+
+QAccessibleInterface* TreeItemAccessible::table() const {
+    return m_table;
+}
+
+QStringList TreeItemAccessible::actionNames() const {
+    QStringList names;
+    if (!Tree())
+        return names;
+    NodeData* d = m_node.Data();
+    if (d->children)
+        names << (d->Has(kExpanded) ? CollapseAction() : ExpandAction());
+    if (HasCheckBox())
+        names << toggleAction();
+    return names;
+}
+
+QString TreeItemAccessible::localizedActionName(const QString& name) const {
+    if (name == ExpandAction())
+        return QStringLiteral("Expand");
+    if (name == CollapseAction())
+        return QStringLiteral("Collapse");
+    return QAccessibleActionInterface::localizedActionName(name);
+}
+
+QString TreeItemAccessible::localizedActionDescription(const QString& name) const {
+    if (name == ExpandAction())
+        return QStringLiteral("Shows the node's children");
+    if (name == CollapseAction())
+        return QStringLiteral("Hides the node's children");
+    return QAccessibleActionInterface::localizedActionDescription(name);
+}
+
+void TreeItemAccessible::doAction(const QString& name) {
+    TreeView* tree = Tree();
+    if (!tree || !actionNames().contains(name))
+        return;
+    if (name == ExpandAction())
+        TreeViewAccess::Expand(*tree, m_node.Data());
+    else if (name == CollapseAction())
+        TreeViewAccess::Collapse(*tree, m_node.Data());
+    else if (name == toggleAction())
+        TreeViewAccess::ToggleCheck(*tree, m_node.Data());
+}
+
+QStringList TreeItemAccessible::keyBindingsForAction(const QString& name) const {
+    if (name == ExpandAction())
+        return {QKeySequence(Qt::Key_Right).toString(), QKeySequence(Qt::Key_Plus).toString()};
+    if (name == CollapseAction())
+        return {QKeySequence(Qt::Key_Left).toString(), QKeySequence(Qt::Key_Minus).toString()};
+    if (name == toggleAction())
+        return {QKeySequence(Qt::Key_Space).toString()};
+    return {};
+}
+
+// --- TreeAccessible -------------------------------------------------------------------------
+
+template <class Pred> void TreeAccessible::DropRows(Pred drop) const {
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (drop(it.key())) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_items.isEmpty())
+        m_order.clear();
+}
+
+void TreeAccessible::DropRemoved() const {
+    if (!m_removals)
+        return;
+    m_removals = false;
+    DropRows([](NodeData* n) { return n->Has(kRemoved); });
+    // Forget the order entries of dropped rows, so the deque stays as small as the cache.
+    std::erase_if(m_order, [this](NodeData* n) { return !m_items.contains(n); });
+}
+
+void TreeAccessible::EvictOldest() const {
+    TreeView* tree = Tree();
+    NodeData* selected = tree ? tree->Model().Selected() : nullptr;
+    // Every cached row is in the order; the selection, put back at the end, is met at most once.
+    for (std::size_t turns = m_order.size(); m_items.size() > kMaxCachedRows && turns > 0; --turns) {
+        NodeData* oldest = m_order.front();
+        m_order.pop_front();
+        if (oldest == selected) {
+            m_order.push_back(oldest);
+            continue;
+        }
+        if (auto it = m_items.find(oldest); it != m_items.end()) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            m_items.erase(it);
+        }
+    }
+}
+
+TreeItemAccessible* TreeAccessible::ItemFor(NodeData* node) const {
+    if (!node || !Tree())
+        return nullptr;
+    DropRemoved();
+    if (auto it = m_items.constFind(node); it != m_items.constEnd())
+        return static_cast<TreeItemAccessible*>(QAccessible::accessibleInterface(*it));
+    // Owned by Qt's interface cache from here; deleted by this tree interface (DropRows).
+    auto* item = new TreeItemAccessible(const_cast<TreeAccessible*>(this), Node(node));
+    m_items.insert(node, QAccessible::registerAccessibleInterface(item));
+    m_order.push_back(node);
+    if (m_items.size() > kMaxCachedRows)
+        EvictOldest();
+    return item;
+}
+
+int TreeAccessible::childCount() const {
+    TreeView* tree = Tree();
+    return tree ? tree->RowCount() : 0;
+}
+
+QAccessibleInterface* TreeAccessible::child(int index) const {
+    TreeView* tree = Tree();
+    return tree ? ItemFor(tree->Model().NodeAtRow(index)) : nullptr;
+}
+
+int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* item = dynamic_cast<const TreeItemAccessible*>(child);
+    TreeView* tree = Tree();
+    if (!item || item->Table() != this || !tree || item->Data()->Has(kRemoved))
+        return -1;
+    return tree->Model().RowOf(item->Data());
+}
+
+QAccessibleInterface* TreeAccessible::childAt(int x, int y) const {
+    TreeView* tree = Tree();
+    if (!tree)
+        return nullptr;
+    const QPoint pos = tree->viewport()->mapFromGlobal(QPoint(x, y));
+    if (!tree->viewport()->rect().contains(pos))
+        return nullptr;
+    return ItemFor(tree->NodeAt(pos).Data());
+}
+
+QAccessibleInterface* TreeAccessible::focusChild() const {
+    TreeView* tree = Tree();
+    if (!tree || !tree->hasFocus())
+        return nullptr;
+    NodeData* selected = tree->Model().Selected();
+    return selected && tree->Model().IsShown(selected) ? ItemFor(selected) : nullptr;
+}
+
+QString TreeAccessible::text(QAccessible::Text t) const {
+    TreeView* tree = Tree();
+    if (t != QAccessible::Name || !tree)
+        return QAccessibleWidget::text(t);
+    if (!tree->accessibleName().isEmpty())
+        return tree->accessibleName();
+    if (const platform::Label* label = platform::LabelFor(tree))
+        return platform::AccessibleCaption(label->Caption());
+    return tree->Name();
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+TreeAccessible::relations(QAccessible::Relation match) const {
+    auto list = QAccessibleWidget::relations(match);
+    TreeView* tree = Tree();
+    if (tree && (match & QAccessible::Labelled)) {
+        if (platform::Label* label = platform::LabelFor(tree))
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label))
+                list.append({iface, QAccessible::Labelled});
+    }
+    return list;
+}
+
+void* TreeAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QAccessibleInterface* TreeAccessible::cellAt(int row, int column) const {
+    return column == 0 ? child(row) : nullptr;
+}
+
+std::int32_t TreeAccessible::SelectedRow() const {
+    TreeView* tree = Tree();
+    NodeData* selected = tree ? tree->Model().Selected() : nullptr;
+    return selected ? tree->Model().RowOf(selected) : -1;
+}
+
+QList<QAccessibleInterface*> TreeAccessible::selectedCells() const {
+    const std::int32_t row = SelectedRow();
+    if (row < 0)
+        return {};
+    return {child(row)};
+}
+
+QList<int> TreeAccessible::selectedRows() const {
+    const std::int32_t row = SelectedRow();
+    if (row < 0)
+        return {};
+    return {row};
+}
+
+bool TreeAccessible::isRowSelected(int row) const {
+    return row >= 0 && row == SelectedRow();
+}
+
+bool TreeAccessible::selectRow(int row) {
+    TreeView* tree = Tree();
+    NodeData* node = tree ? tree->Model().NodeAtRow(row) : nullptr;
+    if (!node)
+        return false;
+    TreeViewAccess::Select(*tree, node);
+    return true;
+}
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (auto* tree = qobject_cast<TreeView*>(object))
+        return new TreeAccessible(tree); // owned by Qt's interface cache
+    return nullptr;
+}
+
+// --- Notifications --------------------------------------------------------------------------
+
+void SendRowEvent(TreeView* tree, QAccessible::Event type, std::int32_t row) {
+    QAccessibleEvent event(tree, type);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SendTableChange(TreeView* tree, QAccessibleTableModelChangeEvent::ModelChangeType type, std::int32_t first,
+                     std::int32_t last) {
+    QAccessibleTableModelChangeEvent event(tree, type);
+    event.setFirstRow(first);
+    event.setLastRow(last);
+    event.setFirstColumn(0);
+    event.setLastColumn(0);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SendRowState(TreeView* tree, std::int32_t row, QAccessible::State changed) {
+    QAccessibleStateChangeEvent event(tree, changed);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
+}
+
+class AccessibilityObserver : public TreeObserver {
+public:
+    explicit AccessibilityObserver(TreeView* tree) : m_tree(tree) {}
+
+    bool Listening() const override { return QAccessible::isActive(); }
+
+    void NodeInserted(NodeData* node, std::int32_t row) override {
+        if (row >= 0) {
+            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsInserted, row, row);
+            SendRowEvent(m_tree, QAccessible::ObjectCreated, row);
+        }
+        // A first child makes its parent expandable.
+        NodeData* parent = node->parent;
+        if (parent && !parent->Has(kIsRoot) && parent->ChildCount() == 1)
+            NodeChanged(parent, NodeChange::Expandable);
+    }
+
+    void RowsRemoved(std::int32_t row, std::int32_t count) override {
+        if (TreeAccessible* iface = Interfaces().value(m_tree))
+            iface->NoteRemoval();
+        if (row >= 0 && count > 0)
+            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsRemoved, row, row + count - 1);
+    }
+
+    void Cleared() override {
+        if (TreeAccessible* iface = Interfaces().value(m_tree))
+            iface->DropAllRows();
+        SendTableChange(m_tree, QAccessibleTableModelChangeEvent::ModelReset, -1, -1);
+    }
+
+    void ExpansionChanged(NodeData* node, std::int32_t row) override {
+        if (row < 0)
+            return;
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        SendRowState(m_tree, row, changed);
+        if (node->inner > 0)
+            SendTableChange(m_tree,
+                            node->Has(kExpanded) ? QAccessibleTableModelChangeEvent::RowsInserted
+                                                 : QAccessibleTableModelChangeEvent::RowsRemoved,
+                            row + 1, row + node->inner);
+    }
+
+    void SelectionChanged(NodeData* previous, NodeData* current) override {
+        TreeModel& model = m_tree->Model();
+        if (previous && !previous->Has(kRemoved)) {
+            const std::int32_t row = model.RowOf(previous);
+            if (row >= 0)
+                SendRowEvent(m_tree, QAccessible::SelectionRemove, row);
+        }
+        const std::int32_t row = current ? model.RowOf(current) : -1;
+        if (row < 0)
+            return;
+        SendRowEvent(m_tree, QAccessible::Selection, row);
+        if (m_tree->hasFocus())
+            SendRowEvent(m_tree, QAccessible::Focus, row);
+    }
+
+    void NodeChanged(NodeData* node, NodeChange change) override {
+        const std::int32_t row = m_tree->Model().RowOf(node);
+        if (row < 0)
+            return;
+        if (change == NodeChange::Caption) {
+            SendRowEvent(m_tree, QAccessible::NameChanged, row);
+            return;
+        }
+        QAccessible::State changed;
+        if (change == NodeChange::Checked)
+            changed.checked = true;
+        else
+            changed.expandable = true;
+        SendRowState(m_tree, row, changed);
+    }
+
+private:
+    TreeView* m_tree;
+};
+
+} // namespace
+
+void InstallTreeAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&Factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+std::unique_ptr<TreeObserver> MakeTreeAccessibilityObserver(TreeView* tree) {
+    return std::make_unique<AccessibilityObserver>(tree);
+}
+
+void NotifyTreeFocus(TreeView* tree) {
+    if (!QAccessible::isActive())
+        return;
+    TreeModel& model = tree->Model();
+    NodeData* selected = model.Selected();
+    const std::int32_t row = selected ? model.RowOf(selected) : -1;
+    if (row >= 0)
+        SendRowEvent(tree, QAccessible::Focus, row);
+}
+
+void DetachTreeAccessibility(TreeView* tree) {
+    if (TreeAccessible* iface = Interfaces().value(tree))
+        iface->Detach();
+}
+
+} // namespace ondo

@@ -1,0 +1,31 @@
+#pragma once
+// The tree view as assistive technology sees it, through Qt's accessibility framework: an
+// interface of role Tree with a table interface (one column, a row per shown node), and for each
+// shown row a TreeItem child with table-cell and action interfaces. Row interfaces are made when a
+// client asks for them, cached by node, and dropped once their node leaves the tree.
+//
+// Notifications go out only while accessibility is active. Appending a node sends a row-inserted
+// change (never a reset), so a client follows the events log at a million rows at the cost of
+// one row.
+
+#include <memory>
+
+namespace ondo {
+
+class TreeView;
+class TreeObserver;
+
+// Registers the tree view's interface factory with Qt; the first tree view does it, and it may be
+// called again at no cost.
+void InstallTreeAccessibility();
+
+// The observer that turns the changes of `tree`'s node store into accessibility notifications.
+std::unique_ptr<TreeObserver> MakeTreeAccessibilityObserver(TreeView* tree);
+
+// The tree has gained the focus: the focused row (the selection) is announced.
+void NotifyTreeFocus(TreeView* tree);
+
+// The tree is being destroyed: its interfaces stop reading it and drop their rows.
+void DetachTreeAccessibility(TreeView* tree);
+
+} // namespace ondo

@@ -1,0 +1,39 @@
+#pragma once
+// Type-ahead search of the tree view. Typed characters gather into a prefix; the next shown node
+// whose caption starts with it (ignoring case) becomes the selection. The prefix restarts after a
+// pause of QApplication::keyboardInputInterval(). Typing one character again and again steps
+// through the nodes that start with it. The clock can be replaced, so tests need not wait.
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+namespace ondo {
+
+class TreeModel;
+struct NodeData;
+
+class TypeAhead {
+public:
+    // Milliseconds on a steady clock.
+    using Clock = std::int64_t (*)();
+    // Replaces the clock of every tree (for tests); nullptr restores the steady clock.
+    static void SetClock(Clock clock);
+
+    // Adds typed text to the prefix, restarting it after a pause, and returns the node it leads to
+    // from the current selection: null when no shown node matches.
+    NodeData* Type(TreeModel& model, QStringView typed);
+    // Forgets the prefix: the next character starts a new search.
+    void Reset() { m_prefix.clear(); }
+    QString Prefix() const { return m_prefix; }
+
+private:
+    QString m_prefix;
+    std::int64_t m_last = 0;
+};
+
+// The first shown node in display order, starting at `from` (inclusive) and wrapping around
+// after the last row, whose caption starts with `prefix` ignoring case; null when none does.
+NodeData* FindShownByPrefix(TreeModel& model, NodeData* from, QStringView prefix);
+
+} // namespace ondo
