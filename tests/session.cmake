@@ -7,3 +7,7 @@ add_test(NAME install_tree
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/install-check
                  -P ${CMAKE_SOURCE_DIR}/packaging/check_install.cmake)
 set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
+
+# Random but seeded user input across two main windows, checked after every step. SOAK_SEED
+# replays a run; SOAK_STEPS lengthens it.
+tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp LIBS shell)
