@@ -5,11 +5,13 @@
 
 #include "shell/frmsylvar.h"
 
+#include "demo/demotrees.h"
 #include "eventlog/frmevents.h"
 #include "platform/controls/controls.h"
 #include "platform/forms/screen.h"
 #include "shell/mainlayout.h"
 #include "shell/sylvardesign.h"
+#include "treecontrol/imagelistcontrol.h"
 #include "treecontrol/treeview.h"
 
 namespace {
@@ -104,15 +106,33 @@ void frmSylvar::BuildControls(QWidget* client) {
                          if (auto window = self.lock())
                              static_cast<frmSylvar&>(*window).cmdNewInstance_Click();
                      });
+
+    m_ondoImageList1.reset(new ondo::ImageListControl());
+    m_ondoImageList1->SetName(QStringLiteral("ondoImageList1"));
+    m_ondoImageList1->ReadProperties(sylvar::ImageListDesign());
+
+    // The parts, in their order.
+    DemoTrees::Controls demo;
+    demo.tvwDemo = m_tvwDemo.data();
+    demo.tvwColours = m_tvwColours.data();
+    demo.tvwNumbers = m_tvwNumbers.data();
+    demo.tvwHistory = m_tvwHistory.data();
+    demo.ondoImageList1 = m_ondoImageList1.get();
+    demo.cmdClear = m_cmdClear.data();
+    demo.cmdRepopulate = m_cmdRepopulate.data();
+    demo.chkHistory = m_chkHistory.data();
+    m_demo.reset(new DemoTrees(demo));
 }
 
 void frmSylvar::ForgetControls() {
+    // The parts go first, in the reverse of their order, then what they worked on.
+    m_demo.reset();
+    m_ondoImageList1.reset();
     m_mnuContextTOP.reset();
 }
 
 void frmSylvar::OnLoad() {
-    Show();
-    Refresh();
+    m_demo->LoadSequence(*this);
 }
 
 void frmSylvar::OnResize() {

@@ -12,6 +12,11 @@
 #include <array>
 #include <memory>
 
+namespace ondo {
+class ImageListControl;
+}
+class DemoTrees;
+
 class frmSylvar : public platform::Form {
 public:
     frmSylvar();
@@ -28,6 +33,10 @@ public:
     platform::CommandButton* cmdRepopulate() const { return m_cmdRepopulate.data(); }
     platform::CheckBox* chkHistory() const { return m_chkHistory.data(); }
     platform::Menu* mnuContextTOP() const { return m_mnuContextTOP.get(); }
+    ondo::ImageListControl* ondoImageList1() const { return m_ondoImageList1.get(); }
+
+    // The parts; null while the window is not loaded.
+    DemoTrees* Demo() const { return m_demo.get(); }
 
 protected:
     void BuildControls(QWidget* client) override;
@@ -59,4 +68,7 @@ private:
     QPointer<platform::CommandButton> m_cmdRepopulate;
     QPointer<platform::CheckBox> m_chkHistory;
     Owned<platform::Menu> m_mnuContextTOP;
+    Owned<ondo::ImageListControl> m_ondoImageList1;
+
+    Owned<DemoTrees> m_demo;
 };

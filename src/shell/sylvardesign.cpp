@@ -72,6 +72,19 @@ ondo::PropertyBag TreeDesign(DesignTree tree) {
     return bag;
 }
 
+ondo::PropertyBag ImageListDesign() {
+    using I = std::int32_t;
+    // The stored image data ("size" and "images") is another program's picture format, which this
+    // design does not carry: the control's own eight 16 x 16 images stand in for it.
+    ondo::PropertyBag bag;
+    bag.Set(QStringLiteral("_extentx"), I{953})
+        .Set(QStringLiteral("_extenty"), I{953})
+        .Set(QStringLiteral("version"), I{0x00020000})
+        .Set(QStringLiteral("keycount"), I{9})
+        .Set(QStringLiteral("keys"), QString(8, QChar(0x00FF)));
+    return bag;
+}
+
 std::vector<QString> ContextMenuCaptions() {
     return {QStringLiteral("&Add Child Node..."), QStringLiteral("-"),
             QStringLiteral("&Count Child Nodes..."), QStringLiteral("-"),

@@ -17,6 +17,9 @@ enum class DesignTree { Demo, Colours, Numbers, History };
 // The design-time settings a tree stores, in stored order.
 ondo::PropertyBag TreeDesign(DesignTree tree);
 
+// The stored settings of the image-list control ondoImageList1.
+ondo::PropertyBag ImageListDesign();
+
 // The stored captions of mnuContext(0)..(4).
 std::vector<QString> ContextMenuCaptions();
 
