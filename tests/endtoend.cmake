@@ -7,7 +7,7 @@ find_program(TVD_XDOTOOL xdotool)
 find_program(TVD_WMCTRL wmctrl)
 find_program(TVD_IMPORT import)
 if(TARGET treeview-demo AND TVD_XVFB_RUN AND TVD_OPENBOX AND TVD_XDOTOOL AND TVD_WMCTRL AND TVD_IMPORT)
-  foreach(script startup_close new_window)
+  foreach(script startup_close new_window context_menu)
     add_test(NAME e2e_${script}
              COMMAND ${TVD_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
                      bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:treeview-demo>

@@ -2,4 +2,6 @@
 # demonstration trees and the node context menu.
 tvd_add_test(tst_eventlog SOURCES tst_eventlog.cpp LIBS eventlog platform_controls)
 tvd_add_test(tst_shell SOURCES tst_shell.cpp LIBS shell)
+tvd_add_test(tst_eventlog_reporter SOURCES tst_eventlog_reporter.cpp LIBS shell)
+tvd_add_test(tst_contextmenu SOURCES tst_contextmenu.cpp LIBS shell)
 tvd_add_test(tst_demo SOURCES tst_demo.cpp LIBS shell)

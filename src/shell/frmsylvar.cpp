@@ -5,8 +5,10 @@
 
 #include "shell/frmsylvar.h"
 
+#include "contextmenu/nodecontextmenu.h"
 #include "demo/demotrees.h"
 #include "eventlog/frmevents.h"
+#include "eventlog/treeeventreporter.h"
 #include "platform/controls/controls.h"
 #include "platform/forms/screen.h"
 #include "shell/mainlayout.h"
@@ -111,7 +113,8 @@ void frmSylvar::BuildControls(QWidget* client) {
     m_ondoImageList1->SetName(QStringLiteral("ondoImageList1"));
     m_ondoImageList1->ReadProperties(sylvar::ImageListDesign());
 
-    // The parts, in their order.
+    // The parts, in their order. The window connects the right click itself: logged first, then
+    // the menu opens.
     DemoTrees::Controls demo;
     demo.tvwDemo = m_tvwDemo.data();
     demo.tvwColours = m_tvwColours.data();
@@ -122,10 +125,19 @@ void frmSylvar::BuildControls(QWidget* client) {
     demo.cmdRepopulate = m_cmdRepopulate.data();
     demo.chkHistory = m_chkHistory.data();
     m_demo.reset(new DemoTrees(demo));
+    m_reporter.reset(new TreeEventReporter(*m_tvwDemo, *m_tvwColours));
+    m_contextMenu.reset(new NodeContextMenu(*m_tvwDemo, *m_mnuContextTOP, *client));
+    QObject::connect(m_tvwDemo.data(), &ondo::TreeView::NodeRightClick, m_contextMenu.get(),
+                     [reporter = m_reporter.get(), menu = m_contextMenu.get()](ondo::Node node) {
+                         reporter->tvwDemo_NodeRightClick(node);
+                         menu->tvwDemo_NodeRightClick(node);
+                     });
 }
 
 void frmSylvar::ForgetControls() {
     // The parts go first, in the reverse of their order, then what they worked on.
+    m_contextMenu.reset();
+    m_reporter.reset();
     m_demo.reset();
     m_ondoImageList1.reset();
     m_mnuContextTOP.reset();

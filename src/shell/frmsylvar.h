@@ -16,6 +16,8 @@ namespace ondo {
 class ImageListControl;
 }
 class DemoTrees;
+class TreeEventReporter;
+class NodeContextMenu;
 
 class frmSylvar : public platform::Form {
 public:
@@ -37,6 +39,8 @@ public:
 
     // The parts; null while the window is not loaded.
     DemoTrees* Demo() const { return m_demo.get(); }
+    TreeEventReporter* Reporter() const { return m_reporter.get(); }
+    NodeContextMenu* ContextMenu() const { return m_contextMenu.get(); }
 
 protected:
     void BuildControls(QWidget* client) override;
@@ -71,4 +75,6 @@ private:
     Owned<ondo::ImageListControl> m_ondoImageList1;
 
     Owned<DemoTrees> m_demo;
+    Owned<TreeEventReporter> m_reporter;
+    Owned<NodeContextMenu> m_contextMenu;
 };
