@@ -11,3 +11,9 @@ set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
 # Random but seeded user input across two main windows, checked after every step. SOAK_SEED
 # replays a run; SOAK_STEPS lengthens it.
 tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp LIBS shell)
+
+# The end-to-end session: the real binary on a virtual X server with a window manager, driven by
+# mouse, keyboard and window manager only. Screenshots of its main steps land in session/.
+add_test(NAME session COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/session/run_session.sh $<TARGET_FILE:treeview-demo>
+                              ${CMAKE_BINARY_DIR}/session)
+set_tests_properties(session PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
