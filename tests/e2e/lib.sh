@@ -49,7 +49,7 @@ start_wm() {
     # The window manager is up once it has claimed the root window's supporting-check property.
     wait_until "the window manager" wm_running
 }
-wm_running() { wmctrl -m | grep -qi openbox; }
+wm_running() { wmctrl -m 2>/dev/null | grep -i openbox >/dev/null; }
 
 # start_app: starts the program and records its start time in START_MS.
 start_app() {
