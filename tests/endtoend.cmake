@@ -12,9 +12,9 @@ if(TARGET treeview-demo AND TVD_XVFB_RUN AND TVD_OPENBOX AND TVD_XDOTOOL AND TVD
              COMMAND ${TVD_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
                      bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:treeview-demo>
                      ${CMAKE_BINARY_DIR}/e2e/${script})
-    # The program runs on X11 here, whatever platform the unit tests use; one virtual server at a
-    # time, since xvfb-run picks its display number racily.
+    # The program runs on X11 here, whatever platform the unit tests use. Alone, since xvfb-run
+    # picks its display number racily and a loaded machine slows the window manager down.
     set_tests_properties(e2e_${script} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300
-                         RESOURCE_LOCK xvfb LABELS e2e)
+                         RUN_SERIAL TRUE LABELS e2e)
   endforeach()
 endif()

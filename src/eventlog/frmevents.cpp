@@ -59,7 +59,10 @@ void frmEvents::BuildControls(QWidget* client) {
 }
 
 void frmEvents::ForgetControls() {
-    m_tvwEvents = nullptr;
+    // The unload may have let a log call load the window again before this runs (a focus change
+    // while the old window was going away); the new window's tree stays.
+    if (m_tvwEvents && m_tvwEvents->window() != Window())
+        m_tvwEvents = nullptr;
 }
 
 void frmEvents::LogEvent(const platform::Control& ctl, QString sEventName, QString sParams) {
