@@ -150,8 +150,11 @@ TreeView::TreeView(QWidget* parent)
 
 TreeView::~TreeView() {
     m_view->destroying = true;
-    if (m_view->editor)
-        delete m_view->editor.data();
+    if (QLineEdit* editor = m_view->editor.data()) {
+        // The editor's own destruction sends events; the filter must not see a half-destroyed editor.
+        editor->removeEventFilter(this);
+        delete editor;
+    }
     m_model.reset();
     m_view.reset();
 }
