@@ -203,6 +203,7 @@ public:
                 if (const QString wrong = CheckShape(name, entry.Text()); !wrong.isEmpty())
                     return wrong;
                 ++m_entries;
+                ++m_labels[group.Key() + QLatin1Char('.') + entry.Text().section(QLatin1Char(' '), 0, 0)];
             }
             state.checked = count;
         }
@@ -210,6 +211,13 @@ public:
         return {};
     }
     qint64 Entries() const { return m_entries; }
+    // How many entries of each group and label were seen, for the run's summary.
+    QString Tally() const {
+        QStringList parts;
+        for (const auto& [label, n] : m_labels)
+            parts << QStringLiteral("%1 %2").arg(label).arg(n);
+        return parts.join(QStringLiteral(", "));
+    }
 
 private:
     struct GroupState {
@@ -236,6 +244,7 @@ private:
     std::set<qint64> m_stepKeys;
     qint64 m_maxKey = 0;
     qint64 m_entries = 0;
+    std::map<QString, qint64> m_labels;
 };
 
 } // namespace
@@ -281,7 +290,17 @@ private:
     QPointer<QWidget> m_dragWindow; // the window whose tree started the running drag
 };
 
+static QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform warns at every window brought to the front; nothing is wrong.
+static void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.contains(QLatin1String("does not support raise()")))
+        return;
+    g_previousHandler(type, context, message);
+}
+
 void tst_soak::initTestCase() {
+    g_previousHandler = qInstallMessageHandler(QuietHandler);
     QVERIFY(m_desktop.isValid());
     // Two items on the desktop, so the sample paths hold file-system entries beside the virtual ones.
     for (const char* name : {"notes.txt", "report.pdf"}) {
@@ -378,6 +397,7 @@ void tst_soak::randomUserActions() {
           "at the end (seed %u)",
           steps, static_cast<double>(timer.elapsed()) / 1000.0, static_cast<long long>(m_log.Entries()),
           m_dialogs->opened, MainWindows().size(), m_seed);
+    qInfo("entries seen: %s", qPrintable(m_log.Tally()));
 }
 
 QString tst_soak::CheckAll() {
