@@ -34,7 +34,7 @@ using ondo::TreeView;
 
 namespace {
 
-constexpr int kDefaultSteps = 1500;
+constexpr int kDefaultSteps = 5000;
 constexpr int kMaxMainWindows = 4;
 const QString kTitle = QStringLiteral("Ondoware TreeView Control Demonstration");
 
