@@ -14,7 +14,10 @@ if(TARGET treeview-demo AND TVD_XVFB_RUN AND TVD_OPENBOX AND TVD_XDOTOOL AND TVD
                      ${CMAKE_BINARY_DIR}/e2e/${script})
     # The program runs on X11 here, whatever platform the unit tests use. Alone, since xvfb-run
     # picks its display number racily and a loaded machine slows the window manager down.
+    # In a sanitizer build, strict string checks would stop the program inside libxkbcommon-x11,
+    # which hands strndup a buffer that is not NUL-terminated; the later option wins.
     set_tests_properties(e2e_${script} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0"
                          RUN_SERIAL TRUE LABELS e2e)
   endforeach()
 endif()

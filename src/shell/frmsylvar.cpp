@@ -1,5 +1,6 @@
-// The main window. Its controls come from the stored design (sylvardesign.cpp) at every load; the
-// parts get the controls they work on, never the window. "&New..." places the new window 20 pixels
+// The main window. Every load builds its controls from the stored design (their places and
+// captions below, the trees' settings and the menu in sylvardesign.cpp); the parts get the
+// controls they work on, never the window. "&New..." places the new window 20 pixels
 // right of and below the pressed one, offsets in single precision; the closing rule unloads the
 // events window when only it and the closing window are loaded.
 

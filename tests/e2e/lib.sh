@@ -22,12 +22,17 @@ fail() {
 # now_ms: milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 
-# wait_until DESCRIPTION COMMAND...: polls COMMAND until it succeeds or the deadline passes.
+# wait_until DESCRIPTION COMMAND...: polls COMMAND until it succeeds or the deadline passes. While
+# the program should be running, its early end fails at once, with the end of its output.
 wait_until() {
     local what="$1"
     shift
     local end=$(($(now_ms) + DEADLINE_S * 1000))
     until "$@" >/dev/null 2>&1; do
+        if [[ -n "$APP_PID" && "$1" != app_ended ]] && ! kill -0 "$APP_PID" 2>/dev/null; then
+            tail -20 "$OUT/program.log" >&2 || true
+            fail "the program ended while waiting for: $what"
+        fi
         if (($(now_ms) > end)); then fail "timed out waiting for: $what"; fi
         sleep 0.05
     done
