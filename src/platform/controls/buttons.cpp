@@ -2,8 +2,9 @@
 // while the form that holds them lets its controls raise events.
 //
 // Decisions: a check box is two-state unless code sets it greyed (2); a click on a greyed box
-// ticks it. A value outside 0 to 2 fails (kErrInvalidProperty) and changes nothing. A push button
-// is never a dialog's default button, so Enter in another control presses nothing.
+// ticks it. It raises Click whenever its value changes, also when assistive technology toggles it. A value
+// outside 0 to 2 fails (kErrInvalidProperty) and changes nothing. A push button is never a dialog's default
+// button, so Enter in another control presses nothing.
 
 #include "platform/controls/caption.h"
 #include "platform/controls/controls.h"
@@ -41,7 +42,9 @@ void CommandButton::Press() {
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent), Control(this) {
     setTristate(false);
-    connect(this, &QAbstractButton::clicked, this, [this] { RaiseClick(this); });
+    // Every change of the value raises Click, however it came: a click, the access key, code, or
+    // assistive technology's toggle action (which toggles the box without a click).
+    connect(this, &QCheckBox::stateChanged, this, [this] { RaiseClick(this); });
 }
 
 QString CheckBox::Caption() const {
@@ -78,7 +81,6 @@ void CheckBox::SetValue(int value) {
         setCheckState(value == 1 ? Qt::Checked : Qt::Unchecked);
         setTristate(false);
     }
-    RaiseClick(this);
 }
 
 void CheckBox::nextCheckState() {
