@@ -44,10 +44,10 @@ int CountNear(const QImage& shot, const QRect& box, const QColor& colour, int to
 
 // A window with one tree, "a" (a1, a2), "b" (b1), "c", and another widget to take the focus.
 struct Fixture {
+    QStringList log; // first: the handlers write to it while the window goes away
     QWidget window;
     TreeView* tv;
     QLineEdit* other;
-    QStringList log;
 
     Fixture() {
         window.resize(340, 260);
