@@ -7,6 +7,7 @@
 //           the same over 100 nodes.
 // Usage: tree_bench [log|bulk|paint]... (all three when none is named).
 
+#include "treecontrol/imagelistcontrol.h"
 #include "treecontrol/treeview.h"
 
 #include <QApplication>
@@ -46,7 +47,12 @@ QString EntryText(int i) {
 // --- log ---------------------------------------------------------------------------------------
 
 double LogControl(int n) {
+    // The events window's tree, as its design sets it up.
     TreeView tv;
+    ondo::PropertyBag design;
+    design.Set("_extentx", 4260).Set("_extenty", 6165).Set("fullrowselect", true).Set("style", 1);
+    design.Set("font", platform::FontObject{QStringLiteral("Tahoma"), 8.25});
+    tv.ReadProperties(design);
     tv.resize(kLogWidth, kLogHeight);
     tv.show();
     QApplication::processEvents();
@@ -240,15 +246,39 @@ struct PaintFigures {
     int rows;
 };
 
-PaintFigures PaintControl(int roots, int children, int rounds) {
+// `everyFeature`: check boxes, item numbers, hot tracking, full-row selection, images, lines and
+// buttons, and on every node its own colours, font and image, as the demonstration trees use them.
+PaintFigures PaintControl(int roots, int children, int rounds, bool everyFeature = false) {
     TreeView tv;
     tv.SetBorderStyle(0);
+    ondo::ImageListControl images;
+    const auto italic = platform::MakeFont(QStringLiteral("Times New Roman"), 10, true);
+    if (everyFeature) {
+        tv.SetImageList(images.hImageList());
+        tv.SetCheckboxes(true);
+        tv.SetItemNumbering(true);
+        tv.SetDemoOption(true);
+        tv.SetFullRowSelect(true);
+    }
     for (int r = 0; r < roots; ++r) {
-        const Node root =
-            tv.GetNodes().Add(Node(), 0, QStringLiteral("R%1").arg(r), QStringLiteral("Root %1").arg(r));
-        for (int c = 0; c < children; ++c)
-            root.Children().Add(Node(), 4, QStringLiteral("R%1C%2").arg(r).arg(c),
-                                QStringLiteral("Child %1").arg(c));
+        const Node root = tv.GetNodes().Add(Node(), 0, QStringLiteral("R%1").arg(r),
+                                            QStringLiteral("Root %1").arg(r), r % 8);
+        if (everyFeature) {
+            root.SetOptionA(true);
+            root.SetItemNumber(children);
+            root.SetBackColor(0x00B7FBFA);
+            root.SetStateForeColor3(0x00477574);
+        }
+        for (int c = 0; c < children; ++c) {
+            const Node child = root.Children().Add(Node(), 4, QStringLiteral("R%1C%2").arg(r).arg(c),
+                                                   QStringLiteral("Child %1").arg(c), c % 8);
+            if (everyFeature) {
+                child.SetBackColor(c % 2 ? 0x00AAE6B7 : 0x0095E3E2);
+                child.SetForeColor(c % 2 ? 0x80000014 : 0x80000008);
+                child.SetFont(italic);
+                child.SetChecked(c % 3 == 0);
+            }
+        }
         root.SetExpanded(true);
     }
     tv.resize(300, 300 * tv.RowHeight());
@@ -298,6 +328,16 @@ void RunPaint() {
     const double perRowSmall = small.ms / small.rows;
     std::printf("  10^6 / 100 nodes, per row drawn: control %.2f (goal <= 1.5), QTreeWidget %.2f\n\n",
                 perRowBig / perRowSmall, (baseBig.ms / baseBig.rows) / (baseSmall.ms / baseSmall.rows));
+
+    // The same with every drawing feature on (a QTreeWidget has no counterpart for most of them).
+    std::printf("paint with every feature: check boxes, item numbers, images, per-node colours and fonts\n");
+    const PaintFigures fullBig = PaintControl(1000, 999, 50, true);
+    const PaintFigures fullSmall = PaintControl(10, 9, 50, true);
+    std::printf("  %-28s  %10s\n", "", "control ms");
+    std::printf("  %-28s  %10.3f\n", "10^6 nodes (300 rows drawn)", fullBig.ms);
+    std::printf("  %-28s  %10.3f\n", "100 nodes (100 rows drawn)", fullSmall.ms);
+    std::printf("  10^6 / 100 nodes: whole repaint %.2f, per row drawn %.2f (goal <= 1.5)\n\n",
+                fullBig.ms / fullSmall.ms, (fullBig.ms / fullBig.rows) / (fullSmall.ms / fullSmall.rows));
 }
 
 } // namespace

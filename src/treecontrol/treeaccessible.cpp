@@ -559,8 +559,8 @@ void SendRowEvent(TreeView* tree, QAccessible::Event type, std::int32_t row) {
     QAccessible::updateAccessibility(&event);
 }
 
-void SendTableChange(TreeView* tree, QAccessibleTableModelChangeEvent::ModelChangeType type, std::int32_t first,
-                     std::int32_t last) {
+void SendTableChange(TreeView* tree, QAccessibleTableModelChangeEvent::ModelChangeType type,
+                     std::int32_t first, std::int32_t last) {
     QAccessibleTableModelChangeEvent event(tree, type);
     event.setFirstRow(first);
     event.setLastRow(last);

@@ -7,8 +7,82 @@
 // platform's Dispatch. Events are raised for what the user does; setting a property from code
 // raises none. No event is raised once the hosting form's closing has begun.
 //
-// The order of events of one gesture, and every decided meaning of the settings, is documented
-// in treeview.cpp's header and kept by the tests.
+// Events of one gesture, in the order the control raises them (each one only while events are on:
+// not suppressed and the hosting form's closing not begun; every one through platform::Dispatch):
+//
+// - Left press on a node's row, outside its expand button and check box:
+//       MouseDown; the node becomes the selection: SelectedNodeChanged (only if it changed); with
+//       `singlesel` the previous selection's branch collapses and the node expands (BeforeCollapse,
+//       Collapse ... BeforeExpand, Expand); in history style the press toggles the node instead
+//       (BeforeExpand, the expanded siblings' BeforeCollapse, Collapse, then Expand - or
+//       BeforeCollapse, Collapse).
+//   Release: NodeClick(node) when released over the same node, Click, MouseUp.
+//   A press on the caption of the node that was already selected, with `labeledit`, opens the
+//   label editor after the double-click interval unless a double click came first.
+// - Left press on an expand button: MouseDown, BeforeExpand/Expand or BeforeCollapse/Collapse;
+//   release: Click, MouseUp (no NodeClick). Collapsing a branch that holds the selection moves the
+//   selection to the collapsed node, after Collapse: SelectedNodeChanged.
+// - Left press on a check box: MouseDown, the box toggles, NodeCheck(node); release: Click, MouseUp.
+// - Left press on empty space: MouseDown; release: Click, MouseUp.
+// - Double click (the second press of a left double click): MouseDown, NodeDblClick(node) when on
+//   a node's row, DblClick, then the node expands or collapses (BeforeExpand, Expand, or the
+//   collapse pair); release: MouseUp. On a button or check box the second press acts as a press.
+// - Right press: MouseDown (the selection does not move); release over the same node:
+//   NodeRightClick(node), then MouseUp. The program may run a modal pop-up menu inside
+//   NodeRightClick.
+// - Middle press: MouseDown; release: MouseUp.
+// - Mouse movement over the control, with or without a button held: MouseMove. With `oledropmode`
+//   1, moving a pressed node past the platform's drag distance raises OLEStartDrag and starts the
+//   drag; no NodeClick or Click follows.
+// - Key press: KeyDown(KeyCode, Shift); then, for a key that types a character, KeyPress(KeyAscii);
+//   then the key's own effect (navigation raises SelectedNodeChanged; +, -, *, Left and Right raise
+//   the expand and collapse pairs; Space toggles the check box: NodeCheck; F2 starts the label
+//   editor: BeforeLabelEdit). A handler that sets KeyCode or KeyAscii to 0 swallows the key; other
+//   changes to them are ignored.
+// - Focus: GotFocus and LostFocus follow every focus change of the control. A click on an unfocused
+//   tree raises GotFocus before MouseDown.
+// - Label editing: BeforeLabelEdit(node, Cancel); Enter or focus loss: AfterLabelEdit(node,
+//   NewString, Cancel), and the caption takes NewString unless Cancel; Escape raises nothing more.
+// - Dragging over the tree shows the node under the pointer in its state-4 colours (with
+//   `dragautoexpand`, a collapsed node expands after a short hover: BeforeExpand, Expand); a drop
+//   raises DragDropRequest(data, node or none, Above, HitTest). Nothing moves by itself.
+//
+// After every event the control re-validates what it holds: a handler may add, delete or clear
+// nodes (also the event's own node) or run a modal loop. A node that left the tree ends the
+// gesture; input taken by a modal loop, or a release the control never saw, drops the followed
+// press, so no phantom click or drag follows.
+//
+// Decided meanings of the settings that the program leaves open:
+// - `style` 0..7: text; image and text; buttons and text; buttons, image and text; lines and text;
+//   lines, image and text; lines, buttons and text; lines, buttons, image and text (default 7).
+//   Images show only with an image list. `linestyle` 1 (default) gives root nodes lines and a
+//   button, 0 not. `borderstyle` 1 (default) a sunken frame, 0 none.
+// - Rows have one height per tree: the tree font's line height, the image height when images show,
+//   the check box when boxes show, plus two pixels.
+// - Captions are drawn as plain text on one line (line breaks and other control characters show
+//   as blanks); at most 4,096 UTF-16 units of a caption are drawn and measured, the property
+//   keeps the whole text. The horizontal extent is that of the widest row drawn so far (measuring
+//   every row on each change would cost O(n)).
+// - A key may be empty: the node then has no key and cannot be found by one. Keys are tree-wide;
+//   a key given twice is accepted and `Item`/`Exists` see the earliest-added node still in the tree.
+// - `Add` with no Relative appends to the collection for every Relationship (0 to 4); with a
+//   Relative: 0 first sibling, 1 last sibling, 2 next sibling, 3 previous sibling, 4 last child.
+// - Removing the selected node (or its branch) leaves no selection and raises nothing.
+// - EnsureVisible expands the node's ancestors (as code does: no events) and scrolls the fewest
+//   rows that bring it into view.
+// - A right click and a click on a check box do not move the selection. Hot tracking (history
+//   style, DemoOption) follows the whole row under the pointer. A pop-up menu's focus change is
+//   no focus change of the control: it raises neither LostFocus nor GotFocus.
+// - A drag carries the node's caption as text and its key under the type
+//   "application/x-ondo-treeview-node"; OLEStartDrag gets that data, DragDropRequest the data of
+//   the drop. The label editor accepts text of any length; info tips show the caption as typed.
+// - ColourSetting1 (default button shadow): check-box frames and expand buttons; ColourSetting2
+//   (default window text): check marks; ColourSetting3 (default grey text): item numbers. A value
+//   that names no colour draws in the default.
+// - State colours: 1 hot (default: the node's own back colour, hot-light text), 2 selected with
+//   focus (default: the tree's selected colours), 3 selected without focus (default: button face
+//   and text, or the tree's selected colours when those were set), 4 drop target (default: the
+//   tree's selected colours). `nocustomdraw` ignores per-node colours, fonts and state colours.
 
 #include "platform/controls/control.h"
 #include "platform/handles/handles.h"
@@ -172,6 +246,7 @@ private:
     // Model and layout.
     void OnModelChange(int change);
     void QueueLayout();
+    void RepaintRows();
     void DoLayout();
     void UpdateMetrics();
     int VisibleRows() const;

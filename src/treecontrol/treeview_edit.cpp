@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <limits>
 
 namespace ondo {
 
@@ -33,6 +34,7 @@ void TreeView::StartLabelEdit(NodeData* data) {
     auto* editor = new QLineEdit(viewport()); // owned by the viewport; deleted when the edit ends
     editor->setObjectName(QStringLiteral("ondoTreeViewLabelEditor"));
     editor->setFont(NodeFont(data));
+    editor->setMaxLength(std::numeric_limits<int>::max()); // captions of any length
     editor->setText(node.Text());
     editor->selectAll();
     const QFontMetrics fm(editor->font());
