@@ -280,12 +280,13 @@ class Session:
         x, y, w, h = demo
         caption_x = x + 75
 
-        # Click Sub-item 1, then double-click it: it collapses, and Sub-item 2 comes right below.
+        # Click the top node, then double-click Sub-item 1: it collapses, and Sub-item 2 comes right
+        # below. (The rows are too far apart for the click and the double click to run together.)
         y1 = self.sub_row(demo, 1)
         before = self.children_between(demo, 1)
         if before < 2:
             raise Failure(f"Sub-item 1 shows {before} children below it, not its 2 to 7")
-        click(caption_x, y1)
+        click(caption_x, y1 - self.row_height(demo))
         click(caption_x, y1, repeat=2)
         wait_until("Sub-item 1 collapsed by the double click", lambda: self.children_between(demo, 1) == 0)
         log(f"double click collapsed Sub-item 1 ({before} children hidden)")
