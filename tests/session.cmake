@@ -17,3 +17,9 @@ tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp LIBS shell)
 add_test(NAME session COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/session/run_session.sh $<TARGET_FILE:treeview-demo>
                               ${CMAKE_BINARY_DIR}/session)
 set_tests_properties(session PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# A screen reader reads the program: an AT-SPI client in a private D-Bus session reads the trees'
+# top nodes and the events log, and presses Clear through its action interface.
+add_test(NAME a11y_program
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y_program/run_read_program.sh $<TARGET_FILE:treeview-demo>)
+set_tests_properties(a11y_program PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
