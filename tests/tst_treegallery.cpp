@@ -146,6 +146,8 @@ void TstTreeGallery::fourKindsOfTree() {
     window.resize(4 * 184 + 4, 24 + trees[0]->height() + 4);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     trees[0]->setFocus();
     QTRY_VERIFY(trees[0]->hasFocus());
     QCoreApplication::processEvents();
