@@ -51,7 +51,9 @@ constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
 constexpr int COLOR_3DFACE = COLOR_BTNFACE;
 constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
 
-constexpr OleColor SystemColour(int index) { return kSystemColourFlag | static_cast<OleColor>(index); }
+constexpr OleColor SystemColour(int index) {
+    return kSystemColourFlag | static_cast<OleColor>(index);
+}
 constexpr OleColor RGB(int r, int g, int b) {
     return static_cast<OleColor>(r & 0xff) | (static_cast<OleColor>(g & 0xff) << 8) |
            (static_cast<OleColor>(b & 0xff) << 16);

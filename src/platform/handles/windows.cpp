@@ -46,7 +46,9 @@ QWidget* WidgetOfHandle(Handle hWnd) {
     return it == reg.byHandle.constEnd() ? nullptr : it->data();
 }
 
-std::size_t LiveWindowHandles() { return static_cast<std::size_t>(Registry().byHandle.size()); }
+std::size_t LiveWindowHandles() {
+    return static_cast<std::size_t>(Registry().byHandle.size());
+}
 
 bool GetCursorPos(POINTAPI& point) {
     const QPoint p = QCursor::pos();
@@ -61,7 +63,8 @@ bool ScreenToClient(Handle hWnd, POINTAPI& point) {
         return false;
     // A scroll area's client area is its viewport; other widgets are their own client area.
     QWidget* client = w;
-    if (auto* vp = w->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"), Qt::FindDirectChildrenOnly))
+    if (auto* vp =
+            w->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"), Qt::FindDirectChildrenOnly))
         client = vp;
     const QPoint p = client->mapFromGlobal(QPoint(point.x, point.y));
     point.x = p.x();

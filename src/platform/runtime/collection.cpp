@@ -6,8 +6,9 @@ namespace platform {
 
 void KeyedCollection::Add(const QString& value, const QString& key) {
     if (m_index.contains(key))
-        throw RuntimeError(kErrKeyExists,
-                           QStringLiteral("This key is already associated with an element of this collection"));
+        throw RuntimeError(
+            kErrKeyExists,
+            QStringLiteral("This key is already associated with an element of this collection"));
     m_index.insert(key, static_cast<int>(m_values.size()));
     m_values.append(value);
 }
@@ -15,9 +16,9 @@ void KeyedCollection::Add(const QString& value, const QString& key) {
 QString KeyedCollection::Item(const QString& key) const {
     auto it = m_index.constFind(key);
     if (it == m_index.constEnd())
-        throw RuntimeError(kErrInvalidCall,
-                           QStringLiteral("Invalid procedure call or argument: no element has the key \"%1\"")
-                               .arg(key));
+        throw RuntimeError(
+            kErrInvalidCall,
+            QStringLiteral("Invalid procedure call or argument: no element has the key \"%1\"").arg(key));
     return m_values.at(*it);
 }
 

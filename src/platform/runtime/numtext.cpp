@@ -5,9 +5,13 @@
 
 namespace platform {
 
-QString IntText(std::int64_t value) { return QString::number(value); }
+QString IntText(std::int64_t value) {
+    return QString::number(value);
+}
 
-QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString SingleText(float value) {
     if (std::isnan(value))

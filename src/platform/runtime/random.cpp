@@ -10,7 +10,11 @@ float Rnd() {
     return static_cast<float>(g_state) / 16777216.0f;
 }
 
-std::uint32_t RndState() { return g_state; }
-void SetRndState(std::uint32_t state) { g_state = state & 0xFFFFFFu; }
+std::uint32_t RndState() {
+    return g_state;
+}
+void SetRndState(std::uint32_t state) {
+    g_state = state & 0xFFFFFFu;
+}
 
 } // namespace platform

@@ -14,7 +14,9 @@ std::uint32_t RndState();
 void SetRndState(std::uint32_t state);
 
 // The generator's step as a pure function, so tests can compute expected sequences.
-constexpr std::uint32_t RndNext(std::uint32_t x) { return (x * 16598013u + 12820163u) & 0xFFFFFFu; }
+constexpr std::uint32_t RndNext(std::uint32_t x) {
+    return (x * 16598013u + 12820163u) & 0xFFFFFFu;
+}
 constexpr std::uint32_t kRndInitialState = 327680u;
 
 } // namespace platform
