@@ -100,8 +100,8 @@ class StartupProbePlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "startup_probe.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override {
-        Q_UNUSED(specification);
+    QObject* create(const QString& key, const QString& parameters) override {
+        Q_UNUSED(parameters);
         if (key.compare(QLatin1String("tvdstartupprobe"), Qt::CaseInsensitive) != 0)
             return nullptr;
         // Qt keeps the plugin's object for the application's lifetime.

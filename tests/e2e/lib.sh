@@ -34,7 +34,7 @@ wait_until() {
             fail "the program ended while waiting for: $what"
         fi
         if (($(now_ms) > end)); then fail "timed out waiting for: $what"; fi
-        sleep 0.05
+        sleep 0.05 # the polling interval of this deadline-bounded wait; unavoidable in a shell poll
     done
 }
 
