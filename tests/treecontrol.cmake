@@ -4,3 +4,23 @@ tvd_add_test(tst_treeview SOURCES tst_treeview.cpp LIBS treecontrol)
 tvd_add_test(tst_treegallery SOURCES tst_treegallery.cpp LIBS treecontrol)
 tvd_add_test(tst_treefeatures SOURCES tst_treefeatures.cpp LIBS treecontrol)
 tvd_add_test(tst_imagelistcontrol SOURCES tst_imagelistcontrol.cpp LIBS treecontrol)
+
+# The control for every user: keyboard access, high-density screens, dark palettes.
+tvd_add_test(tst_treeaccess_keys SOURCES tst_treeaccess_keys.cpp LIBS treecontrol)
+tvd_add_test(tst_treedpi SOURCES tst_treedpi.cpp LIBS treecontrol)
+tvd_add_test(tst_treetheme SOURCES tst_treetheme.cpp LIBS treecontrol)
+
+# Accessibility is live only through the platform's bridge: these run on a virtual X server with
+# an accessibility bus (a11y/with_a11y_bus.sh), alone, since xvfb-run picks its display racily.
+# tst_treeaccess reads the interfaces in-process; treeaccess_atspi reads a test window through
+# AT-SPI as a screen reader does (a11y/tree_atspi.py, Debian's python3 with python3-pyatspi).
+add_executable(tst_treeaccess tst_treeaccess.cpp)
+target_link_libraries(tst_treeaccess PRIVATE Qt6::Test treecontrol)
+set_target_properties(tst_treeaccess PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME tst_treeaccess COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y/with_a11y_bus.sh $<TARGET_FILE:tst_treeaccess>)
+add_executable(treeaccess_window a11y/treeaccess_window.cpp)
+target_link_libraries(treeaccess_window PRIVATE treecontrol)
+set_target_properties(treeaccess_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_test(NAME treeaccess_atspi
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y/run_atspi_test.sh $<TARGET_FILE:treeaccess_window>)
+set_tests_properties(tst_treeaccess treeaccess_atspi PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -95,6 +95,8 @@ void Node::SetText(const QString& text) const {
     NodeData* d = Need(m_data);
     d->SetStrings(d->KeyView(), text);
     Touch(d);
+    if (TreeModel* m = TreeModel::ModelOf(d))
+        m->NoteNodeChanged(d, TreeObserver::NodeChange::Caption);
 }
 
 QString Node::Key() const {
@@ -144,9 +146,12 @@ bool Node::Checked() const {
 }
 
 void Node::SetChecked(bool checked) const {
-    ModelOf(m_data);
+    TreeModel& m = ModelOf(m_data);
+    const bool changed = m_data->Has(kChecked) != checked;
     m_data->SetFlag(kChecked, checked);
     Touch(m_data);
+    if (changed)
+        m.NoteNodeChanged(m_data, TreeObserver::NodeChange::Checked);
 }
 
 void Node::EnsureVisible() const {
@@ -279,8 +284,11 @@ void Node::SetItemNumber(std::int32_t number) const {
             return;
         d->extra = std::make_unique<NodeExtra>();
     }
+    const bool changed = d->extra->itemNumber != number;
     d->extra->itemNumber = number;
     Touch(d);
+    if (TreeModel* m = TreeModel::ModelOf(d); m && changed)
+        m->NoteNodeChanged(d, TreeObserver::NodeChange::Caption);
 }
 
 // --- Nodes ------------------------------------------------------------------------------------

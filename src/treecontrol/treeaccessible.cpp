@@ -18,8 +18,9 @@
 //   latter is what a Qt 6.4 bridge passes on to clients as a new child); a removal sends a
 //   rows-removed change; clearing the tree a reset; expanding or collapsing the row's state change
 //   and the rows shown or hidden below it; a new selection the selected row, and the focus when
-//   the tree has it; a caption or check mark changed, the row's name or state. Nothing is sent
-//   while accessibility is inactive.
+//   the tree has it; the tree gaining the focus its selected row, after Qt has announced the tree;
+//   a caption or check mark changed, the row's name or state. Nothing is sent while
+//   accessibility is inactive.
 
 #include "treecontrol/treeaccessible.h"
 
@@ -53,6 +54,9 @@ struct TreeViewAccess {
     static bool ItemNumbering(const TreeView& t) { return t.m_view->s.itemNumbering; }
     static bool Checkboxes(const TreeView& t) { return t.m_view->s.checkboxes; }
     static int VisibleRows(const TreeView& t) { return t.VisibleRows(); }
+    static TreeObserver* Observer(const TreeView& t) {
+        return t.m_view ? t.m_view->accessibility.get() : nullptr;
+    }
     static std::int32_t TopRow(const TreeView& t) { return t.m_view->topRow; }
     // The row's content in viewport pixels: check box, image, caption and item number.
     static QRect RowBox(const TreeView& t, NodeData* n, std::int32_t row) {
@@ -650,6 +654,8 @@ public:
         SendRowState(m_tree, row, changed);
     }
 
+    bool focusPending = false; // the focused row is to be announced (NotifyTreeFocus)
+
 private:
     TreeView* m_tree;
 };
@@ -671,11 +677,25 @@ std::unique_ptr<TreeObserver> MakeTreeAccessibilityObserver(TreeView* tree) {
 void NotifyTreeFocus(TreeView* tree) {
     if (!QAccessible::isActive())
         return;
-    TreeModel& model = tree->Model();
-    NodeData* selected = model.Selected();
-    const std::int32_t row = selected ? model.RowOf(selected) : -1;
-    if (row >= 0)
-        SendRowEvent(tree, QAccessible::Focus, row);
+    auto* observer = static_cast<AccessibilityObserver*>(TreeViewAccess::Observer(*tree));
+    if (!observer || observer->focusPending)
+        return;
+    // Qt announces the tree itself as focused once the focus change is complete; the row follows
+    // it, so the focused row is what a client hears last. Focus changes before then make one.
+    observer->focusPending = true;
+    QMetaObject::invokeMethod(
+        tree,
+        [tree, observer] {
+            observer->focusPending = false;
+            if (!tree->hasFocus())
+                return;
+            TreeModel& model = tree->Model();
+            NodeData* selected = model.Selected();
+            const std::int32_t row = selected ? model.RowOf(selected) : -1;
+            if (row >= 0)
+                SendRowEvent(tree, QAccessible::Focus, row);
+        },
+        Qt::QueuedConnection);
 }
 
 void DetachTreeAccessibility(TreeView* tree) {

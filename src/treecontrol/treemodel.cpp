@@ -112,6 +112,7 @@ TreeModel::TreeModel() {
 
 TreeModel::~TreeModel() {
     m_listener = nullptr;
+    m_observer = nullptr;
     RemoveChildren(&m_root);
 }
 
@@ -207,6 +208,8 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     }
     ++m_nodeCount;
     Notify(Change::Rows);
+    if (Observed())
+        m_observer->NodeInserted(d, RowOf(d));
     return d;
 }
 
@@ -221,6 +224,7 @@ void TreeModel::Remove(NodeData* node) {
     NodeData* parent = node->parent;
     ChildList& list = *parent->children;
     const std::int32_t rows = node->Rows();
+    const std::int32_t firstRow = Observed() ? RowOf(node) : -1;
     const std::size_t pos = PositionOf(node);
     if (pos + 1 == list.nodes.size()) {
         // The last entry of a Fenwick tree covers only ranges ending at itself: popping it keeps
@@ -240,11 +244,21 @@ void TreeModel::Remove(NodeData* node) {
         parent->children.reset();
     Discard(node, true);
     Notify(Change::Removed);
+    if (Observed()) {
+        m_observer->RowsRemoved(firstRow, rows);
+        if (emptied && !parent->Has(kIsRoot))
+            m_observer->NodeChanged(parent, TreeObserver::NodeChange::Expandable);
+    }
 }
 
 void TreeModel::RemoveChildren(NodeData* parent) {
     if (!parent || parent->Has(kRemoved) || !parent->children)
         return;
+    std::int32_t firstRow = -1;
+    if (parent != &m_root && Observed() && parent->Has(kExpanded)) {
+        const std::int32_t row = RowOf(parent);
+        firstRow = row < 0 ? -1 : row + 1;
+    }
     std::unique_ptr<ChildList> list = std::move(parent->children);
     const std::int32_t rows = parent->inner;
     parent->inner = 0;
@@ -259,6 +273,14 @@ void TreeModel::RemoveChildren(NodeData* parent) {
         Discard(n, parent != &m_root);
     }
     Notify(parent == &m_root ? Change::Cleared : Change::Removed);
+    if (!Observed())
+        return;
+    if (parent == &m_root) {
+        m_observer->Cleared();
+        return;
+    }
+    m_observer->RowsRemoved(firstRow, rows);
+    m_observer->NodeChanged(parent, TreeObserver::NodeChange::Expandable);
 }
 
 void TreeModel::Discard(NodeData* top, bool unindex) {
@@ -404,13 +426,18 @@ void TreeModel::SetExpanded(NodeData* node, bool expanded) {
             Propagate(p, delta);
     }
     Notify(Change::Rows);
+    if (Observed())
+        m_observer->ExpansionChanged(node, RowOf(node));
 }
 
 void TreeModel::SetSelected(NodeData* node) {
     if (node == m_selected)
         return;
+    NodeData* previous = m_selected;
     m_selected = node;
     Notify(Change::Looks);
+    if (Observed())
+        m_observer->SelectionChanged(previous, node);
 }
 
 bool TreeModel::CheckIndex() {

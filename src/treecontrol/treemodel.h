@@ -6,6 +6,7 @@
 
 #include "treecontrol/keyindex.h"
 #include "treecontrol/nodedata.h"
+#include "treecontrol/treeobserver.h"
 
 #include <QString>
 #include <cstdint>
@@ -30,6 +31,14 @@ public:
     void SetView(TreeView* view) { m_view = view; }
     TreeView* View() const { return m_view; }
     void SetListener(Listener listener) { m_listener = std::move(listener); }
+    // Told of changes of rows, expansion, selection and a node's caption or check mark (for
+    // assistive technology); none when null.
+    void SetObserver(TreeObserver* observer) { m_observer = observer; }
+    // A node's caption, check mark or item number changed.
+    void NoteNodeChanged(NodeData* node, TreeObserver::NodeChange change) {
+        if (Observed())
+            m_observer->NodeChanged(node, change);
+    }
 
     NodeData* Root() { return &m_root; }
     const NodeData* Root() const { return &m_root; }
@@ -75,6 +84,7 @@ public:
     bool CheckIndex();
 
 private:
+    bool Observed() const { return m_observer && m_observer->Listening(); }
     void Notify(Change c) {
         if (m_listener)
             m_listener(c);
@@ -94,6 +104,7 @@ private:
     std::size_t m_nodeCount = 0;
     TreeView* m_view = nullptr;
     Listener m_listener;
+    TreeObserver* m_observer = nullptr;
 };
 
 } // namespace ondo

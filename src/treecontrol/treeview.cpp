@@ -9,6 +9,7 @@
 #include "platform/forms/screen.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/runtime/errors.h"
+#include "treecontrol/treeaccessible.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview_p.h"
 
@@ -60,6 +61,9 @@ TreeView::TreeView(QWidget* parent)
       m_view(std::make_unique<TreeViewState>()) {
     m_model->SetView(this);
     m_model->SetListener([this](TreeModel::Change c) { OnModelChange(static_cast<int>(c)); });
+    InstallTreeAccessibility();
+    m_view->accessibility = MakeTreeAccessibilityObserver(this);
+    m_model->SetObserver(m_view->accessibility.get());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -84,6 +88,8 @@ TreeView::TreeView(QWidget* parent)
 
 TreeView::~TreeView() {
     m_view->destroying = true;
+    DetachTreeAccessibility(this);
+    m_model->SetObserver(nullptr);
     if (QLineEdit* editor = m_view->editor.data()) {
         // The editor's own destruction sends events; the filter must not see a half-destroyed editor.
         editor->removeEventFilter(this);

@@ -241,6 +241,7 @@ protected:
 
 private:
     friend class Node;
+    friend struct TreeViewAccess; // the accessible interfaces (treeaccessible.cpp)
     friend class Nodes;
 
     // Model and layout.

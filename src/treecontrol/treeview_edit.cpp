@@ -71,8 +71,10 @@ void TreeView::FinishLabelEdit(bool commit) {
         bool cancel = false;
         if (!Raise([&] { emit AfterLabelEdit(node, newString, cancel); }))
             return;
-        if (!cancel && !node.Removed())
+        if (!cancel && !node.Removed()) {
             node.Data()->SetStrings(node.Data()->KeyView(), newString);
+            m_model->NoteNodeChanged(node.Data(), TreeObserver::NodeChange::Caption);
+        }
         viewport()->update();
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "treecontrol/treeaccessible.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
@@ -198,6 +199,17 @@ std::int16_t VirtualKey(const QKeyEvent* e) {
     }
 }
 
+// Whether a key types text for type-ahead search: printable characters without Ctrl, Alt or Meta.
+// Space, "+", "-" and "*" never get here: they are the tree's own keys.
+bool TypeAheadKey(const QKeyEvent* e) {
+    if (e->text().isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (QChar c : e->text())
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
 // The character code a key types (KeyAscii); 0 when it types none.
 std::int16_t CharCode(const QKeyEvent* e) {
     const QString text = e->text();
@@ -345,6 +357,7 @@ void TreeView::ToggleCheckByUser(NodeData* data) {
     const Node node(data);
     data->SetFlag(kChecked, !data->Has(kChecked));
     viewport()->update();
+    m_model->NoteNodeChanged(data, TreeObserver::NodeChange::Checked);
     Raise([&] { emit NodeCheck(node); });
 }
 
@@ -595,6 +608,10 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
     }
     NodeData* sel = m_model->Selected();
     const int key = event->key();
+    // Moving through the rows ends a type-ahead prefix: the next character starts a new one.
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+        key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Left || key == Qt::Key_Right)
+        m_view->typeAhead.Reset();
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -641,6 +658,11 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
             StartLabelEdit(sel);
         return;
     default:
+        if (typed && TypeAheadKey(event)) {
+            if (NodeData* found = m_view->typeAhead.Type(*m_model, event->text()))
+                SelectByUser(found);
+            return;
+        }
         event->ignore();
         return;
     }
@@ -655,6 +677,7 @@ void TreeView::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason || m_view->focused)
         return;
     m_view->focused = true;
+    NotifyTreeFocus(this);
     Raise([&] { emit GotFocus(); });
 }
 

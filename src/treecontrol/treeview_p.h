@@ -8,7 +8,9 @@
 #include "treecontrol/captiontext.h"
 #include "treecontrol/node.h"
 #include "treecontrol/treemodel.h"
+#include "treecontrol/treeobserver.h"
 #include "treecontrol/treeview.h"
+#include "treecontrol/typeahead.h"
 
 #include <QApplication>
 #include <QFont>
@@ -142,6 +144,9 @@ struct TreeViewState {
     Node editPending;
     QPointer<QLineEdit> editor;
     Node editNode;
+
+    TypeAhead typeAhead;
+    std::unique_ptr<TreeObserver> accessibility; // tells assistive technology what changed
 };
 
 // Notes whether user input reached any object while a handler ran: then a modal loop (a menu, a

@@ -221,12 +221,24 @@ void DottedRect(QPainter& p, const QBrush& dots, int x, int y, int w, int h) {
         p.fillRect(QRect(x, y, w, h), dots);
 }
 
+// A one-pixel outline of the whole of `r`, drawn as four filled strips: whole device pixels at
+// every device pixel ratio, where a pen's line on integer coordinates straddles the device pixels
+// at a ratio of 2 and shifts the outline by half a pixel.
+void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
+    p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
+}
+
 } // namespace
 
 void TreeView::paintEvent(QPaintEvent* event) {
     TreeViewState& v = *m_view;
     v.repaintQueued = false;
     QPainter painter(viewport());
+    // The dots of tree lines scale with the device pixel ratio: a dense screen shows the same dots.
+    painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     const QPalette& pal = palette();
     const QRect area = event->rect();
     painter.fillRect(area, Resolve(v.s.backColor, pal, platform::SystemColour(platform::COLOR_WINDOW)));
@@ -321,23 +333,21 @@ int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
                                       platform::SystemColour(platform::COLOR_BTNSHADOW));
     // Expand button: a crisp box with a minus, and a plus while collapsed.
     if (!g.button.isEmpty()) {
-        const QRect b = g.button.adjusted(0, 0, -1, -1);
+        const QRect& b = g.button;
         p.fillRect(b, treeBackColour);
-        p.setPen(markColour);
-        p.drawRect(b);
+        FrameRect(p, b, markColour);
         const int cy = b.top() + b.height() / 2;
         const int cx = b.left() + b.width() / 2;
-        p.drawLine(b.left() + 2, cy, b.right() - 2, cy);
+        p.fillRect(QRect(b.left() + 2, cy, b.width() - 4, 1), markColour);
         if (!node->Has(kExpanded))
-            p.drawLine(cx, b.top() + 2, cx, b.bottom() - 2);
+            p.fillRect(QRect(cx, b.top() + 2, 1, b.height() - 4), markColour);
     }
 
     // Check box: frame in ColourSetting1, tick in ColourSetting2.
     if (!g.check.isEmpty()) {
         const QRect c = g.check.adjusted(0, 0, -1, -1);
-        p.fillRect(c, treeBackColour);
-        p.setPen(markColour);
-        p.drawRect(c);
+        p.fillRect(g.check, treeBackColour);
+        FrameRect(p, g.check, markColour);
         if (node->Has(kChecked)) {
             const QColor tick = Resolve(static_cast<platform::OleColor>(v.s.colourSetting2), pal,
                                         platform::SystemColour(platform::COLOR_WINDOWTEXT));
@@ -385,7 +395,9 @@ int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
     if (selected && hasFocus()) {
         QPen pen(foreColour, 1, Qt::DotLine);
         p.setPen(pen);
-        p.drawRect((fullRow ? g.row : textBox).adjusted(0, 0, -1, -1));
+        p.setBrush(Qt::NoBrush);
+        // On the pixels' centres, so the line covers whole device pixels at every ratio.
+        p.drawRect(QRectF(fullRow ? g.row : textBox).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     return textBox.right();
 }
