@@ -4,15 +4,21 @@
 //           into view; the event loop runs after every 100 appends;
 //   bulk  - 1,000 roots of 1,000 children added, then cleared: seconds and heap bytes per node;
 //   paint - one full repaint of a 300-row viewport over an expanded tree of 10^6 nodes against
-//           the same over 100 nodes.
-// Usage: tree_bench [log|bulk|paint]... (all three when none is named).
+//           the same over 100 nodes;
+//   log-a11y (or --a11y) - the log measurement without and then with accessibility active, a
+//           client reading every notification (its interface, name and state), and their ratio.
+//           Needs a D-Bus session and an X server, where the accessibility bus can start:
+//           xvfb-run -a dbus-run-session -- tree_bench --a11y
+// Usage: tree_bench [log|bulk|paint|log-a11y]... (log, bulk and paint when none is named).
 
 #include "treecontrol/imagelistcontrol.h"
 #include "treecontrol/treeview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <cstdio>
@@ -133,6 +139,73 @@ void RunLog() {
         std::fflush(stdout);
     }
     std::printf("  control cost per append at 10^6 / at 10^3: %.2f (goal <= 2)\n\n", at6 / at3);
+}
+
+// --- log with accessibility active ------------------------------------------------------------
+
+std::uint64_t g_notifications = 0;
+
+// A minimal client: it looks up the interface of every notification and reads its name and state,
+// as a screen reader's bridge does.
+void TouchNotification(QAccessibleEvent* event) {
+    ++g_notifications;
+    if (QAccessibleInterface* iface = event->accessibleInterface()) {
+        const QString name = iface->text(QAccessible::Name);
+        const QAccessible::State state = iface->state();
+        g_notifications += static_cast<std::uint64_t>(name.size()) + (state.selected ? 1 : 0);
+    }
+}
+
+// Starts the session's accessibility bus (the first request for its address starts it) and waits
+// until Qt's accessibility is active.
+bool ActivateAccessibility() {
+    if (!QAccessible::isActive()) {
+        QProcess::execute(QStringLiteral("dbus-send"),
+                          {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
+                           QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                           QStringLiteral("org.a11y.Bus.GetAddress")});
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!QAccessible::isActive() && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return QAccessible::isActive();
+}
+
+void RunLogA11y() {
+    std::printf("log with accessibility: append, select and scroll to one entry per event, without and then "
+                "with a client reading every notification\n");
+    if (QAccessible::isActive()) {
+        std::printf(
+            "  accessibility is active already: no figure without it (start the bus after the bench)\n\n");
+        return;
+    }
+    const int sizes[] = {1000, 10000, 100000, 1000000};
+    double without[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        without[i] = LogControl(sizes[i]);
+        for (int run = 1; run < kRuns; ++run)
+            without[i] = std::min(without[i], LogControl(sizes[i]));
+    }
+    if (!ActivateAccessibility()) {
+        std::printf("  accessibility did not become active: run in a D-Bus session with an X server, e.g.\n"
+                    "  xvfb-run -a dbus-run-session -- tree_bench --a11y\n\n");
+        return;
+    }
+    QAccessible::installUpdateHandler(&TouchNotification);
+    std::printf("  %9s  %14s  %14s  %8s\n", "N", "without us", "with us", "ratio");
+    double worst = 0;
+    for (int i = 0; i < 4; ++i) {
+        g_notifications = 0;
+        double with = LogControl(sizes[i]);
+        for (int run = 1; run < kRuns; ++run)
+            with = std::min(with, LogControl(sizes[i]));
+        worst = std::max(worst, with / without[i]);
+        std::printf("  %9d  %14.3f  %14.3f  %7.2fx\n", sizes[i], without[i], with, with / without[i]);
+        std::fflush(stdout);
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    std::printf("  worst ratio with / without accessibility: %.2f (goal <= 2)\n\n", worst);
 }
 
 // --- bulk --------------------------------------------------------------------------------------
@@ -343,8 +416,15 @@ void RunPaint() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Accessibility needs the platform's bridge: the real window system, told to bridge even
+    // before a screen reader asks.
+    bool a11y = false;
+    for (int i = 1; i < argc; ++i)
+        a11y = a11y || qstrcmp(argv[i], "log-a11y") == 0 || qstrcmp(argv[i], "--a11y") == 0;
+    if (a11y)
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", a11y ? "xcb" : "offscreen");
     QApplication app(argc, argv);
     QStringList which;
     for (int i = 1; i < argc; ++i)
@@ -362,6 +442,8 @@ int main(int argc, char** argv) {
             std::printf("log, control alone, 10^4: %.3f us per append\n", LogControl(10000));
         else if (w == QLatin1String("paint"))
             RunPaint();
+        else if (w == QLatin1String("log-a11y") || w == QLatin1String("--a11y"))
+            RunLogA11y();
         else
             std::fprintf(stderr, "unknown measurement: %s\n", qPrintable(w));
     }
