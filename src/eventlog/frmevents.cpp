@@ -6,6 +6,7 @@
 
 #include "eventlog/frmevents.h"
 
+#include "platform/runtime/font.h"
 #include "platform/runtime/numtext.h"
 #include "treecontrol/propertybag.h"
 #include "treecontrol/treeview.h"
@@ -24,22 +25,13 @@ platform::FormDesign EventsDesign() {
     return design;
 }
 
-platform::FontObject Tahoma() {
-    platform::FontObject font;
-    font.Name = QStringLiteral("Tahoma");
-    font.Size = 8.25;
-    font.Weight = 400;
-    font.Charset = 0;
-    return font;
-}
-
 ondo::PropertyBag EventsTreeDesign() {
     ondo::PropertyBag bag;
     bag.Set(QStringLiteral("_extentx"), std::int32_t{4260})
         .Set(QStringLiteral("_extenty"), std::int32_t{6165})
         .Set(QStringLiteral("fullrowselect"), true)
         .Set(QStringLiteral("style"), std::int32_t{1})
-        .Set(QStringLiteral("font"), Tahoma());
+        .Set(QStringLiteral("font"), *platform::MakeFont(QStringLiteral("Tahoma"), 8.25));
     return bag;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/sylvardesign.h"
 
+#include "platform/runtime/font.h"
 #include "shell/appicon.h"
 
 #include <cstdint>
@@ -7,12 +8,8 @@
 namespace sylvar {
 
 platform::FontObject DesignFont() {
-    platform::FontObject font;
-    font.Name = QStringLiteral("Tahoma");
-    font.Size = 8.25;
-    font.Weight = 400;
-    font.Charset = 0;
-    return font;
+    // A new font object's other attributes are the design's: weight 400, character set 0, plain.
+    return *platform::MakeFont(QStringLiteral("Tahoma"), 8.25);
 }
 
 platform::FormDesign MainWindowDesign() {
