@@ -10,6 +10,7 @@
 #include "shell/frmsylvar.h"
 #include "treecontrol/treeview.h"
 
+#include "programtest.h"
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -26,16 +27,11 @@ using platform::MsgBoxResult;
 using platform::MsgBoxStyle;
 using platform::ScriptedDialogs;
 using Asked = platform::ScriptedDialogs::Asked;
+using programtest::OpenShown;
 
 namespace {
 
 const QString kTitle = QStringLiteral("Ondoware TreeView Control Demonstration");
-
-std::shared_ptr<frmSylvar> OpenMain() {
-    auto window = std::make_shared<frmSylvar>();
-    window->Show();
-    return window;
-}
 
 // Right-clicks a node's caption with the pointer there, as the user does, once the node has been
 // scrolled into view (from code, which raises nothing).
@@ -101,15 +97,13 @@ void tst_contextmenu::initTestCase() {
 void tst_contextmenu::init() {
     m_dialogs = std::make_unique<ScriptedDialogs>();
     platform::SetDialogService(m_dialogs.get());
-    m_w = OpenMain();
+    m_w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(m_w->Window()));
 }
 
 void tst_contextmenu::cleanup() {
     m_w.reset();
-    for (const auto& form : platform::Forms::Loaded())
-        form->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    programtest::UnloadAll();
     platform::SetDialogService(nullptr);
     m_dialogs.reset();
 }
@@ -209,7 +203,7 @@ void tst_contextmenu::newKeysCountPerWindow() {
              QStringLiteral("three"));
 
     // Another window counts for itself.
-    auto other = OpenMain();
+    auto other = OpenShown<frmSylvar>();
     TreeView& otherDemo = *other->tvwDemo();
     m_dialogs->inputAnswers = {"first"};
     m_dialogs->popupAnswers.push_back(0);

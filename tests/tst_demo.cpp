@@ -12,14 +12,15 @@
 #include "treecontrol/imagelistcontrol.h"
 #include "treecontrol/treeview.h"
 
+#include "programtest.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 using ondo::Node;
-using ondo::Nodes;
 using ondo::TreeView;
+using programtest::OpenShown;
 
 namespace {
 
@@ -55,19 +56,11 @@ Population Predict(std::uint32_t state) {
 }
 
 std::vector<Node> Children(const Node& node) {
-    std::vector<Node> out;
-    Nodes c = node.Children();
-    for (int i = 1; i <= c.Count(); ++i)
-        out.push_back(c.Item(i));
-    return out;
+    return programtest::Items(node.Children());
 }
 
 std::vector<Node> Roots(TreeView& tree) {
-    std::vector<Node> out;
-    Nodes c = tree.GetNodes();
-    for (int i = 1; i <= c.Count(); ++i)
-        out.push_back(c.Item(i));
-    return out;
+    return programtest::Items(tree.GetNodes());
 }
 
 std::vector<int> ChildCounts(const Node& top) {
@@ -83,12 +76,6 @@ int HierarchySize(const Node& top) {
     for (const Node& sub : Children(top))
         n += 1 + sub.Children().Count();
     return n;
-}
-
-std::shared_ptr<frmSylvar> OpenMain() {
-    auto window = std::make_shared<frmSylvar>();
-    window->Show();
-    return window;
 }
 
 } // namespace
@@ -128,16 +115,14 @@ void tst_demo::initTestCase() {
 }
 
 void tst_demo::cleanup() {
-    for (const auto& form : platform::Forms::Loaded())
-        form->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    programtest::UnloadAll();
 }
 
 void tst_demo::firstWindowFollowsFirstDraws() {
     // Nothing draws before the first window loads: its formatting tree takes the process's first
     // 34 draws, then the colours tree the next 34, and so on.
     QCOMPARE(platform::RndState(), platform::kRndInitialState);
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     const Population demo = Predict(platform::kRndInitialState);
     const Population colours = Predict(demo.after);
     const Population numbers = Predict(colours.after);
@@ -179,7 +164,7 @@ void tst_demo::firstWindowFollowsFirstDraws() {
 }
 
 void tst_demo::keysAndTexts() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     for (TreeView* tree : {w->tvwDemo(), w->tvwColours(), w->tvwNumbers()}) {
         const std::vector<Node> roots = Roots(*tree);
         QCOMPARE(roots.size(), std::size_t{1});
@@ -209,7 +194,7 @@ void tst_demo::keysAndTexts() {
 }
 
 void tst_demo::samplePathsAndSharedList() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     const DemoTrees& part = *w->Demo();
     // The virtual folders first, then the desktop's names holding "::{" or "\", numbered from "0"
     // with no gaps for the skipped ones.
@@ -232,7 +217,7 @@ void tst_demo::samplePathsAndSharedList() {
 }
 
 void tst_demo::formattingByTree() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     // The formatting tree: the top node's colours and state colours, never selected.
     const Node top = Roots(*w->tvwDemo())[0];
     QVERIFY(top.OptionA());
@@ -303,7 +288,7 @@ void tst_demo::formattingByTree() {
 }
 
 void tst_demo::formattingByPixels() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     const QImage shot = w->Window()->grab().toImage();
     shot.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tst_demo_window.png")));
@@ -331,7 +316,7 @@ void tst_demo::formattingByPixels() {
 }
 
 void tst_demo::loadState() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     for (TreeView* tree : {w->tvwDemo(), w->tvwColours(), w->tvwNumbers(), w->tvwHistory()})
         QVERIFY(tree->Visible());
     // The history tree: six hierarchies, none expanded, each top node given the selection in turn.
@@ -359,7 +344,7 @@ void tst_demo::loadState() {
 }
 
 void tst_demo::clearThenRepopulate() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     QTest::mouseClick(w->cmdClear(), Qt::LeftButton);
     for (TreeView* tree : {w->tvwDemo(), w->tvwColours(), w->tvwNumbers(), w->tvwHistory()})
@@ -387,7 +372,7 @@ void tst_demo::clearThenRepopulate() {
 }
 
 void tst_demo::historyModeOffThenRepopulate() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     platform::CheckBox& check = *w->chkHistory();
     QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(6, check.height() / 2));
@@ -413,9 +398,9 @@ void tst_demo::historyModeOffThenRepopulate() {
 }
 
 void tst_demo::secondWindowContinuesSequence() {
-    auto first = OpenMain();
+    auto first = OpenShown<frmSylvar>();
     const std::uint32_t state = platform::RndState();
-    auto second = OpenMain();
+    auto second = OpenShown<frmSylvar>();
     QCOMPARE(ChildCounts(Roots(*second->tvwDemo())[0]), Predict(state).childCounts);
     // Each window collects its own paths, numbered from "0".
     QCOMPARE(second->Demo()->Paths().Count(), first->Demo()->Paths().Count());
@@ -450,7 +435,7 @@ void tst_demo::childCountRounding() {
         check.Next();
     QCOMPARE(check.Next(), static_cast<float>(draw) / 16777216.0f);
 
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     QTest::mouseClick(w->cmdClear(), Qt::LeftButton);
     platform::SetRndState(x);
     QTest::mouseClick(w->cmdRepopulate(), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "treecontrol/treeview.h"
 
+#include "programtest.h"
 #include <QScrollBar>
 #include <QtTest>
 
@@ -41,17 +42,15 @@ namespace {
 
 QStringList ChildKeys(const ondo::Node& node) {
     QStringList keys;
-    ondo::Nodes children = node.Children();
-    for (int i = 1; i <= children.Count(); ++i)
-        keys << children.Item(i).Key();
+    for (const ondo::Node& child : programtest::Items(node.Children()))
+        keys << child.Key();
     return keys;
 }
 
 QStringList RootKeys(ondo::TreeView& tree) {
     QStringList keys;
-    ondo::Nodes roots = tree.GetNodes();
-    for (int i = 1; i <= roots.Count(); ++i)
-        keys << roots.Item(i).Key() + QLatin1Char('/') + roots.Item(i).Text();
+    for (const ondo::Node& root : programtest::Items(tree.GetNodes()))
+        keys << root.Key() + QLatin1Char('/') + root.Text();
     return keys;
 }
 
@@ -64,9 +63,7 @@ bool InView(ondo::TreeView& tree, const ondo::Node& node) {
 } // namespace
 
 void tst_EventLog::cleanup() {
-    for (const auto& form : platform::Forms::Loaded())
-        form->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    programtest::UnloadAll();
     QCOMPARE(Count(), 0);
 }
 

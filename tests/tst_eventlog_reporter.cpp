@@ -11,6 +11,7 @@
 #include "treecontrol/dragseam.h"
 #include "treecontrol/treeview.h"
 
+#include "programtest.h"
 #include <QDrag>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 
 using ondo::Node;
 using ondo::TreeView;
+using programtest::OpenShown;
 
 namespace {
 
@@ -32,17 +34,16 @@ QStringList Entries(const QString& group) {
     if (!log || !log->GetNodes().Exists(group))
         return {};
     QStringList texts;
-    ondo::Nodes entries = log->GetNodes().Item(group).Children();
-    for (int i = 1; i <= entries.Count(); ++i)
-        texts << entries.Item(i).Text();
+    for (const Node& entry : programtest::Items(log->GetNodes().Item(group).Children()))
+        texts << entry.Text();
     return texts;
 }
 
 QStringList Groups() {
     QStringList names;
     if (TreeView* log = Events().tvwEvents())
-        for (int i = 1; i <= log->GetNodes().Count(); ++i)
-            names << log->GetNodes().Item(i).Key();
+        for (const Node& group : programtest::Items(log->GetNodes()))
+            names << group.Key();
     return names;
 }
 
@@ -113,8 +114,7 @@ void tst_reporter::initTestCase() {
 void tst_reporter::init() {
     QLocale::setDefault(QLocale::c());
     Events().Show();
-    m_w = std::make_shared<frmSylvar>();
-    m_w->Show();
+    m_w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(m_w->Window()));
     m_w->Window()->activateWindow();
     QTRY_VERIFY(m_w->Window()->isActiveWindow());
@@ -124,9 +124,7 @@ void tst_reporter::init() {
 
 void tst_reporter::cleanup() {
     m_w.reset();
-    for (const auto& form : platform::Forms::Loaded())
-        form->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    programtest::UnloadAll();
     m_dialogs.asked.clear();
     ondo::SetDragRunner({});
 }

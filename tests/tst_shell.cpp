@@ -11,22 +11,18 @@
 #include "shell/mmain.h"
 #include "treecontrol/treeview.h"
 
+#include "programtest.h"
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using platform::Forms::Count;
+using programtest::OpenShown;
 
 namespace {
 
 std::shared_ptr<frmEvents> Events() {
     return platform::Form::DefaultInstance<frmEvents>();
-}
-
-std::shared_ptr<frmSylvar> OpenMain() {
-    auto window = std::make_shared<frmSylvar>();
-    window->Show();
-    return window;
 }
 
 std::vector<std::shared_ptr<frmSylvar>> LoadedMains() {
@@ -79,14 +75,12 @@ void tst_shell::initTestCase() {
 }
 
 void tst_shell::cleanup() {
-    for (const auto& form : platform::Forms::Loaded())
-        form->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    programtest::UnloadAll();
     QCOMPARE(Count(), 0);
 }
 
 void tst_shell::storedDesign() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     QCOMPARE(w->Caption(), QStringLiteral("Ondoware TreeView Control Demonstration"));
     QCOMPARE(w->ScaleWidth(), 11085.0);
     QCOMPARE(w->ScaleHeight(), 4230.0);
@@ -161,7 +155,7 @@ void tst_shell::icon() {
                 used.insert(images[i].pixelIndex(x, y));
         QVERIFY2(used.size() >= 5, "the glyph is drawn, not blank");
     }
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     const QList<QSize> available = w->Window()->windowIcon().availableSizes();
     QVERIFY(available.contains(QSize(16, 16)));
     QVERIFY(available.contains(QSize(32, 32)));
@@ -207,7 +201,7 @@ void tst_shell::layoutReadsBack() {
     QFETCH(QSize, client);
     QFETCH(double, treeWidth);
     QFETCH(double, treeHeight);
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     w->Window()->resize(client);
     QTRY_COMPARE(w->ScaleWidth(), client.width() * 15.0);
 
@@ -227,7 +221,7 @@ void tst_shell::layoutReadsBack() {
 }
 
 void tst_shell::lowWindowSkipsRefusedMoves() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     const Place demoBefore = PlaceOf(w->tvwDemo());
     const Place historyBefore = PlaceOf(w->tvwHistory());
     // 40 pixels high: H = 600 - 720 < 0, which every tree refuses; the labels, buttons and check
@@ -246,7 +240,7 @@ void tst_shell::lowWindowSkipsRefusedMoves() {
 }
 
 void tst_shell::newTwiceFromSameWindow() {
-    auto w = OpenMain();
+    auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     w->Window()->move(250, 160);
     QTRY_COMPARE(w->Window()->frameGeometry().topLeft(), QPoint(250, 160));
@@ -283,7 +277,7 @@ void tst_shell::closingRule() {
     Main();
     QVERIFY(Events()->IsLoaded() && Events()->Visible());
     for (int i = 1; i < mains; ++i)
-        OpenMain();
+        OpenShown<frmSylvar>();
     if (userClosedEvents) {
         Events()->Window()->close();
         QVERIFY(!Events()->IsLoaded());
