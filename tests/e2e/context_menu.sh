@@ -5,10 +5,7 @@
 # children.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-start_wm
-start_app
-wait_until "the main window" has_count "$TITLE" 1
-MAIN=$(windows_named "$TITLE")
+start_program
 
 # The formatting tree sits at (60, 360) twips, 4 x 24 pixels, and is 180 pixels wide. Its rows are
 # found by their colours: the first sub-item's rows are light green (0x00AAE6B7), and the row right

@@ -63,6 +63,17 @@ start_app() {
     APP_PID=$!
 }
 
+# start_program: the window manager, then the program, until both of its windows are up; their
+# ids in EVENTS and MAIN.
+start_program() {
+    start_wm
+    start_app
+    wait_until "the events window" has_count "Events" 1
+    wait_until "the main window" has_count "$TITLE" 1
+    EVENTS=$(windows_named "Events")
+    MAIN=$(windows_named "$TITLE")
+}
+
 app_running() { kill -0 "$APP_PID" 2>/dev/null; }
 app_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 

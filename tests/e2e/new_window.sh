@@ -4,12 +4,7 @@
 # closed the events window, closing the last main window ends the process.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-start_wm
-start_app
-wait_until "the events window" has_count "Events" 1
-wait_until "the main window" has_count "$TITLE" 1
-MAIN=$(windows_named "$TITLE")
-EVENTS=$(windows_named "Events")
+start_program
 wait_until "the main window painted" painted "$MAIN"
 geometry "$MAIN"
 X0=$X

@@ -4,12 +4,7 @@
 # takes the events window with it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-start_wm
-start_app
-wait_until "the events window" has_count "Events" 1
-wait_until "the main window" has_count "$TITLE" 1
-EVENTS=$(windows_named "Events")
-MAIN=$(windows_named "$TITLE")
+start_program
 wait_until "the events window painted" painted "$EVENTS"
 wait_until "the main window painted" painted "$MAIN"
 log "both windows painted $(($(now_ms) - START_MS)) ms after the process started"
