@@ -368,6 +368,11 @@ void tst_demo::clearThenRepopulate() {
     QCOMPARE(roots.size(), std::size_t{2});
     QCOMPARE(roots[1].Key(), QStringLiteral("1TOP"));
     QCOMPARE(w->tvwDemo()->GetNodes().Item(QStringLiteral("1TOP")), roots[0]);
+    // Each population formats its sub-items with an italic font object of its own.
+    const platform::FontRef earlier = Children(roots[0])[0].Font();
+    const platform::FontRef later = Children(roots[1])[0].Font();
+    QVERIFY(earlier && later && earlier != later);
+    QCOMPARE(*later, *earlier);
     QCOMPARE(Roots(*w->tvwHistory()).size(), std::size_t{12});
 }
 
