@@ -23,4 +23,7 @@ target_link_libraries(treeaccess_window PRIVATE treecontrol)
 set_target_properties(treeaccess_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_test(NAME treeaccess_atspi
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y/run_atspi_test.sh $<TARGET_FILE:treeaccess_window>)
-set_tests_properties(tst_treeaccess treeaccess_atspi PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+# In a sanitizer build, strict string checks would stop the X11 platform inside libxkbcommon-x11
+# (a buffer handed to strndup without a NUL); the later option wins.
+set_tests_properties(tst_treeaccess treeaccess_atspi PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
+                     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
