@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kDefaultSteps = 5000;
 constexpr int kMaxMainWindows = 4;
+constexpr int kLogRecountEvery = 25;
 const QString kTitle = QStringLiteral("Ondoware TreeView Control Demonstration");
 
 // The seeded source of every random choice of a run.
@@ -259,7 +260,8 @@ private slots:
 private:
     // One random action of a user; returns what it did, for the failure message.
     QString Step();
-    QString CheckAll();
+    QString CheckAll(bool full = false);
+    int m_checks = 0;
 
     // Actions.
     QString Click(bool doubleClick);
@@ -374,7 +376,7 @@ void tst_soak::randomUserActions() {
         steps = kDefaultSteps;
     QElapsedTimer timer;
     timer.start();
-    QString problem = CheckAll();
+    QString problem = CheckAll(true);
     QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("at start, seed %1: %2").arg(m_seed).arg(problem)));
     QStringList recent;
     for (int step = 1; step <= steps; ++step) {
@@ -386,7 +388,7 @@ void tst_soak::randomUserActions() {
             qInfo("%s", qPrintable(recent.last()));
         if (recent.size() > 8)
             recent.removeFirst();
-        problem = CheckAll();
+        problem = CheckAll(step == steps);
         if (!problem.isEmpty())
             QFAIL(qPrintable(QStringLiteral("step %1 of seed %2: %3\nlast steps:\n  %4")
                                  .arg(step)
@@ -400,7 +402,7 @@ void tst_soak::randomUserActions() {
     qInfo("entries seen: %s", qPrintable(m_log.Tally()));
 }
 
-QString tst_soak::CheckAll() {
+QString tst_soak::CheckAll(bool full) {
     if (QString wrong = m_log.CheckNewEntries(); !wrong.isEmpty())
         return wrong;
     for (const auto& w : MainWindows())
@@ -410,7 +412,9 @@ QString tst_soak::CheckAll() {
             if (!tree->CheckIndex())
                 return QStringLiteral("the row index of %1 disagrees with a recount").arg(tree->Name());
         }
-    if (TreeView* log = Events()->tvwEvents(); log && !log->CheckIndex())
+    // The log only grows: recounting it at every step would make a long run quadratic.
+    if (TreeView* log = Events()->tvwEvents();
+        log && (full || ++m_checks % kLogRecountEvery == 0) && !log->CheckIndex())
         return QStringLiteral("the row index of the log disagrees with a recount");
     return {};
 }
