@@ -164,24 +164,31 @@ void tst_shell::icon() {
 void tst_shell::columnFigures_data() {
     QTest::addColumn<double>("clientWidth");
     QTest::addColumn<double>("clientHeight");
+    QTest::addColumn<double>("px"); // twips per pixel
     QTest::addColumn<int>("W");
     QTest::addColumn<int>("H");
-    QTest::newRow("stored size") << 11085.0 << 4230.0 << 2696 << 3510;
-    QTest::newRow("remainder dropped") << 11087.0 << 4230.0 << 2696 << 3510;
-    QTest::newRow("half rounds to even, down") << 11084.5 << 4230.5 << 2696 << 3510;
-    QTest::newRow("half rounds to even, up") << 11087.5 << 4231.5 << 2697 << 3512;
-    QTest::newRow("128 pixels exactly") << 7980.0 << 4230.0 << 1920 << 3510;
-    QTest::newRow("narrow") << 3000.0 << 4230.0 << 1920 << 3510;
-    QTest::newRow("just wider than 128 pixels") << 7984.0 << 4230.0 << 1921 << 3510;
-    QTest::newRow("low: negative H") << 11085.0 << 600.0 << 2696 << -120;
+    QTest::newRow("stored size") << 11085.0 << 4230.0 << 15.0 << 2696 << 3510;
+    QTest::newRow("remainder dropped") << 11087.0 << 4230.0 << 15.0 << 2696 << 3510;
+    QTest::newRow("half rounds to even, down") << 11084.5 << 4230.5 << 15.0 << 2696 << 3510;
+    QTest::newRow("half rounds to even, up") << 11087.5 << 4231.5 << 15.0 << 2697 << 3512;
+    QTest::newRow("128 pixels exactly") << 7980.0 << 4230.0 << 15.0 << 1920 << 3510;
+    QTest::newRow("narrow") << 3000.0 << 4230.0 << 15.0 << 1920 << 3510;
+    QTest::newRow("just wider than 128 pixels") << 7984.0 << 4230.0 << 15.0 << 1921 << 3510;
+    QTest::newRow("low: negative H") << 11085.0 << 600.0 << 15.0 << 2696 << -120;
+    // 100 DPI: 128 pixels are 1843.2 twips, rounded to 1843.
+    QTest::newRow("128 pixels at 14.4 twips") << 7000.0 << 4230.0 << 14.4 << 1843 << 3510;
+    QTest::newRow("wider than 128 pixels at 14.4") << 7676.0 << 4230.0 << 14.4 << 1844 << 3510;
+    // 128 pixels of 0.17578125 twips are 22.5 twips: the half goes to the even 22.
+    QTest::newRow("128 pixels, a half to even") << 300.0 << 4230.0 << 0.17578125 << 22 << 3510;
 }
 
 void tst_shell::columnFigures() {
     QFETCH(double, clientWidth);
     QFETCH(double, clientHeight);
+    QFETCH(double, px);
     QFETCH(int, W);
     QFETCH(int, H);
-    const MainColumns c = MainColumnSizes(clientWidth, clientHeight, 60, 360, 15);
+    const MainColumns c = MainColumnSizes(clientWidth, clientHeight, 60, 360, px);
     QCOMPARE(c.W, W);
     QCOMPARE(c.H, H);
 }
