@@ -34,7 +34,7 @@ using ondo::TreeView;
 
 namespace {
 
-constexpr int kDefaultSteps = 5000;
+constexpr int kDefaultSteps = 10000;
 constexpr int kMaxMainWindows = 4;
 constexpr int kLogRecountEvery = 25;
 const QString kTitle = QStringLiteral("Ondoware TreeView Control Demonstration");
