@@ -259,7 +259,7 @@ class Session:
 
         # The formatting tree's top node in its colour, first; the colours tree black.
         screen = Screen()
-        x, y, w, h = demo
+        y = demo[1]
         height = self.row_height(demo)
         first = self.rows(demo)[0]
         if first[0] != "top" or first[1] > y + 4:
@@ -461,7 +461,7 @@ class Session:
         self.shot("events-closed")
         for w in [self.main] + self.others:
             run("wmctrl", "-i", "-c", hex(w))
-        rc = wait_until("the program to end", lambda: self.app.poll() is not None or None)
+        wait_until("the program to end", lambda: self.app.poll() is not None)
         rc = self.app.returncode
         self.app = None
         if rc != 0:
