@@ -10,6 +10,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/forms/forms.h"
+#include "platform/runtime/arith.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/font.h"
 #include "platform/runtime/numtext.h"
@@ -31,22 +32,6 @@ constexpr platform::OleColor kEvenBack = 0x0095E3E2;
 constexpr platform::OleColor kOddBack = 0x00AAE6B7;
 constexpr platform::OleColor kWindowText = 0x80000008;  // COLOR_WINDOWTEXT
 constexpr platform::OleColor k3DHighlight = 0x80000014; // COLOR_3DHIGHLIGHT
-
-// Rounds to the nearest whole number, an exact half to the even neighbour.
-std::int32_t RoundHalfEven(double value) {
-    const double r = std::nearbyint(value);
-    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
-        throw platform::OverflowError();
-    return static_cast<std::int32_t>(r);
-}
-
-// The integer part of a non-negative product, as a 32-bit integer.
-std::int32_t Floor(double value) {
-    const double f = std::floor(value);
-    if (!(f >= std::numeric_limits<std::int32_t>::min() && f <= std::numeric_limits<std::int32_t>::max()))
-        throw platform::OverflowError();
-    return static_cast<std::int32_t>(f);
-}
 
 } // namespace
 
@@ -129,10 +114,10 @@ std::int32_t DemoTrees::ChooseImage(ondo::TreeView& tvw) {
     const std::int32_t n = m_colPaths.Count();
     std::int32_t s = 0;
     if (n > 0) {
-        const QString path = m_colPaths.Item(IntText(Floor(static_cast<double>(b) * n)));
+        const QString path = m_colPaths.Item(IntText(platform::FloorToInt32(static_cast<double>(b) * n)));
         s = m_cSysIml ? m_cSysIml->ItemIndex(platform::Variant(path), false) : 0;
     }
-    const std::int32_t c = Floor(static_cast<double>(k) * static_cast<double>(a));
+    const std::int32_t c = platform::FloorToInt32(static_cast<double>(k) * static_cast<double>(a));
     return colourSetting3 == 0 ? c : s;
 }
 
@@ -185,7 +170,7 @@ void DemoTrees::PopulateTree(ondo::TreeView& tvw, std::int32_t lIndex) {
         }
 
         const float r = platform::Rnd();
-        const std::int32_t childCount = RoundHalfEven(5.0 * static_cast<double>(r) + 2.0);
+        const std::int32_t childCount = platform::RoundToInt32(5.0 * static_cast<double>(r) + 2.0);
         if (tvw.ItemNumbering())
             sub.SetItemNumber(childCount);
 

@@ -7,6 +7,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/forms/screen.h"
+#include "platform/runtime/arith.h"
 #include "platform/runtime/errors.h"
 #include "treecontrol/treeview.h"
 
@@ -15,14 +16,6 @@
 #include <limits>
 
 namespace {
-
-// Rounds to the nearest whole number, an exact half to the even neighbour, as a 32-bit integer.
-std::int32_t RoundToInt32(double value) {
-    const double r = std::nearbyint(value);
-    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
-        throw platform::OverflowError();
-    return static_cast<std::int32_t>(r);
-}
 
 // Runs one placement step; a step that fails is skipped and the layout goes on.
 template <class F> void Step(F&& step) {
@@ -37,10 +30,10 @@ template <class F> void Step(F&& step) {
 MainColumns MainColumnSizes(double clientWidth, double clientHeight, double margin, double treeTop,
                             double twipsPerPixelX) {
     MainColumns c;
-    c.W = RoundToInt32(clientWidth - 5.0 * margin) / 4;
+    c.W = platform::RoundToInt32(clientWidth - 5.0 * margin) / 4;
     if (128.0 * twipsPerPixelX > c.W)
-        c.W = RoundToInt32(128.0 * twipsPerPixelX);
-    c.H = RoundToInt32(clientHeight - 2.0 * treeTop);
+        c.W = platform::RoundToInt32(128.0 * twipsPerPixelX);
+    c.H = platform::RoundToInt32(clientHeight - 2.0 * treeTop);
     return c;
 }
 

@@ -3,6 +3,7 @@
 
 #include "sysimagelist/keys.h"
 
+#include "platform/runtime/arith.h"
 #include "platform/runtime/errors.h"
 
 #include <QLocale>
@@ -75,11 +76,7 @@ std::optional<double> NumberOfKey(const platform::Variant& key) {
 }
 
 std::int32_t IndexOfNumber(double number) {
-    // nearbyint rounds half to even in the default rounding mode.
-    const double whole = std::nearbyint(number);
-    if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
-        throw platform::OverflowError();
-    return static_cast<std::int32_t>(whole);
+    return platform::RoundToInt32(number);
 }
 
 } // namespace sysimagelist
