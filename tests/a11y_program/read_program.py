@@ -25,7 +25,6 @@ import pyatspi  # noqa: E402
 
 TITLE = "Ondoware TreeView Control Demonstration"
 DEADLINE_S = float(os.environ.get("ATSPI_DEADLINE_S", "60"))
-SKIP = 77
 ROW_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
 
 
@@ -124,25 +123,10 @@ def main():
         events = wait_until("the Events window", lambda: window("Events"))
         main_window = wait_until("the main window", lambda: window(TITLE))
 
-        # The main window's four trees, in their tab order, each with its top node read first. A
-        # build whose trees expose no accessible tree at all (the window's buttons are readable, but
-        # no tree shows up) skips the run rather than failing it.
-        wait_until("the main window's buttons",
-                   lambda: len(descendants(main_window, pyatspi.ROLE_PUSH_BUTTON)) >= 3)
-        shown = time.monotonic()
-
-        def four_trees():
-            found = descendants(main_window, pyatspi.ROLE_TREE)
-            if len(found) == 4:
-                return found
-            if not found and time.monotonic() - shown > 10:
-                return "none"
-            return None
-
-        trees = wait_until("the main window's four trees", four_trees)
-        if trees == "none":
-            log("SKIP: the program's trees expose no accessible tree to assistive technology")
-            return SKIP
+        # The main window's four trees, in their tab order, each with its top node read first.
+        trees = wait_until("the main window's four trees",
+                           lambda: (lambda found: found if len(found) == 4 else None)(
+                               descendants(main_window, pyatspi.ROLE_TREE)))
         tops = wait_until("the trees' top nodes",
                           lambda: (lambda r: r if all(r) else None)([rows(t)[:1] for t in trees]))
         for tree, top in zip(trees, tops):
