@@ -37,8 +37,11 @@
 // - Key press: KeyDown(KeyCode, Shift); then, for a key that types a character, KeyPress(KeyAscii);
 //   then the key's own effect (navigation raises SelectedNodeChanged; +, -, *, Left and Right raise
 //   the expand and collapse pairs; Space toggles the check box: NodeCheck; F2 starts the label
-//   editor: BeforeLabelEdit). A handler that sets KeyCode or KeyAscii to 0 swallows the key; other
-//   changes to them are ignored.
+//   editor: BeforeLabelEdit; any other printable character, without Ctrl or Alt, searches by
+//   type-ahead (typeahead.h) and selects as the user: SelectedNodeChanged). A handler that sets
+//   KeyCode or KeyAscii to 0 swallows the key; other changes to them are ignored.
+// - Assistive technology (treeaccessible.h) acts as the user's keys: its expand, collapse and
+//   toggle actions and its row selection raise the same events.
 // - Focus: GotFocus and LostFocus follow every focus change of the control. A click on an unfocused
 //   tree raises GotFocus before MouseDown.
 // - Label editing: BeforeLabelEdit(node, Cancel); Enter or focus loss: AfterLabelEdit(node,
