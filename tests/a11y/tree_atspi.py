@@ -14,49 +14,24 @@ Usage: tree_atspi.py TEST_WINDOW_BINARY
 import os
 import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
 import pyatspi  # noqa: E402
+
+import atspi_client as client  # noqa: E402
+from atspi_client import Failure, children, log  # noqa: E402
 
 DEADLINE_S = float(os.environ.get("ATSPI_DEADLINE_S", "30"))
 WINDOW_TITLE = "Tree accessibility test window"
 EVENTS = []
 
 
-class Failure(Exception):
-    pass
-
-
-def log(message):
-    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
-
-
-def pump():
-    """Delivers the AT-SPI events that have arrived."""
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
 def wait_until(what, probe, deadline_s=DEADLINE_S):
-    """Polls probe() until it returns a true value, and returns that value."""
-    end = time.monotonic() + deadline_s
-    last_error = None
-    while time.monotonic() < end:
-        pump()
-        try:
-            value = probe()
-            if value:
-                return value
-        except GLib.GError as error:  # the object may not be there yet
-            last_error = error
-        time.sleep(0.02)
-    raise Failure(f"timed out waiting for {what}" + (f" (last error: {last_error})" if last_error else ""))
+    return client.wait_until(what, probe, deadline_s)
 
 
 def expect(condition, message):
@@ -64,21 +39,8 @@ def expect(condition, message):
         raise Failure(message)
 
 
-def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
-
-
-def find_all(acc, role, name=None, depth=0):
-    """Descendants of acc with the role (and name); rows of trees are not searched."""
-    found = []
-    for child in children(acc):
-        if child is None:
-            continue
-        if child.getRole() == role and (name is None or child.name == name):
-            found.append(child)
-        if child.getRole() != pyatspi.ROLE_TREE and depth < 8:
-            found.extend(find_all(child, role, name, depth + 1))
-    return found
+def find_all(acc, role, name=None):
+    return client.find_all(acc, role, name, max_depth=8)
 
 
 def find_one(acc, role, name):

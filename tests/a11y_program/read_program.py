@@ -14,63 +14,28 @@ Usage: read_program.py BINARY
 import os
 import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
+import atspi_client as client  # noqa: E402
+from atspi_client import Failure, children, log  # noqa: E402
 
 TITLE = "Ondoware TreeView Control Demonstration"
 DEADLINE_S = float(os.environ.get("ATSPI_DEADLINE_S", "60"))
 ROW_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
 
 
-class Failure(Exception):
-    pass
-
-
-def log(message):
-    print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
 def wait_until(what, probe, deadline_s=DEADLINE_S):
-    """Polls probe() until it returns a true value, and returns that value."""
-    end = time.monotonic() + deadline_s
-    last_error = None
-    while time.monotonic() < end:
-        pump()
-        try:
-            value = probe()
-            if value:
-                return value
-        except GLib.GError as error:  # the object may be gone or not there yet
-            last_error = error
-        time.sleep(0.05)
-    raise Failure(f"timed out waiting for {what}" + (f" (last error: {last_error})" if last_error else ""))
+    return client.wait_until(what, probe, deadline_s, interval_s=0.05)
 
 
-def children(acc):
-    return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
-
-
-def descendants(acc, role, depth=0):
-    """Descendants of acc with the role, in document order; a tree's rows are not searched."""
-    found = []
-    for child in children(acc):
-        if child.getRole() == role:
-            found.append(child)
-        if child.getRole() != pyatspi.ROLE_TREE and depth < 10:
-            found.extend(descendants(child, role, depth + 1))
-    return found
+def descendants(acc, role):
+    return client.find_all(acc, role)
 
 
 def application():
