@@ -13,9 +13,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "gditest.h"
+
 using namespace platform;
 using gdi::Kind;
 using gdi::LiveObjects;
+using gditest::Canvas;
+using gditest::LiveCounts;
+using gditest::Near;
 
 namespace {
 
@@ -31,42 +36,6 @@ QIcon SolidIcon(QColor colour, std::optional<QColor> large = std::nullopt) {
         icon.addPixmap(big);
     }
     return icon;
-}
-
-// Live counts of every kind, so a test can show that nothing was left behind.
-struct LiveCounts {
-    std::size_t dc = LiveObjects(Kind::DeviceContext);
-    std::size_t bitmap = LiveObjects(Kind::Bitmap);
-    std::size_t brush = LiveObjects(Kind::Brush);
-    std::size_t icon = LiveObjects(Kind::Icon);
-    std::size_t list = LiveObjects(Kind::ImageList);
-    bool operator==(const LiveCounts&) const = default;
-};
-
-// A memory context with a display-compatible bitmap of the given size, filled with `background`.
-struct Canvas {
-    Handle display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    Handle dc = CreateCompatibleDC(display);
-    Handle bitmap;
-    Handle replaced;
-    Canvas(int w, int h, std::uint32_t background = RGB(255, 255, 255)) {
-        bitmap = CreateCompatibleBitmap(display, w, h);
-        replaced = SelectObject(dc, bitmap);
-        const Handle brush = CreateSolidBrush(background);
-        FillRect(dc, RECT{0, 0, w, h}, brush);
-        DeleteObject(brush);
-    }
-    ~Canvas() {
-        SelectObject(dc, replaced);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        DeleteDC(display);
-    }
-    QColor Pixel(int x, int y) const { return ColorFromRgb(GetPixel(dc, x, y)); }
-};
-
-bool Near(QColor a, QColor b) {
-    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
 
 std::int32_t LookUp(const char* name, std::uint32_t flags, std::uint32_t attributes = FILE_ATTRIBUTE_NORMAL,

@@ -14,53 +14,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "gditest.h"
+
 using namespace platform;
 using gdi::Kind;
 using gdi::LiveObjects;
+using gditest::Canvas;
+using gditest::LiveCounts;
+using gditest::Near;
 
 Q_DECLARE_METATYPE(platform::Variant)
 
 namespace {
 
-struct LiveCounts {
-    std::size_t dc = LiveObjects(Kind::DeviceContext);
-    std::size_t bitmap = LiveObjects(Kind::Bitmap);
-    std::size_t brush = LiveObjects(Kind::Brush);
-    std::size_t icon = LiveObjects(Kind::Icon);
-    std::size_t list = LiveObjects(Kind::ImageList);
-    bool operator==(const LiveCounts&) const = default;
-};
-
 QIcon SolidIcon(QColor colour) {
     QPixmap pixmap(16, 16);
     pixmap.fill(colour);
     return QIcon(pixmap);
-}
-
-// A memory context drawing onto a display-compatible bitmap filled with one colour.
-struct Canvas {
-    Handle display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    Handle dc = CreateCompatibleDC(display);
-    Handle bitmap;
-    Handle replaced;
-    Canvas(int w, int h, std::uint32_t background) {
-        bitmap = CreateCompatibleBitmap(display, w, h);
-        replaced = SelectObject(dc, bitmap);
-        const Handle brush = CreateSolidBrush(background);
-        FillRect(dc, RECT{0, 0, w, h}, brush);
-        DeleteObject(brush);
-    }
-    ~Canvas() {
-        SelectObject(dc, replaced);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        DeleteDC(display);
-    }
-    QColor Pixel(int x, int y) const { return ColorFromRgb(GetPixel(dc, x, y)); }
-};
-
-bool Near(QColor a, QColor b) {
-    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
 
 QColor Mix(QColor a, QColor b) {
