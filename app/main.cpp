@@ -9,7 +9,44 @@
 
 #include <QApplication>
 
+#ifdef TVD_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
+namespace {
+
+// Loading the font configuration (parsing its files, scanning the font cache) is the largest
+// single cost before the first window can draw text, and Qt does it only when the trees ask for
+// their fonts. Fontconfig is thread-safe and keeps one process-wide configuration, so loading it
+// here, beside the application object's construction, leaves Qt's own call nothing to do.
+class FontConfigWarmUp {
+public:
+    FontConfigWarmUp() {
+#ifdef TVD_HAVE_FONTCONFIG
+        m_thread = std::thread([] { FcInit(); });
+#endif
+    }
+    ~FontConfigWarmUp() {
+#ifdef TVD_HAVE_FONTCONFIG
+        if (m_thread.joinable())
+            m_thread.join();
+#endif
+    }
+    FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+    FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
+
+private:
+#ifdef TVD_HAVE_FONTCONFIG
+    std::thread m_thread;
+#endif
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
+    const FontConfigWarmUp fontConfig;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
