@@ -196,8 +196,14 @@ std::uint32_t SHGetFileInfoA(const char* path, std::uint32_t fileAttributes, SHF
     if (const auto* folder = shellns::FindVirtualFolder(name)) {
         index = list.IndexOf({QString::fromLatin1(folder->iconName), QStringLiteral("folder")}, kIconFolder);
     } else if (flags & SHGFI_USEFILEATTRIBUTES) {
-        index = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kIconFolder
-                                                            : list.IndexOfMime(MimeTypeOfName(name));
+        // By name alone the lookup cannot fail, so a caller that takes no record (it wants only the
+        // list's handle) is spared the theme search: a name the theme lacks costs it the loading of
+        // every inherited theme.
+        if (!info)
+            index = kIconGenericFile;
+        else
+            index = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kIconFolder
+                                                                : list.IndexOfMime(MimeTypeOfName(name));
     } else {
         index = IndexOnDisk(list, path);
     }
