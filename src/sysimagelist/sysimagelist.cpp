@@ -56,8 +56,8 @@ bool cONDOSysImageList::Create() {
     std::uint32_t flags = SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES;
     if (m_lIconSizeX < kLargeIconWidth)
         flags |= SHGFI_SMALLICON;
-    // Only the list's handle is wanted, so no record is asked for: that spares the icon lookup.
-    const std::uint32_t handle = SHGetFileInfoA(".txt", FILE_ATTRIBUTE_NORMAL, nullptr, 0, flags);
+    SHFILEINFOA info;
+    const std::uint32_t handle = SHGetFileInfoA(".txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof(info), flags);
     if (handle == 0 || handle == 0xFFFFFFFFu)
         return false;
     m_hIml = handle;

@@ -140,6 +140,10 @@ struct SystemImageList {
     }
 
     int IndexOfMime(const QMimeType& mime) {
+        // Plain text is the head's text document. Asking the theme for its MIME icon name first
+        // would miss ("text-plain" is in no common theme) and make Qt load every inherited theme.
+        if (mime.name() == QLatin1String("text/plain"))
+            return kIconTextDocument;
         return IndexOf({mime.iconName(), mime.genericIconName()}, kIconGenericFile);
     }
 };
@@ -196,14 +200,8 @@ std::uint32_t SHGetFileInfoA(const char* path, std::uint32_t fileAttributes, SHF
     if (const auto* folder = shellns::FindVirtualFolder(name)) {
         index = list.IndexOf({QString::fromLatin1(folder->iconName), QStringLiteral("folder")}, kIconFolder);
     } else if (flags & SHGFI_USEFILEATTRIBUTES) {
-        // By name alone the lookup cannot fail, so a caller that takes no record (it wants only the
-        // list's handle) is spared the theme search: a name the theme lacks costs it the loading of
-        // every inherited theme.
-        if (!info)
-            index = kIconGenericFile;
-        else
-            index = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kIconFolder
-                                                                : list.IndexOfMime(MimeTypeOfName(name));
+        index = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kIconFolder
+                                                            : list.IndexOfMime(MimeTypeOfName(name));
     } else {
         index = IndexOnDisk(list, path);
     }
