@@ -1,5 +1,6 @@
 # Installs the build tree into a temporary staging folder (DESTDIR) under the prefix /usr and checks
-# that the binary, the .desktop entry and the icons land where a desktop looks for them.
+# that the binary, the .desktop entry, the AppStream metainfo, the icons and the licence land where a
+# desktop and a software centre look for them, and that both validators accept the two entries.
 # Usage: cmake -DBUILD_DIR=<build tree> -DSTAGE=<empty folder to use> -P check_install.cmake
 
 foreach(var BUILD_DIR STAGE)
@@ -35,32 +36,73 @@ if(EXISTS "${bin}")
   endif()
 endif()
 
-# The desktop entry names the binary and the icon by the names installed.
-set(desktop "${root}/share/applications/treeview-demo.desktop")
+set(id "org.ondoware.TreeViewDemo")
+
+# run_validator NAME PACKAGE FILE ARGS...: fails unless the validator accepts FILE without a warning
+# or an error. A missing validator is a failure too: skipping it once hid an entry it refuses.
+macro(run_validator name package file)
+  find_program(validator_${name} ${name})
+  if(NOT validator_${name})
+    fail("${name} is not installed (Debian package ${package})")
+  elseif(EXISTS "${file}")
+    execute_process(COMMAND ${validator_${name}} ${ARGN} "${file}" RESULT_VARIABLE vrc OUTPUT_VARIABLE vout
+                    ERROR_VARIABLE vout)
+    if(NOT (vrc EQUAL 0) OR vout MATCHES "(^|\n)(W|E): ")
+      fail("${name} ${file} (exit code ${vrc}):\n${vout}")
+    else()
+      message(STATUS "${name}: ${vout}")
+    endif()
+  endif()
+endmacro()
+
+# The desktop entry, named by the component id, names the binary and the icon by the names installed.
+set(desktop "${root}/share/applications/${id}.desktop")
 if(NOT (EXISTS "${desktop}"))
   fail("no desktop entry at ${desktop}")
 endif()
 if(EXISTS "${desktop}")
   file(STRINGS "${desktop}" lines)
-  foreach(want "[Desktop Entry]" "Type=Application" "Exec=treeview-demo" "Icon=treeview-demo"
+  foreach(want "[Desktop Entry]" "Type=Application" "Version=1.4" "Exec=treeview-demo" "Icon=${id}"
                "Name=TreeView Control Demonstration" "Terminal=false")
     list(FIND lines "${want}" at)
     if(at EQUAL -1)
       fail("the desktop entry lacks the line '${want}'")
     endif()
   endforeach()
-  find_program(VALIDATE desktop-file-validate)
-  if(VALIDATE)
-    execute_process(COMMAND ${VALIDATE} "${desktop}" RESULT_VARIABLE vrc OUTPUT_VARIABLE vout ERROR_VARIABLE vout)
-    if(NOT (vrc EQUAL 0))
-      fail("desktop-file-validate: ${vout}")
+endif()
+run_validator(desktop-file-validate desktop-file-utils "${desktop}")
+
+# The metainfo launches that desktop entry and states the licence the LICENSE file grants.
+set(metainfo "${root}/share/metainfo/${id}.metainfo.xml")
+if(NOT (EXISTS "${metainfo}"))
+  fail("no AppStream metainfo at ${metainfo}")
+endif()
+if(EXISTS "${metainfo}")
+  file(READ "${metainfo}" text)
+  foreach(want "<id>${id}</id>" "<launchable type=\"desktop-id\">${id}.desktop</launchable>"
+               "<project_license>MIT</project_license>")
+    string(FIND "${text}" "${want}" at)
+    if(at EQUAL -1)
+      fail("the metainfo lacks '${want}'")
     endif()
+  endforeach()
+endif()
+run_validator(appstreamcli appstream "${metainfo}" validate --no-net)
+
+set(license "${root}/share/doc/ondotreeview/LICENSE")
+if(NOT (EXISTS "${license}"))
+  fail("no licence at ${license}")
+endif()
+if(EXISTS "${license}")
+  file(STRINGS "${license}" first LIMIT_COUNT 1)
+  if(NOT (first STREQUAL "MIT License"))
+    fail("${license} is not the MIT licence the metainfo names")
   endif()
 endif()
 
 # Each PNG is the size of the folder it is in (width and height from the PNG header).
 foreach(size 16 32)
-  set(png "${root}/share/icons/hicolor/${size}x${size}/apps/treeview-demo.png")
+  set(png "${root}/share/icons/hicolor/${size}x${size}/apps/${id}.png")
   if(NOT (EXISTS "${png}"))
     fail("no ${size} px icon at ${png}")
   endif()
@@ -79,7 +121,7 @@ foreach(size 16 32)
     endif()
   endif()
 endforeach()
-set(svg "${root}/share/icons/hicolor/scalable/apps/treeview-demo.svg")
+set(svg "${root}/share/icons/hicolor/scalable/apps/${id}.svg")
 if(NOT (EXISTS "${svg}"))
   fail("no scalable icon at ${svg}")
 endif()
@@ -95,4 +137,4 @@ if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "The installed tree is incomplete:\n  ${text}")
 endif()
-message(STATUS "Installed into ${STAGE}/usr: binary, desktop entry, icons 16, 32 and scalable")
+message(STATUS "Installed into ${STAGE}/usr: binary, desktop entry, metainfo, icons 16, 32 and scalable, licence")
