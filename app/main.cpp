@@ -1,6 +1,7 @@
 // The program: a thin main() over the libraries. It runs on X11 (also under a Wayland desktop,
 // through XWayland) because it places its windows itself.
 
+#include "commandline.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
@@ -46,6 +47,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv))
+        return *exitCode;
     const FontConfigWarmUp fontConfig;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");

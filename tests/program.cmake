@@ -5,3 +5,9 @@ tvd_add_test(tst_shell SOURCES tst_shell.cpp LIBS shell)
 tvd_add_test(tst_eventlog_reporter SOURCES tst_eventlog_reporter.cpp LIBS shell)
 tvd_add_test(tst_contextmenu SOURCES tst_contextmenu.cpp LIBS shell)
 tvd_add_test(tst_demo SOURCES tst_demo.cpp LIBS shell)
+
+# The command line of the real binary, without a display.
+add_test(NAME commandline
+         COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:treeview-demo> -DVERSION=${PROJECT_VERSION}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/check_commandline.cmake)
+set_tests_properties(commandline PROPERTIES TIMEOUT 120)
