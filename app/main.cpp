@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    platform::LoadQtTranslations();
     // Every window of the program shares the main window's icon unless its design gives one.
     QApplication::setWindowIcon(MainWindowIcon());
     platform::SetProgramTitle(QStringLiteral("Ondoware TreeView Control Demonstration"));

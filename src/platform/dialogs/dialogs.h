@@ -20,6 +20,11 @@ enum class MsgBoxStyle {
 
 enum class MsgBoxResult { OK = 1, Cancel = 2, Yes = 6, No = 7 };
 
+// Loads Qt's own translation for the user's language into the application, so that the dialogs'
+// standard buttons ("OK", "Cancel", "Yes", "No") read in that language. Call once the application
+// object exists.
+void LoadQtTranslations();
+
 // The program's title, shown by dialogs that give none of their own.
 void SetProgramTitle(const QString& title);
 QString ProgramTitle();
