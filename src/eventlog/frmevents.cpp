@@ -44,6 +44,8 @@ frmEvents::~frmEvents() = default;
 void frmEvents::BuildControls(QWidget* client) {
     auto* tree = new ondo::TreeView(client);
     tree->SetName(QStringLiteral("tvwEvents"));
+    // A screen reader names the log by what it holds, not by the control's name in the code.
+    tree->setAccessibleName(QStringLiteral("Events"));
     tree->ReadProperties(EventsTreeDesign());
     tree->Move(60, 60, 2415, 3495);
     tree->SetTabIndex(0);

@@ -4,9 +4,9 @@
 Runs inside a virtual X server and a private D-Bus session (run_read_program.sh sets them up):
 starts the real binary, finds its two kinds of window by their titles, reads the top nodes of the
 main window's four trees, clicks a node of the formatting tree (at the place the screen reader
-reports for it), reads the group and the new entries in the "Events" window's tree, presses
-"&Clear" through the button's action interface, and checks that the four trees then report no
-rows. Every wait polls against a deadline.
+reports for it), reads the name ("Events"), the group and the new entries of the "Events"
+window's tree, presses "&Clear" through the button's action interface, and checks that the four
+trees then report no rows. Every wait polls against a deadline.
 
 Usage: read_program.py BINARY
 """
@@ -112,6 +112,8 @@ def main():
 
         # The Events window's tree reads the group and the entries of that click.
         log_tree = wait_until("the events tree", lambda: (descendants(events, pyatspi.ROLE_TREE) or [None])[0])
+        if log_tree.name != "Events":
+            raise Failure(f"the events tree is read out as '{log_tree.name}', not 'Events'")
         wanted = "Click (Sub-item 2 (1SUB2))"
         names = wait_until(f"the entry '{wanted}' in the events tree",
                            lambda: (lambda r: r if wanted in r else None)(rows(log_tree)))
