@@ -3,6 +3,10 @@
 tvd_add_test(tst_eventlog SOURCES tst_eventlog.cpp LIBS eventlog platform_controls)
 tvd_add_test(tst_shell SOURCES tst_shell.cpp LIBS shell)
 tvd_add_test(tst_eventlog_reporter SOURCES tst_eventlog_reporter.cpp LIBS shell)
+# The log's mouse texts once more under German, where the decimal sign is a comma.
+add_test(NAME tst_eventlog_reporter_de COMMAND tst_eventlog_reporter mouseTextsInUserLanguage)
+set_tests_properties(tst_eventlog_reporter_de PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=de_DE.UTF-8"
+                     ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}" TIMEOUT 300)
 tvd_add_test(tst_contextmenu SOURCES tst_contextmenu.cpp LIBS shell)
 tvd_add_test(tst_demo SOURCES tst_demo.cpp LIBS shell)
 

@@ -82,6 +82,7 @@ private slots:
     void keys();
     void mouseMoves_data();
     void mouseMoves();
+    void mouseTextsInUserLanguage();
     void expandAndCollapse();
     void labelEdit();
     void checkInColoursTree();
@@ -224,6 +225,47 @@ void tst_reporter::mouseMoves() {
     moveTo(pos);
     QTRY_VERIFY2(NewEntries("tvwDemo", before, true).contains(text),
                  qPrintable(NewEntries("tvwDemo", before, true).join(" | ")));
+}
+
+// The log's mouse texts in the language the program runs in (CTest runs this once more under
+// LANG=de_DE.UTF-8, with Qt's translation loaded as the program loads it): fractional twips take
+// that language's decimal sign, a comma under German, which is also the sign between the values;
+// read field by field, each value is still the pixel's twips.
+void tst_reporter::mouseTextsInUserLanguage() {
+    const QLocale system = QLocale::system();
+    if (qEnvironmentVariable("LANG").startsWith(QLatin1String("de_")))
+        QCOMPARE(system.decimalPoint(), QStringLiteral(","));
+    QLocale::setDefault(system);
+    platform::LoadQtTranslations();
+    TreeView& demo = *m_w->tvwDemo();
+    QWindow* window = m_w->Window()->windowHandle();
+    const QPoint pos(3, 7);
+    const QPoint inWindow = demo.viewport()->mapTo(m_w->Window(), pos);
+    QTest::mouseMove(window, inWindow + QPoint(1, 1));
+    const qsizetype before = Entries("tvwDemo").size();
+    QTest::mouseMove(window, inWindow);
+    QTest::mousePress(window, Qt::LeftButton, Qt::ShiftModifier, inWindow);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::ShiftModifier, inWindow);
+    const QStringList wanted{"MouseMove", "MouseDown", "MouseUp"};
+    QStringList texts;
+    QTRY_VERIFY([&] {
+        texts = NewEntries("tvwDemo", before, true).filter(QRegularExpression(QStringLiteral("^Mouse")));
+        return texts.size() >= wanted.size();
+    }());
+    const QRegularExpression form(QStringLiteral(R"(^(\w+) \(Button=(\d),Shift=(\d),X=(.+),Y=(.+)\)$)"));
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const QRegularExpressionMatch m = form.match(texts[i]);
+        QVERIFY2(m.hasMatch(), qPrintable(texts[i]));
+        QCOMPARE(m.captured(1), wanted[i]);
+        // The move comes before the press: no button and no Shift held yet.
+        QCOMPARE(m.captured(2), QString(i == 0 ? "0" : "1"));
+        QCOMPARE(m.captured(3), QString(i == 0 ? "0" : "1"));
+        QVERIFY2(m.captured(4).contains(system.decimalPoint()), qPrintable(texts[i]));
+        bool okX = false, okY = false;
+        QCOMPARE(system.toDouble(m.captured(4), &okX), 43.2);
+        QCOMPARE(system.toDouble(m.captured(5), &okY), 100.8);
+        QVERIFY(okX && okY);
+    }
 }
 
 void tst_reporter::expandAndCollapse() {
