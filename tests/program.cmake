@@ -15,3 +15,9 @@ add_test(NAME commandline
          COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:treeview-demo> -DVERSION=${PROJECT_VERSION}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/check_commandline.cmake)
 set_tests_properties(commandline PROPERTIES TIMEOUT 120)
+
+# The windows' first places, at scale factor 1 and at 2, where the design's places do not fit.
+tvd_add_test(tst_placement SOURCES tst_placement.cpp LIBS shell)
+add_test(NAME tst_placement_scale2 COMMAND tst_placement)
+set_tests_properties(tst_placement_scale2 PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2;${TVD_TEST_LANG}"
+                     ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}" TIMEOUT 300)

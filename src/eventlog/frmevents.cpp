@@ -2,10 +2,14 @@
 // step that fails, so a minimised or tiny window leaves the tree as it was and reports nothing.
 //
 // Where it first appears is ours to choose: below the first main window's place, its left edges
-// aligned, so that neither window hides the other at start-up. Its stored size is kept.
+// aligned, so that neither window hides the other at start-up; where that would reach past the
+// screen's bottom (a large scale factor, a small screen) it moves up just enough to fit, over the
+// main window. Its stored size is kept.
 
 #include "eventlog/frmevents.h"
 
+#include "platform/forms/placement.h"
+#include "platform/forms/screen.h"
 #include "platform/runtime/font.h"
 #include "platform/runtime/numtext.h"
 #include "treecontrol/propertybag.h"
@@ -15,11 +19,15 @@
 
 namespace {
 
+// Twips between the main window's stored client bottom (6375) and this window's stored client top:
+// room for the frames and for one window opened by "&New...".
+constexpr double kRoomBelowMain = 825;
+
 platform::FormDesign EventsDesign() {
     platform::FormDesign design;
     design.caption = QStringLiteral("Events");
-    design.clientLeft = 1845; // the main window's stored client left
-    design.clientTop = 7200;  // its client bottom (6375) plus room for the frames and one new window
+    design.clientLeft = 1845;                 // the main window's stored client left
+    design.clientTop = 6375 + kRoomBelowMain; // the main window's stored client bottom plus room
     design.clientWidth = 3525;
     design.clientHeight = 3735;
     return design;
@@ -40,6 +48,14 @@ ondo::PropertyBag EventsTreeDesign() {
 frmEvents::frmEvents() : Form("frmEvents", EventsDesign()) {}
 
 frmEvents::~frmEvents() = default;
+
+QRect frmEvents::PlaceOnLoad(const QRect& designed) {
+    QRect place = designed;
+    if (m_above)
+        place.moveTopLeft(QPoint(m_above->left(), m_above->top() + m_above->height() +
+                                                      platform::TwipsToPixelsY(kRoomBelowMain)));
+    return platform::KeptWithin(place, platform::AvailableScreenArea());
+}
 
 void frmEvents::BuildControls(QWidget* client) {
     auto* tree = new ondo::TreeView(client);

@@ -1,8 +1,9 @@
 // The main window. Every load builds its controls from the stored design (their places and
 // captions below, the trees' settings and the menu in sylvardesign.cpp); the parts get the
-// controls they work on, never the window. "&New..." places the new window 20 pixels
-// right of and below the pressed one, offsets in single precision; the closing rule unloads the
-// events window when only it and the closing window are loaded.
+// controls they work on, never the window. A load keeps the design's place on the screen, moving
+// the window as little as it needs at a large scale factor or on a small screen. "&New..." places the new
+// window 20 pixels right of and below the pressed one, offsets in single precision; the closing rule unloads
+// the events window when only it and the closing window are loaded.
 
 #include "shell/frmsylvar.h"
 
@@ -11,6 +12,7 @@
 #include "eventlog/frmevents.h"
 #include "eventlog/treeeventreporter.h"
 #include "platform/controls/controls.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/screen.h"
 #include "shell/mainlayout.h"
 #include "shell/sylvardesign.h"
@@ -40,6 +42,15 @@ const double kColumnLefts[4] = {60, 2820, 5580, 8340};
 frmSylvar::frmSylvar() : Form("frmSylvar", sylvar::MainWindowDesign()) {}
 
 frmSylvar::~frmSylvar() = default;
+
+QRect frmSylvar::FirstPlace() {
+    return platform::KeptWithin(platform::DesignedClientRect(sylvar::MainWindowDesign()),
+                                platform::AvailableScreenArea());
+}
+
+QRect frmSylvar::PlaceOnLoad(const QRect& designed) {
+    return platform::KeptWithin(designed, platform::AvailableScreenArea());
+}
 
 platform::Label* frmSylvar::lblInfo(int index) const {
     if (index < 0 || index >= static_cast<int>(m_lblInfo.size()))

@@ -24,6 +24,11 @@ public:
     frmSylvar();
     ~frmSylvar() override;
 
+    // Where a main window's load puts its client area (pixels): the design's place, moved as little
+    // as needed to keep the window on the screen. Windows opened by "&New..." are then moved from
+    // there by their own rule.
+    static QRect FirstPlace();
+
     // The controls; null while the window is not loaded. None of these loads the window.
     platform::Label* lblInfo(int index) const;
     ondo::TreeView* tvwDemo() const { return m_tvwDemo.data(); }
@@ -43,6 +48,7 @@ public:
     NodeContextMenu* ContextMenu() const { return m_contextMenu.get(); }
 
 protected:
+    QRect PlaceOnLoad(const QRect& designed) override;
     void BuildControls(QWidget* client) override;
     void ForgetControls() override;
     void OnLoad() override;

@@ -7,6 +7,7 @@
 
 void Main() {
     auto events = platform::Form::DefaultInstance<frmEvents>();
+    events->SetPlaceBelow(frmSylvar::FirstPlace());
     events->Load();
     events->Show();
     events->Refresh();

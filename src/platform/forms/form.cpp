@@ -93,6 +93,12 @@ void HookApplication() {
 
 } // namespace
 
+QRect DesignedClientRect(const FormDesign& design) {
+    return QRect(TwipsToPixelsX(design.clientLeft), TwipsToPixelsY(design.clientTop),
+                 std::max(0, TwipsToPixelsX(design.clientWidth)),
+                 std::max(0, TwipsToPixelsY(design.clientHeight)));
+}
+
 Form::Form(std::string className, FormDesign design)
     : m_className(std::move(className)), m_design(std::move(design)) {}
 
@@ -123,9 +129,7 @@ void Form::Load() {
         window->setFont(m_design.font->ToQFont());
     if (!m_design.icon.isNull())
         window->setWindowIcon(m_design.icon);
-    window->setGeometry(TwipsToPixelsX(m_design.clientLeft), TwipsToPixelsY(m_design.clientTop),
-                        std::max(0, TwipsToPixelsX(m_design.clientWidth)),
-                        std::max(0, TwipsToPixelsY(m_design.clientHeight)));
+    window->setGeometry(PlaceOnLoad(DesignedClientRect(m_design)));
     WindowHandleOf(window);
     if (auto self = weak_from_this().lock())
         State().loaded.push_back(std::move(self));

@@ -18,6 +18,7 @@
 
 #include <QIcon>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -77,6 +78,9 @@ struct FormDesign {
     QIcon icon;
 };
 
+// The design's client area in whole pixels at the screen's twips-per-pixel factors.
+QRect DesignedClientRect(const FormDesign& design);
+
 class Form : public std::enable_shared_from_this<Form> {
 public:
     virtual ~Form();
@@ -124,6 +128,9 @@ public:
 protected:
     Form(std::string className, FormDesign design);
 
+    // Where a load puts the client area, in pixels, given the design's place: by default the
+    // design's. Runs at every load, before the controls are built.
+    virtual QRect PlaceOnLoad(const QRect& designed) { return designed; }
     // Creates the controls on the client area; runs at every load, before OnLoad.
     virtual void BuildControls(QWidget* client) = 0;
     // Forgets the controls; runs at every unload, after the window is gone.
