@@ -16,10 +16,21 @@ tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp LIBS shell)
 # mouse, keyboard and window manager only. Screenshots of its main steps land in session/.
 add_test(NAME session COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/session/run_session.sh $<TARGET_FILE:treeview-demo>
                               ${CMAKE_BINARY_DIR}/session)
-set_tests_properties(session PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(session PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}"
+                     ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}")
 
 # A screen reader reads the program: an AT-SPI client in a private D-Bus session reads the trees'
 # top nodes and the events log, and presses Clear through its action interface.
 add_test(NAME a11y_program
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y_program/run_read_program.sh $<TARGET_FILE:treeview-demo>)
-set_tests_properties(a11y_program PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(a11y_program PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}"
+                     ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}")
+
+# scripts/screenshot-session, as scripts/run uses it without a display: a screenshot of the program
+# with its trees filled, or a failure said out loud.
+add_test(NAME screenshot_session
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshot-session $<TARGET_FILE:treeview-demo>
+                 ${CMAKE_BINARY_DIR}/screenshot-check/screenshot.png)
+set_tests_properties(screenshot_session PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}"
+                     ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}"
+                     PASS_REGULAR_EXPRESSION "Screenshot saved to .*/screenshot-check/screenshot.png")

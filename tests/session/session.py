@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """A whole session with the program, as a person at the screen would have it.
 
-Runs inside a virtual X server (run_session.sh starts one): starts a window manager and the real
-binary, then acts only through the mouse, the keyboard and the window manager (xdotool, wmctrl):
+Runs inside the X session run_session.sh starts (scripts/xsession: a virtual X server, a window
+manager and the real binary, up to both of its windows), then acts only through the mouse, the
+keyboard and the window manager (xdotool, wmctrl):
 clicks, double-clicks, types into and drags within the formatting tree, ticks a box in the colours
 tree, adds, counts and deletes children through the real context menu and dialogs, clears and
 repopulates, unticks History Mode and repopulates, opens two more windows with "&New...", resizes
@@ -11,7 +12,7 @@ program ends with exit code 0. What it sees it reads from screenshots: rows are 
 colours the formatting tree gives them, and a few sampled pixels show a wrong colour or place.
 Places come from the stored design in twips, at 15 twips per pixel (96 DPI).
 
-Usage: session.py BINARY OUTPUT_DIR   (screenshots go to OUTPUT_DIR/NN-step.png)
+Usage: session.py OUTPUT_DIR   (screenshots go to OUTPUT_DIR/NN-step.png)
 """
 
 import os
@@ -175,12 +176,12 @@ def type_text(text):
 
 
 class Session:
-    def __init__(self, binary, out_dir):
-        self.binary = binary
+    def __init__(self, out_dir):
         self.out_dir = out_dir
         self.shots = 0
-        self.wm = None
-        self.app = None
+        # The program the X session started, and the file its exit code appears in once it ends.
+        self.app_pid = int(os.environ["XSESSION_APP_PID"])
+        self.exit_file = os.environ["XSESSION_APP_EXIT"]
 
     def shot(self, name):
         self.shots += 1
@@ -243,15 +244,15 @@ class Session:
 
     # --- the steps ---
 
+    def exit_code(self):
+        """The program's exit code once it has ended, else None."""
+        with open(self.exit_file) as f:
+            text = f.read().strip()
+        return int(text) if text else None
+
     def start(self):
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        wait_until("the window manager", lambda: "openbox" in run("wmctrl", "-m", check=False).lower())
-        log("starting the program")
-        self.app = subprocess.Popen([self.binary], stdout=open(os.path.join(self.out_dir, "program.log"), "w"),
-                                    stderr=subprocess.STDOUT)
-        self.events = wait_until("the events window", lambda: self.alive() and windows("Events"))[0]
-        self.main = wait_until("the main window", lambda: self.alive() and windows(TITLE))[0]
+        self.events = int(os.environ["XSESSION_EVENTS"])
+        self.main = int(os.environ["XSESSION_MAIN"])
         self.layout = Layout(client_rect(self.main))
         demo = self.layout.trees[0]
         wait_until("the formatting tree filled", lambda: any(b[0] == "top" for b in self.rows(demo)))
@@ -271,8 +272,9 @@ class Session:
         log(f"both windows up; rows {height} px high, top node and black background as designed")
 
     def alive(self):
-        if self.app.poll() is not None:
-            raise Failure(f"the program ended early with exit code {self.app.returncode}")
+        rc = self.exit_code()
+        if rc is not None:
+            raise Failure(f"the program ended early with exit code {rc}")
         return True
 
     def formatting_tree(self):
@@ -461,29 +463,20 @@ class Session:
         self.shot("events-closed")
         for w in [self.main] + self.others:
             run("wmctrl", "-i", "-c", hex(w))
-        wait_until("the program to end", lambda: self.app.poll() is not None)
-        rc = self.app.returncode
-        self.app = None
+        wait_until("the program to end", lambda: self.exit_code() is not None)
+        rc = self.exit_code()
         if rc != 0:
             raise Failure(f"the program ended with exit code {rc}")
         log("every window closed: the program ended with exit code 0")
 
-    def stop(self):
-        if self.app and self.app.poll() is None:
-            self.app.kill()
-            self.app.wait()
-        if self.wm:
-            self.wm.terminate()
-            self.wm.wait()
-
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    binary, out_dir = sys.argv[1], sys.argv[2]
+    out_dir = sys.argv[1]
     os.makedirs(out_dir, exist_ok=True)
-    session = Session(binary, out_dir)
+    session = Session(out_dir)
     try:
         session.start()
         session.formatting_tree()
@@ -499,8 +492,6 @@ def main():
         except Failure:
             pass
         return 1
-    finally:
-        session.stop()
     log("PASS")
     return 0
 
