@@ -17,12 +17,28 @@ install_deps() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build_tree DIR [extra cmake args...]: configure once, then build incrementally.
-build_tree() {
+# configure_tree DIR [extra cmake args...]: configures DIR once; later calls leave it as it is.
+configure_tree() {
     local dir="$1"
     shift
     if [[ ! -f "$dir/CMakeCache.txt" ]]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# build_tree DIR [extra cmake args...]: configure once, then build everything incrementally.
+build_tree() {
+    configure_tree "$@"
+    cmake --build "$1" --parallel "$(nproc)"
+}
+
+# The targets the program needs to run: the executable and what it links, no test or benchmark.
+PROGRAM_TARGETS=(treeview-demo)
+
+# build_program DIR [extra build tool args...]: configure once, then build only PROGRAM_TARGETS.
+build_program() {
+    local dir="$1"
+    shift
+    configure_tree "$dir"
+    cmake --build "$dir" --parallel "$(nproc)" --target "${PROGRAM_TARGETS[@]}" -- "$@"
 }

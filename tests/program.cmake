@@ -21,3 +21,8 @@ tvd_add_test(tst_placement SOURCES tst_placement.cpp LIBS shell)
 add_test(NAME tst_placement_scale2 COMMAND tst_placement)
 set_tests_properties(tst_placement_scale2 PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2;${TVD_TEST_LANG}"
                      ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}" TIMEOUT 300)
+
+# scripts/run builds the program and no test or benchmark.
+add_test(NAME run_builds_program
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/run_builds_program.sh ${CMAKE_BINARY_DIR}/run-check)
+set_tests_properties(run_builds_program PROPERTIES TIMEOUT 300)
