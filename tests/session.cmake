@@ -34,3 +34,9 @@ add_test(NAME screenshot_session
 set_tests_properties(screenshot_session PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}"
                      ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}"
                      PASS_REGULAR_EXPRESSION "Screenshot saved to .*/screenshot-check/screenshot.png")
+
+# The X-session helper: a display of its own for each of several sessions started at once, and a
+# loud failure when the program or the X server does not come up.
+add_test(NAME xsession
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/xsession_checks.sh ${CMAKE_BINARY_DIR}/xsession-check)
+set_tests_properties(xsession PROPERTIES TIMEOUT 120)
