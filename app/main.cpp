@@ -1,8 +1,9 @@
-// The program: a thin main() over the libraries. It runs on X11 (also under a Wayland desktop,
-// through XWayland) because it places its windows itself.
+// The program: a thin main() over the libraries. It runs on X11 whenever an X display answers (also
+// under a Wayland desktop, through XWayland) because it places its windows itself.
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dispatch.h"
+#include "platform/display/display.h"
 #include "platform/forms/forms.h"
 #include "shell/appicon.h"
 #include "shell/mmain.h"
@@ -46,10 +47,11 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!platform::display::SelectPlatform(argc, argv))
+        return 1;
     const FontConfigWarmUp fontConfig;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    platform::display::EndOnLostDisplay();
     // Every window of the program shares the main window's icon unless its design gives one.
     QApplication::setWindowIcon(MainWindowIcon());
     platform::SetProgramTitle(QStringLiteral("Ondoware TreeView Control Demonstration"));

@@ -40,9 +40,10 @@ struct FormsState {
     bool appHooked = false;
 };
 
+// Never destroyed: forms still loaded when the process ends are left to its end (see forms.h).
 FormsState& State() {
-    static FormsState state;
-    return state;
+    static auto* const state = new FormsState;
+    return *state;
 }
 
 // Holds references until the event loop deletes it: how a form's release is deferred.
