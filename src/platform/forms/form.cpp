@@ -82,6 +82,7 @@ void HookApplication() {
         return;
     state.appHooked = true;
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    KeepWindowsWithinScreens();
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [](QSessionManager& manager) {
         bool ended = true;

@@ -1,0 +1,107 @@
+// The largest size a window may take: 4 times the largest screen's available size in each
+// direction, recomputed whenever screens come, go or change. A window asked for far more (20,000
+// pixels square) would otherwise make the window system and Qt allocate gigabytes for its backing
+// store; ordinary resizing and maximising never come near the limit.
+//
+// Decisions: the limit is laid on every top-level widget as it is shown (the program's windows and
+// its dialogs alike), through one event filter on the application. A window's own, smaller maximum
+// stands; it is remembered the first time, so a later, larger limit can be laid again.
+
+#include "platform/forms/screen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+constexpr int kScreensFactor = 4;
+constexpr const char* kOwnMaximum = "platform_ownMaximumSize";
+
+class ScreenLimit : public QObject {
+public:
+    explicit ScreenLimit(QGuiApplication* app) : QObject(app) {
+        app->installEventFilter(this);
+        connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            Watch(screen);
+            Recompute();
+        });
+        // Queued, so the removed screen has left the list of screens when the limit is recomputed.
+        connect(app, &QGuiApplication::screenRemoved, this, &ScreenLimit::Recompute, Qt::QueuedConnection);
+        for (QScreen* screen : QGuiApplication::screens())
+            Watch(screen);
+        m_limit = Compute();
+    }
+
+    QSize Limit() const { return m_limit; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                Apply(*widget);
+        }
+        return false;
+    }
+
+private:
+    static QSize Compute() {
+        QSize largest;
+        for (const QScreen* screen : QGuiApplication::screens())
+            largest = largest.expandedTo(screen->availableSize());
+        if (largest.isEmpty())
+            return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        return (largest * kScreensFactor).boundedTo({QWIDGETSIZE_MAX, QWIDGETSIZE_MAX});
+    }
+
+    void Watch(QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &ScreenLimit::Recompute);
+    }
+
+    void Recompute() {
+        m_limit = Compute();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->property(kOwnMaximum).isValid())
+                Apply(*widget);
+        }
+    }
+
+    void Apply(QWidget& window) const {
+        QVariant own = window.property(kOwnMaximum);
+        if (!own.isValid()) {
+            own = window.maximumSize();
+            window.setProperty(kOwnMaximum, own);
+        }
+        const QSize wanted = own.toSize().boundedTo(m_limit);
+        if (window.maximumSize() != wanted)
+            window.setMaximumSize(wanted);
+    }
+
+    QSize m_limit;
+};
+
+// The application owns the limit; this only finds it again.
+QPointer<ScreenLimit>& Installed() {
+    static QPointer<ScreenLimit> limit;
+    return limit;
+}
+
+} // namespace
+
+void KeepWindowsWithinScreens() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || Installed())
+        return;
+    Installed() = new ScreenLimit(app);
+}
+
+QSize LargestWindowSize() {
+    KeepWindowsWithinScreens();
+    return Installed() ? Installed()->Limit() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+} // namespace platform
