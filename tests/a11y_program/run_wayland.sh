@@ -27,4 +27,5 @@ done
 unset DISPLAY QT_QPA_PLATFORM
 export WAYLAND_DISPLAY="$socket"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-exec dbus-run-session -- /usr/bin/python3 "$here/wayland_program.py" "$binary" "$out/program.err"
+# Not exec: the compositor is ended on the way out.
+dbus-run-session -- /usr/bin/python3 "$here/wayland_program.py" "$binary" "$out/program.err"
