@@ -128,6 +128,7 @@ void Form::Load() {
     window->setGeometry(TwipsToPixelsX(m_design.clientLeft), TwipsToPixelsY(m_design.clientTop),
                         std::max(0, TwipsToPixelsX(m_design.clientWidth)),
                         std::max(0, TwipsToPixelsY(m_design.clientHeight)));
+    LimitToScreens(*window);
     WindowHandleOf(window);
     if (auto self = weak_from_this().lock())
         State().loaded.push_back(std::move(self));

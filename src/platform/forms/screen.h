@@ -5,6 +5,8 @@
 
 #include <QSize>
 
+class QWidget;
+
 namespace platform {
 
 double TwipsPerPixelX();
@@ -18,6 +20,8 @@ int TwipsToPixelsY(double twips);
 // available size in each direction, recomputed when screens change. Idempotent; nothing happens
 // before the GUI application exists.
 void KeepWindowsWithinScreens();
+// Lays the limit on a window now, before it is shown.
+void LimitToScreens(QWidget& window);
 // That limit now.
 QSize LargestWindowSize();
 

@@ -4,7 +4,8 @@
 // store; ordinary resizing and maximising never come near the limit.
 //
 // Decisions: the limit is laid on every top-level widget as it is shown (the program's windows and
-// its dialogs alike), through one event filter on the application. A window's own, smaller maximum
+// its dialogs alike), through one event filter on the application; a form's window has it laid
+// from its making, before the window system has a window to tell. A window's own, smaller maximum
 // stands; it is remembered the first time, so a later, larger limit can be laid again.
 
 #include "platform/forms/screen.h"
@@ -38,6 +39,17 @@ public:
 
     QSize Limit() const { return m_limit; }
 
+    void Apply(QWidget& window) const {
+        QVariant own = window.property(kOwnMaximum);
+        if (!own.isValid()) {
+            own = window.maximumSize();
+            window.setProperty(kOwnMaximum, own);
+        }
+        const QSize wanted = own.toSize().boundedTo(m_limit);
+        if (window.maximumSize() != wanted)
+            window.setMaximumSize(wanted);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
@@ -70,17 +82,6 @@ private:
         }
     }
 
-    void Apply(QWidget& window) const {
-        QVariant own = window.property(kOwnMaximum);
-        if (!own.isValid()) {
-            own = window.maximumSize();
-            window.setProperty(kOwnMaximum, own);
-        }
-        const QSize wanted = own.toSize().boundedTo(m_limit);
-        if (window.maximumSize() != wanted)
-            window.setMaximumSize(wanted);
-    }
-
     QSize m_limit;
 };
 
@@ -97,6 +98,12 @@ void KeepWindowsWithinScreens() {
     if (!app || Installed())
         return;
     Installed() = new ScreenLimit(app);
+}
+
+void LimitToScreens(QWidget& window) {
+    KeepWindowsWithinScreens();
+    if (Installed())
+        Installed()->Apply(window);
 }
 
 QSize LargestWindowSize() {
