@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -297,13 +298,17 @@ qint64 PeakResidentBytes() {
 void tst_forms::windowSizeStaysWithinScreens_data() {
     QTest::addColumn<QSize>("asked");
     QTest::addColumn<bool>("limited");
-    QTest::newRow("20,000 pixels square") << QSize(20000, 20000) << true;
-    QTest::newRow("twice the screen") << QGuiApplication::primaryScreen()->availableSize() * 2 << false;
+    QTest::addColumn<bool>("dialog"); // an input box, whose layout sets its maximum again and again
+    const QSize twice = QGuiApplication::primaryScreen()->availableSize() * 2;
+    QTest::newRow("20,000 pixels square") << QSize(20000, 20000) << true << false;
+    QTest::newRow("twice the screen") << twice << false << false;
+    QTest::newRow("input box, 20,000 pixels square") << QSize(20000, 20000) << true << true;
 }
 
 void tst_forms::windowSizeStaysWithinScreens() {
     QFETCH(QSize, asked);
     QFETCH(bool, limited);
+    QFETCH(bool, dialog);
     QSize largest;
     for (const QScreen* screen : QGuiApplication::screens())
         largest = largest.expandedTo(screen->availableSize());
@@ -311,15 +316,23 @@ void tst_forms::windowSizeStaysWithinScreens() {
 
     auto form = std::make_shared<TestForm>();
     form->Show();
+    QInputDialog input;
+    input.setInputMode(QInputDialog::TextInput);
     QWidget* window = form->Window();
+    if (dialog) {
+        input.show();
+        window = &input;
+    }
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->resize(asked);
     window->repaint(); // paints the whole window into its backing store, at its new size
-    QCOMPARE(window->size(), limited ? limit : asked);
+    if (!dialog)
+        QCOMPARE(window->size(), limited ? limit : asked);
     QVERIFY(window->width() <= limit.width() && window->height() <= limit.height());
     const qint64 peak = PeakResidentBytes();
     QVERIFY2(peak > 0 && peak < 500LL * 1024 * 1024,
              qPrintable(QStringLiteral("peak RSS %1 MB").arg(peak >> 20)));
+    QCOMPARE(LargestWindowSize(), limit);
 }
 
 void tst_forms::showAndPropertiesInsideLoadDoNotLoadAgain() {

@@ -6,7 +6,9 @@
 // Decisions: the limit is laid on every top-level widget as it is shown (the program's windows and
 // its dialogs alike), through one event filter on the application; a form's window has it laid
 // from its making, before the window system has a window to tell. A window's own, smaller maximum
-// stands; it is remembered the first time, so a later, larger limit can be laid again.
+// stands, and is remembered so that a later, larger limit can be laid again. A layout may set the
+// maximum anew whenever it is activated (a dialog's does): a window resized while its maximum is
+// beyond the limit has the limit laid again, on the maximum it now has.
 
 #include "platform/forms/screen.h"
 
@@ -20,7 +22,8 @@ namespace platform {
 namespace {
 
 constexpr int kScreensFactor = 4;
-constexpr const char* kOwnMaximum = "platform_ownMaximumSize";
+constexpr const char* kOwnMaximum = "platform_ownMaximumSize";   // the window's own maximum
+constexpr const char* kLaidMaximum = "platform_laidMaximumSize"; // the maximum laid here last
 
 class ScreenLimit : public QObject {
 public:
@@ -40,21 +43,25 @@ public:
     QSize Limit() const { return m_limit; }
 
     void Apply(QWidget& window) const {
-        QVariant own = window.property(kOwnMaximum);
-        if (!own.isValid()) {
-            own = window.maximumSize();
+        const QSize now = window.maximumSize();
+        // A maximum other than the one laid here last was set by the window (or its layout) since.
+        QSize own = window.property(kOwnMaximum).toSize();
+        if (!own.isValid() || now != window.property(kLaidMaximum).toSize()) {
+            own = now;
             window.setProperty(kOwnMaximum, own);
         }
-        const QSize wanted = own.toSize().boundedTo(m_limit);
-        if (window.maximumSize() != wanted)
+        const QSize wanted = own.boundedTo(m_limit);
+        window.setProperty(kLaidMaximum, wanted);
+        if (now != wanted)
             window.setMaximumSize(wanted);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Resize) && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow())
+            if (widget->isWindow() && (type == QEvent::Show || Beyond(widget->maximumSize())))
                 Apply(*widget);
         }
         return false;
@@ -70,6 +77,10 @@ private:
         return (largest * kScreensFactor).boundedTo({QWIDGETSIZE_MAX, QWIDGETSIZE_MAX});
     }
 
+    bool Beyond(QSize maximum) const {
+        return maximum.width() > m_limit.width() || maximum.height() > m_limit.height();
+    }
+
     void Watch(QScreen* screen) {
         connect(screen, &QScreen::availableGeometryChanged, this, &ScreenLimit::Recompute);
     }
@@ -77,7 +88,7 @@ private:
     void Recompute() {
         m_limit = Compute();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->property(kOwnMaximum).isValid())
+            if (widget->property(kLaidMaximum).isValid())
                 Apply(*widget);
         }
     }
