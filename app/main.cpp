@@ -1,9 +1,10 @@
-// The program: a thin main() over the libraries. It runs on X11 (also under a Wayland desktop,
-// through XWayland) because it places its windows itself.
+// The program: a thin main() over the libraries. It runs on X11 whenever an X display answers (also
+// under a Wayland desktop, through XWayland) because it places its windows itself.
 
 #include "commandline.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dispatch.h"
+#include "platform/display/display.h"
 #include "platform/forms/forms.h"
 #include "shell/appicon.h"
 #include "shell/mmain.h"
@@ -49,11 +50,12 @@ private:
 int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv))
         return *exitCode;
+    if (!platform::display::SelectPlatform(argc, argv))
+        return 1;
     const FontConfigWarmUp fontConfig;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     platform::LoadQtTranslations();
+    platform::display::EndOnLostDisplay();
     // Every window of the program shares the main window's icon unless its design gives one.
     QApplication::setWindowIcon(MainWindowIcon());
     platform::SetProgramTitle(QStringLiteral("Ondoware TreeView Control Demonstration"));

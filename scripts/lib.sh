@@ -42,3 +42,10 @@ build_program() {
     configure_tree "$dir"
     cmake --build "$dir" --parallel "$(nproc)" --target "${PROGRAM_TARGETS[@]}" -- "$@"
 }
+
+# The sanitizer runs' options: leaks checked, the first report ends the run.
+use_sanitizer_options() {
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+}

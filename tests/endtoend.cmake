@@ -16,3 +16,20 @@ if(TARGET treeview-demo)
                          RUN_SERIAL TRUE LABELS e2e)
   endforeach()
 endif()
+
+# The program's ends where the display is missing or goes away. They run without xvfb-run: the
+# first has no display at all, the second starts an X server of its own and kills it under the
+# program, with the windows up and with the modal input box open.
+if(TARGET treeview-demo)
+  add_test(NAME e2e_no_display COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display.sh $<TARGET_FILE:treeview-demo>)
+  set_tests_properties(e2e_no_display PROPERTIES TIMEOUT 60 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=unset:")
+  foreach(mode windows input-box)
+    add_test(NAME e2e_lost_display_${mode}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/lost_display.sh $<TARGET_FILE:treeview-demo>
+                     ${CMAKE_BINARY_DIR}/e2e/lost_display_${mode} ${mode})
+    # The program picks X11 itself. As above, strict string checks would stop it inside
+    # libxkbcommon-x11 in a sanitizer build.
+    set_tests_properties(e2e_lost_display_${mode} PROPERTIES TIMEOUT 120 LABELS e2e
+                         ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=unset:;ASAN_OPTIONS=string_append::strict_string_checks=0")
+  endforeach()
+endif()

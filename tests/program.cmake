@@ -26,3 +26,10 @@ set_tests_properties(tst_placement_scale2 PROPERTIES ENVIRONMENT "QT_SCALE_FACTO
 add_test(NAME run_builds_program
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/run_builds_program.sh ${CMAKE_BINARY_DIR}/run-check)
 set_tests_properties(run_builds_program PROPERTIES TIMEOUT 300)
+
+# The program natively on Wayland: a headless Weston and no X display; an AT-SPI client sees both
+# windows, presses "&New..." through its action and sees the third, and standard error stays empty.
+add_test(NAME wayland_program
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y_program/run_wayland.sh $<TARGET_FILE:treeview-demo>
+                 ${CMAKE_BINARY_DIR}/wayland)
+set_tests_properties(wayland_program PROPERTIES TIMEOUT 120)

@@ -11,6 +11,7 @@
 #include "treecontrol/treeview.h"
 
 #include "programtest.h"
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -78,6 +79,7 @@ private slots:
     void deleteNodeOrChildren_data();
     void deleteNodeOrChildren();
     void realMenuAndDialogs();
+    void realInputBoxTakesLongCaption();
 
 private:
     // Opens the menu on a node and chooses an item (its index among the menu's entries), or
@@ -302,6 +304,30 @@ void tst_contextmenu::realMenuAndDialogs() {
     });
     RightClick(demo, leaf);
     QTRY_COMPARE(message, kTitle + ": Child Nodes: 1");
+}
+
+// A caption pasted into the real input box reaches the tree whole, however long.
+void tst_contextmenu::realInputBoxTakesLongCaption() {
+    platform::SetDialogService(nullptr);
+    TreeView& demo = *m_w->tvwDemo();
+    const Node leaf = demo.GetNodes().Item(QStringLiteral("1SUB8 SUB1"));
+    QString caption;
+    for (int i = 0; caption.size() < 100000; ++i)
+        caption += QString::number(i % 10);
+    QGuiApplication::clipboard()->setText(caption);
+
+    WhenShown<QMenu>([](QMenu* menu) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(0)).center());
+    });
+    WhenShown<QInputDialog>([](QInputDialog* dialog) {
+        QTest::keySequence(dialog->findChild<QLineEdit*>(), QKeySequence::Paste);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    });
+    RightClick(demo, leaf);
+    QTRY_COMPARE(leaf.Children().Count(), 1);
+    QCOMPARE(leaf.Children().Item(1).Text().size(), caption.size());
+    QCOMPARE(leaf.Children().Item(1).Text(), caption);
 }
 
 QTEST_MAIN(tst_contextmenu)

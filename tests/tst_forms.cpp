@@ -7,6 +7,8 @@
 #include "platform/handles/windows.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QInputDialog>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -89,6 +91,8 @@ private slots:
     void queryUnloadComesFirstWithReason_data();
     void queryUnloadComesFirstWithReason();
     void resizeAtShowSizeChangesAndStates();
+    void windowSizeStaysWithinScreens_data();
+    void windowSizeStaysWithinScreens();
     void showAndPropertiesInsideLoadDoNotLoadAgain();
     void twipsRoundToWholePixels_data();
     void twipsRoundToWholePixels();
@@ -277,6 +281,58 @@ void tst_forms::resizeAtShowSizeChangesAndStates() {
     setState(Qt::WindowNoState);
     QCOMPARE(form->resizes.size(), 2);
     QCOMPARE(form->resizes.last(), QSizeF(6300, 4500));
+}
+
+// The process's peak resident memory in bytes, as the kernel counts it.
+qint64 PeakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void tst_forms::windowSizeStaysWithinScreens_data() {
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<bool>("limited");
+    QTest::addColumn<bool>("dialog"); // an input box, whose layout sets its maximum again and again
+    const QSize twice = QGuiApplication::primaryScreen()->availableSize() * 2;
+    QTest::newRow("20,000 pixels square") << QSize(20000, 20000) << true << false;
+    QTest::newRow("twice the screen") << twice << false << false;
+    QTest::newRow("input box, 20,000 pixels square") << QSize(20000, 20000) << true << true;
+}
+
+void tst_forms::windowSizeStaysWithinScreens() {
+    QFETCH(QSize, asked);
+    QFETCH(bool, limited);
+    QFETCH(bool, dialog);
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens())
+        largest = largest.expandedTo(screen->availableSize());
+    const QSize limit = largest * 4;
+
+    auto form = std::make_shared<TestForm>();
+    form->Show();
+    QInputDialog input;
+    input.setInputMode(QInputDialog::TextInput);
+    QWidget* window = form->Window();
+    if (dialog) {
+        input.show();
+        window = &input;
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->resize(asked);
+    window->repaint(); // paints the whole window into its backing store, at its new size
+    if (!dialog)
+        QCOMPARE(window->size(), limited ? limit : asked);
+    QVERIFY(window->width() <= limit.width() && window->height() <= limit.height());
+    const qint64 peak = PeakResidentBytes();
+    QVERIFY2(peak > 0 && peak < 500LL * 1024 * 1024,
+             qPrintable(QStringLiteral("peak RSS %1 MB").arg(peak >> 20)));
+    QCOMPARE(LargestWindowSize(), limit);
 }
 
 void tst_forms::showAndPropertiesInsideLoadDoNotLoadAgain() {

@@ -1,6 +1,7 @@
 // The main window: its stored design and icon, the layout's figures and read-backs at several
 // sizes, "&New..." placing windows from the pressed one, and the closing rule's three cases.
 
+#include "demo/demotrees.h"
 #include "eventlog/frmevents.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
@@ -12,6 +13,8 @@
 #include "treecontrol/treeview.h"
 
 #include "programtest.h"
+#include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +64,7 @@ private slots:
     void layoutReadsBack();
     void lowWindowSkipsRefusedMoves();
     void newTwiceFromSameWindow();
+    void newReadsDesktopOncePerChange();
     void closingRule_data();
     void closingRule();
 
@@ -266,6 +270,41 @@ void tst_shell::newTwiceFromSameWindow() {
         QCOMPARE(m->Left(), expected.x() * 15.0);
         QCOMPARE(m->Top(), expected.y() * 15.0);
     }
+}
+
+// The desktop is read once and kept until it changes: a file added and one removed in the same
+// moment between two presses of "&New..." are both seen by the next window. Only names with a
+// backslash (and the virtual folders) reach a window's sample paths.
+void tst_shell::newReadsDesktopOncePerChange() {
+    QTemporaryDir desktop;
+    QVERIFY(desktop.isValid());
+    platform::shellns::SetDesktopDirectory(desktop.path());
+    const auto restore = qScopeGuard([this] { platform::shellns::SetDesktopDirectory(m_desktop.path()); });
+    const QString gone = desktop.filePath(QStringLiteral("gone\\file"));
+    const QString added = desktop.filePath(QStringLiteral("added\\file"));
+    QVERIFY(QFile(gone).open(QIODevice::WriteOnly));
+    const auto pathsOfNewest = [] {
+        const platform::KeyedCollection& paths = LoadedMains().back()->Demo()->Paths();
+        QStringList list;
+        for (int i = 1; i <= paths.Count(); ++i)
+            list << paths.ItemAt(i);
+        return list;
+    };
+
+    auto w = OpenShown<frmSylvar>();
+    QVERIFY(pathsOfNewest().contains(gone));
+    const int reads = platform::shellns::DesktopReads();
+    QTest::mouseClick(w->cmdNewInstance(), Qt::LeftButton);
+    QCOMPARE(platform::shellns::DesktopReads(), reads);
+    QVERIFY(pathsOfNewest().contains(gone));
+
+    QVERIFY(QFile(added).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::remove(gone));
+    QTest::mouseClick(w->cmdNewInstance(), Qt::LeftButton);
+    QCOMPARE(LoadedMains().size(), std::size_t{3});
+    QCOMPARE(platform::shellns::DesktopReads(), reads + 1);
+    QVERIFY(pathsOfNewest().contains(added));
+    QVERIFY(!pathsOfNewest().contains(gone));
 }
 
 void tst_shell::closingRule_data() {

@@ -3,16 +3,20 @@
 // Decisions: every text goes out as plain text, so a prompt that looks like markup is shown as
 // typed. The dialogs have no parent widget: a window may be unloaded while a dialog is open, and a
 // parent would take the dialog with it; instead the dialog is centred over the active window. In a
-// Yes/No box Yes is the default button and Escape (or closing the box) answers No.
+// Yes/No box Yes is the default button and Escape (or closing the box) answers No. The input box
+// takes a text of any length, as the tree's label editor does (a line editor cuts at 32,767
+// characters by default, without a word).
 
 #include "platform/dialogs/dialogs.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -33,6 +37,8 @@ public:
         dialog.setWindowTitle(title.isEmpty() ? ProgramTitle() : title);
         dialog.setInputMode(QInputDialog::TextInput);
         dialog.setLabelText(prompt);
+        if (auto* edit = dialog.findChild<QLineEdit*>())
+            edit->setMaxLength(std::numeric_limits<int>::max());
         dialog.setTextValue(defaultText);
         for (QLabel* label : dialog.findChildren<QLabel*>())
             label->setTextFormat(Qt::PlainText);

@@ -40,9 +40,10 @@ struct FormsState {
     bool appHooked = false;
 };
 
+// Never destroyed: forms still loaded when the process ends are left to its end (see forms.h).
 FormsState& State() {
-    static FormsState state;
-    return state;
+    static auto* const state = new FormsState;
+    return *state;
 }
 
 // Holds references until the event loop deletes it: how a form's release is deferred.
@@ -81,6 +82,7 @@ void HookApplication() {
         return;
     state.appHooked = true;
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    KeepWindowsWithinScreens();
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [](QSessionManager& manager) {
         bool ended = true;
@@ -130,6 +132,7 @@ void Form::Load() {
     if (!m_design.icon.isNull())
         window->setWindowIcon(m_design.icon);
     window->setGeometry(PlaceOnLoad(DesignedClientRect(m_design)));
+    LimitToScreens(*window);
     WindowHandleOf(window);
     if (auto self = weak_from_this().lock())
         State().loaded.push_back(std::move(self));

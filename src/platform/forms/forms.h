@@ -11,7 +11,11 @@
 // closing begins (ClosingBegun()).
 //
 // Forms are always owned through std::shared_ptr (std::make_shared, or DefaultInstance): the
-// collection shares that ownership while a form is loaded.
+// collection shares that ownership while a form is loaded. Neither the collection nor a default
+// instance is ever destroyed: what they still hold when the process ends is left to its end, since
+// a static destructor may run while the application still lives (exit() called from inside the
+// event loop, as Qt's X11 plugin does when the display goes away), and a window deleted then takes
+// the process down with it.
 
 #include "platform/handles/handles.h"
 #include "platform/runtime/font.h"
@@ -119,10 +123,11 @@ public:
     QWidget* Window() const { return m_window.data(); } // null while unloaded; does not load
     std::string_view ClassName() const { return m_className; }
 
-    // The class's default instance, created at its first use and kept by its class.
+    // The class's default instance, created at its first use and kept by its class until the
+    // process ends (never by a static destructor).
     template <class T> static std::shared_ptr<T> DefaultInstance() {
-        static std::shared_ptr<T> instance = std::make_shared<T>();
-        return instance;
+        static auto* const instance = new std::shared_ptr<T>(std::make_shared<T>());
+        return *instance;
     }
 
 protected:

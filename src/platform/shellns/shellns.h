@@ -1,7 +1,8 @@
 #pragma once
 // The shell namespace: Shell -> NameSpace(ssfDESKTOP) -> Folder -> Items -> FolderItem.Path. The
 // desktop holds, in this order, the virtual folders (paths "::{GUID}") and then the entries of the
-// desktop directory, sorted by name, with their absolute paths.
+// desktop directory, sorted by name, with their absolute paths. The entries are read once and kept
+// until the directory changes; every reader shares the kept items.
 
 #include <QString>
 #include <memory>
@@ -26,6 +27,9 @@ const VirtualFolder* FindVirtualFolder(const QString& path);
 // one of their own. An empty path goes back to the default.
 void SetDesktopDirectory(const QString& path);
 QString DesktopDirectory();
+// How often the desktop directory has been read (listed and its entries examined) so far, so a
+// test can tell a kept listing from a new one.
+int DesktopReads();
 
 class FolderItem {
 public:
@@ -45,18 +49,18 @@ private:
     bool m_isFileSystem;
 };
 
-// The items of a folder as they were when Items() was read.
+// The items of a folder as they were when Items() was read; shared, never changed.
 class FolderItems {
 public:
-    explicit FolderItems(std::vector<FolderItem> items) : m_items(std::move(items)) {}
-    int Count() const { return static_cast<int>(m_items.size()); }
+    explicit FolderItems(std::shared_ptr<const std::vector<FolderItem>> items) : m_items(std::move(items)) {}
+    int Count() const { return static_cast<int>(m_items->size()); }
     // The item at a 0-based position; null when there is none.
     const FolderItem* Item(int index) const;
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    auto begin() const { return m_items->begin(); }
+    auto end() const { return m_items->end(); }
 
 private:
-    std::vector<FolderItem> m_items;
+    std::shared_ptr<const std::vector<FolderItem>> m_items;
 };
 
 class Folder {
