@@ -17,9 +17,9 @@ if(TARGET treeview-demo)
   endforeach()
 endif()
 
-# The program's ends where the display is missing or goes away. They run without xvfb-run: the
-# first has no display at all, the second starts an X server of its own and kills it under the
-# program, with the windows up and with the modal input box open.
+# The program's ends where the display is missing or goes away: the first runs with no display at
+# all, the second kills its session's X server under the program, with the windows up and with the
+# modal input box open.
 if(TARGET treeview-demo)
   add_test(NAME e2e_no_display COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display.sh $<TARGET_FILE:treeview-demo>)
   set_tests_properties(e2e_no_display PROPERTIES TIMEOUT 60 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=unset:")
