@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>
+#include <csignal>
 #include <cstdlib>
 
 namespace platform::display {
@@ -25,8 +26,13 @@ int OnXIOError(Display*) {
 } // namespace
 
 void EndOnLostDisplay() {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        XSetIOErrorHandler(&OnXIOError);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    XSetIOErrorHandler(&OnXIOError);
+    // A request written to the socket of a server that has just gone raises SIGPIPE, whose default
+    // action ends the process without a word (exit status 141). Ignored, the write fails instead,
+    // the connection is marked broken, and the program ends through the handlers above.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace platform::display
