@@ -29,9 +29,12 @@ QFont DesignFont() {
     return font;
 }
 
-// The icons the program's trees show come from the desktop's icon theme.
+// The icons the program's trees show come from the desktop's icon theme; without a desktop that
+// names one, Adwaita, as the program falls back to.
 using Icons = std::array<QIcon, 6>;
 Icons ThemedIcons() {
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
     return {
         QIcon::fromTheme(QStringLiteral("folder")),     QIcon::fromTheme(QStringLiteral("text-x-generic")),
         QIcon::fromTheme(QStringLiteral("user-home")),  QIcon::fromTheme(QStringLiteral("computer")),
