@@ -95,7 +95,7 @@ std::size_t HeapInUse() {
 // --- Figures ----------------------------------------------------------------------------------
 
 void Figures::Begin(const Workload& workload) {
-    m_results.push_back({workload, {}, {}});
+    m_results.push_back({workload, {}, {}, {}});
 }
 
 Figures::Result& Figures::At(const QString& workload) {
@@ -115,6 +115,21 @@ void Figures::Flag(const QString& workload, SubjectKind kind, const QString& wha
     QStringList& flags = At(workload).flags[kind];
     if (!flags.contains(what))
         flags.append(what);
+}
+
+void Figures::Skip(const QString& workload, SubjectKind kind, const QString& why) {
+    At(workload).skipped[kind] = why;
+}
+
+bool Figures::CappedAtMost(const QString& workload, SubjectKind kind, std::int64_t ops) const {
+    const Result* r = Find(workload);
+    if (!r || !r->samples.count(kind))
+        return false;
+    for (const Sample& s : r->samples.at(kind)) {
+        if (!s.capped || s.done > ops)
+            return false;
+    }
+    return true;
 }
 
 void Figures::Print(const QString& workload) const {
@@ -148,6 +163,9 @@ void Figures::Print(const QString& workload) const {
                     qPrintable(Figure(*std::min_element(v.begin(), v.end()))), qPrintable(Figure(median)),
                     qPrintable(Figure(median / control)), qPrintable(note));
     }
+    for (const auto& [kind, why] : r.skipped)
+        std::printf("  %-24s %12s %12s %11s  NOT RUN: %s\n", SubjectName(kind), "-", "-", "-",
+                    qPrintable(why));
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -37,6 +37,10 @@ public:
     // A check that failed in a run (a tick without a paint, a hit-test on the wrong row), printed
     // beside the subject's figures.
     void Flag(const QString& workload, SubjectKind kind, const QString& what);
+    // A subject left out of a workload, with the reason, printed in its place.
+    void Skip(const QString& workload, SubjectKind kind, const QString& why);
+    // Whether every run of the subject stopped at its budget having done no more than `ops`.
+    bool CappedAtMost(const QString& workload, SubjectKind kind, std::int64_t ops) const;
     // Prints a workload's table.
     void Print(const QString& workload) const;
 
@@ -48,6 +52,7 @@ private:
         Workload workload;
         std::map<SubjectKind, std::vector<Sample>> samples;
         std::map<SubjectKind, QStringList> flags;
+        std::map<SubjectKind, QString> skipped;
     };
     const Result* Find(const QString& workload) const;
     Result& At(const QString& workload);

@@ -86,12 +86,11 @@ Sample MeasureLog(Figures& figures, const QString& workload, SubjectKind kind, c
         const int entry = in.prefilled + 1 + i;
         subject->LogAppend(in.groups[GroupOf(entry)], in.keys[i], in.texts[i]);
         ++done;
-        if (done % tickEvery == 0) {
+        if (done % tickEvery == 0)
             ticker.Tick();
-            if (clock.OverBudget(done)) {
-                capped = done < planned;
-                break;
-            }
+        if (clock.OverBudget(done)) {
+            capped = done < planned;
+            break;
         }
     }
     if (done % tickEvery != 0)
@@ -117,6 +116,7 @@ void RunLog(Figures& figures, const Options& options, int tickEvery) {
         kinds.erase(std::find(kinds.begin(), kinds.end(), SubjectKind::VectorModelTick));
     const std::vector<int> sizes = options.quick ? std::vector<int>{1000, 10000, 100000}
                                                  : std::vector<int>{1000, 10000, 100000, 1000000};
+    QString previous;
     for (const int entries : sizes) {
         int exponent = 0;
         for (int n = entries; n > 1; n /= 10)
@@ -134,11 +134,24 @@ void RunLog(Figures& figures, const Options& options, int tickEvery) {
                  .arg(entries > timed ? QStringLiteral(" (the last %1 appends timed)").arg(timed)
                                       : QString()),
              QStringLiteral("us per append")});
+        // A subject that managed no more than the minimum within its budget at the size below would
+        // take ten times as long here for the same minimum: it is left out.
+        std::vector<SubjectKind> run;
+        for (const SubjectKind kind : kinds) {
+            if (!previous.isEmpty() &&
+                figures.CappedAtMost(previous, kind, std::max<int>(PhaseClock::kMinimumOps, tickEvery)))
+                figures.Skip(
+                    name, kind,
+                    QStringLiteral("did no more than the minimum in its budget at a tenth of the size"));
+            else
+                run.push_back(kind);
+        }
         const LogInput in = MakeLogInput(entries, tickEvery);
-        Alternate(kinds, options.runs, [&](SubjectKind kind) {
+        Alternate(run, options.runs, [&](SubjectKind kind) {
             figures.Add(name, kind, MeasureLog(figures, name, kind, in, tickEvery));
         });
         figures.Print(name);
+        previous = name;
     }
 }
 
