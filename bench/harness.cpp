@@ -185,6 +185,15 @@ double Figures::Median(const QString& workload, SubjectKind kind) const {
     return MedianOf(Values(r->samples.at(kind)));
 }
 
+int Figures::FailedChecks() const {
+    int failed = 0;
+    for (const Result& r : m_results) {
+        for (const auto& [kind, flags] : r.flags)
+            failed += static_cast<int>(flags.size());
+    }
+    return failed;
+}
+
 QJsonObject Figures::Json() const {
     QJsonObject all;
     for (const Result& r : m_results) {

@@ -45,6 +45,8 @@ public:
     void Print(const QString& workload) const;
 
     double Median(const QString& workload, SubjectKind kind) const; // NaN when not measured
+    // How many checks failed over every workload.
+    int FailedChecks() const;
     QJsonObject Json() const;
 
 private:

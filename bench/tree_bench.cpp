@@ -153,6 +153,11 @@ int main(int argc, char** argv) {
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     if (loadavg.open(QIODevice::ReadOnly))
         std::printf("load average at the end of the run: %s\n", loadavg.readLine().trimmed().constData());
+    if (const int failed = figures.FailedChecks())
+        std::printf("checks: %d FAILED (see FAILED CHECK in the tables above)\n", failed);
+    else
+        std::printf("checks: every subject painted on every tick; every hit-test, page-down and click on the "
+                    "expected row\n");
     PrintTargets(all);
     std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Compact).constData());
     return 0;
