@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
     if (const int failed = figures.FailedChecks())
         std::printf("checks: %d FAILED (see FAILED CHECK in the tables above)\n", failed);
     else
-        std::printf("checks: every subject painted on every tick; every hit-test, page-down and click on the "
-                    "expected row\n");
+        std::printf("checks: every subject painted on every tick, every page-down moved the selection, every "
+                    "hit-test and click found the expected row\n");
     PrintTargets(all);
     std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Compact).constData());
     return 0;
