@@ -134,15 +134,16 @@ void RunLog(Figures& figures, const Options& options, int tickEvery) {
                  .arg(entries > timed ? QStringLiteral(" (the last %1 appends timed)").arg(timed)
                                       : QString()),
              QStringLiteral("us per append")});
-        // A subject that managed no more than the minimum within its budget at the size below would
-        // take ten times as long here for the same minimum: it is left out.
+        // A subject that did no more than five times the minimum within its budget at a tenth of the
+        // size would need several budgets here for the minimum alone (its appends cost more with
+        // the size): it is left out.
         std::vector<SubjectKind> run;
         for (const SubjectKind kind : kinds) {
-            if (!previous.isEmpty() &&
-                figures.CappedAtMost(previous, kind, std::max<int>(PhaseClock::kMinimumOps, tickEvery)))
-                figures.Skip(
-                    name, kind,
-                    QStringLiteral("did no more than the minimum in its budget at a tenth of the size"));
+            const std::int64_t few = std::max<std::int64_t>(5 * PhaseClock::kMinimumOps, tickEvery);
+            if (!previous.isEmpty() && figures.CappedAtMost(previous, kind, few))
+                figures.Skip(name, kind,
+                             QStringLiteral("at a tenth of the size it did at most %1 appends in its budget")
+                                 .arg(few));
             else
                 run.push_back(kind);
         }
