@@ -21,7 +21,7 @@ using ItemId = std::uintptr_t;
 
 // One node to add in a bulk build, in pre-order: its depth (0 for a root) places it under the
 // last node added at the depth above.
-struct NodeSpec {
+struct BulkNode {
     int depth = 0;
     QString key;
     QString text;
@@ -91,7 +91,7 @@ public:
 
     // A bulk build, as the subject's experts build content in one go.
     virtual void BulkBegin() {}
-    virtual void BulkAdd(const NodeSpec& spec) = 0;
+    virtual void BulkAdd(const BulkNode& node) = 0;
     virtual void BulkEnd() {}
     // Removes every node.
     virtual void Clear() = 0;

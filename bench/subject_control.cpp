@@ -43,10 +43,10 @@ public:
         entry.EnsureVisible();
     }
 
-    void BulkAdd(const NodeSpec& spec) override {
-        const Node parent = m_parents.ParentOf(spec.depth);
+    void BulkAdd(const BulkNode& node) override {
+        const Node parent = m_parents.ParentOf(node.depth);
         const ondo::Nodes into = parent ? parent.Children() : m_tree.GetNodes();
-        m_parents.Added(spec.depth, into.Add(Node(), ondo::tvwChild, spec.key, spec.text));
+        m_parents.Added(node.depth, into.Add(Node(), ondo::tvwChild, node.key, node.text));
     }
     void BulkEnd() override { m_parents.Clear(); }
 

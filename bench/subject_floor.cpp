@@ -149,8 +149,8 @@ public:
         m_widget.Select(m_tree.Add(group, key, text));
     }
 
-    void BulkAdd(const NodeSpec& spec) override {
-        m_parents.Added(spec.depth, m_tree.Add(m_parents.ParentOf(spec.depth), spec.key, spec.text));
+    void BulkAdd(const BulkNode& node) override {
+        m_parents.Added(node.depth, m_tree.Add(m_parents.ParentOf(node.depth), node.key, node.text));
     }
     void BulkEnd() override {
         m_parents.Clear();

@@ -17,14 +17,14 @@ public:
         SetUpView(&m_view, setup);
     }
 
-    void BulkAdd(const NodeSpec& spec) override {
-        auto* item = new QStandardItem(spec.text); // owned by its parent, or by m_roots until BulkEnd
-        m_items.insert(spec.key, item);
-        if (QStandardItem* parent = m_parents.ParentOf(spec.depth))
+    void BulkAdd(const BulkNode& node) override {
+        auto* item = new QStandardItem(node.text); // owned by its parent, or by m_roots until BulkEnd
+        m_items.insert(node.key, item);
+        if (QStandardItem* parent = m_parents.ParentOf(node.depth))
             parent->appendRow(item);
         else
             m_roots.append(item);
-        m_parents.Added(spec.depth, item);
+        m_parents.Added(node.depth, item);
     }
     void BulkEnd() override {
         m_model.invisibleRootItem()->appendRows(m_roots);

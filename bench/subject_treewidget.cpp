@@ -20,15 +20,15 @@ class TreeWidgetSubject final : public ItemViewSubject {
 public:
     explicit TreeWidgetSubject(const SubjectSetup& setup) { SetUpView(&m_widget, setup); }
 
-    void BulkAdd(const NodeSpec& spec) override {
+    void BulkAdd(const BulkNode& node) override {
         auto* item = new QTreeWidgetItem; // owned by its parent, or by m_roots until BulkEnd
-        item->setText(0, spec.text);
-        m_items.insert(spec.key, item);
-        if (QTreeWidgetItem* parent = m_parents.ParentOf(spec.depth))
+        item->setText(0, node.text);
+        m_items.insert(node.key, item);
+        if (QTreeWidgetItem* parent = m_parents.ParentOf(node.depth))
             parent->addChild(item);
         else
             m_roots.append(item);
-        m_parents.Added(spec.depth, item);
+        m_parents.Added(node.depth, item);
     }
     void BulkEnd() override {
         m_widget.addTopLevelItems(m_roots);

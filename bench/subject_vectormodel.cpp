@@ -88,10 +88,10 @@ public:
     }
 
     void BulkBegin() override { m_model.BeginReset(); }
-    void BulkAdd(const NodeSpec& spec) override {
-        const VectorModel::Id id = m_model.Add(m_parents.ParentOf(spec.depth), spec.text, false);
-        m_ids.insert(spec.key, id);
-        m_parents.Added(spec.depth, id);
+    void BulkAdd(const BulkNode& node) override {
+        const VectorModel::Id id = m_model.Add(m_parents.ParentOf(node.depth), node.text, false);
+        m_ids.insert(node.key, id);
+        m_parents.Added(node.depth, id);
     }
     void BulkEnd() override {
         m_model.EndReset();

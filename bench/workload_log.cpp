@@ -38,7 +38,7 @@ int GroupOf(int entry) {
 struct LogInput {
     int entries = 0;
     int prefilled = 0;
-    std::vector<NodeSpec> prefill; // the groups and their first entries, in pre-order
+    std::vector<BulkNode> prefill; // the groups and their first entries, in pre-order
     QStringList groups;
     QStringList keys; // of the timed appends
     QStringList texts;
@@ -70,8 +70,8 @@ Sample MeasureLog(Figures& figures, const QString& workload, SubjectKind kind, c
     const std::unique_ptr<TreeSubject> subject = ShowSubject(kind, {kLogSize, BenchFont(), true});
     if (in.prefilled > 0) {
         subject->BulkBegin();
-        for (const NodeSpec& spec : in.prefill)
-            subject->BulkAdd(spec);
+        for (const BulkNode& node : in.prefill)
+            subject->BulkAdd(node);
         subject->BulkEnd();
         subject->ExpandAll();
         subject->SelectKey(EntryKey(in.prefilled));

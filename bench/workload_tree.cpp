@@ -45,27 +45,27 @@ QString KeyOfRow(int row) {
     return c == 0 ? RootKey(r) : ChildKey(r, c - 1);
 }
 
-std::vector<NodeSpec> MakeBigTree() {
-    std::vector<NodeSpec> specs;
-    specs.reserve(static_cast<std::size_t>(kRoots) * kRowsPerRoot);
+std::vector<BulkNode> MakeBigTree() {
+    std::vector<BulkNode> nodes;
+    nodes.reserve(static_cast<std::size_t>(kRoots) * kRowsPerRoot);
     for (int r = 0; r < kRoots; ++r) {
-        specs.push_back({0, RootKey(r), QStringLiteral("Root ") + QString::number(r)});
+        nodes.push_back({0, RootKey(r), QStringLiteral("Root ") + QString::number(r)});
         for (int c = 0; c < kChildren; ++c)
-            specs.push_back({1, ChildKey(r, c), QStringLiteral("Child ") + QString::number(c)});
+            nodes.push_back({1, ChildKey(r, c), QStringLiteral("Child ") + QString::number(c)});
     }
-    return specs;
+    return nodes;
 }
 
 // Adds the nodes until done or over the phase's budget; returns how many were added.
-std::int64_t Build(TreeSubject& subject, const std::vector<NodeSpec>& specs, bool& capped) {
+std::int64_t Build(TreeSubject& subject, const std::vector<BulkNode>& nodes, bool& capped) {
     const PhaseClock clock;
     std::int64_t done = 0;
     subject.BulkBegin();
-    for (const NodeSpec& spec : specs) {
-        subject.BulkAdd(spec);
+    for (const BulkNode& node : nodes) {
+        subject.BulkAdd(node);
         // A phase stops between roots, so a capped tree stays whole.
         if (++done % kRowsPerRoot == 0 && clock.OverBudget(done)) {
-            capped = done < static_cast<std::int64_t>(specs.size());
+            capped = done < static_cast<std::int64_t>(nodes.size());
             break;
         }
     }
@@ -183,17 +183,17 @@ Sample Click(Figures& figures, SubjectKind kind, TreeSubject& subject) {
 void MeasureBigTree(Figures& figures, SubjectKind kind) {
     const std::unique_ptr<TreeSubject> subject = ShowSubject(kind, {kTreeSize, BenchFont(), false});
     const std::size_t heapBefore = HeapInUse();
-    std::vector<NodeSpec> specs = MakeBigTree();
-    const std::int64_t planned = static_cast<std::int64_t>(specs.size());
+    std::vector<BulkNode> nodes = MakeBigTree();
+    const std::int64_t planned = static_cast<std::int64_t>(nodes.size());
     const PhaseClock addClock;
     bool capped = false;
-    const std::int64_t added = Build(*subject, specs, capped);
+    const std::int64_t added = Build(*subject, nodes, capped);
     QApplication::processEvents();
     // The figure is for the whole tree; a capped build's is its mean per node times the nodes.
     figures.Add(kAdd, kind,
                 {addClock.Seconds() * static_cast<double>(planned) / static_cast<double>(added), capped,
                  added, planned});
-    std::vector<NodeSpec>().swap(specs); // what the subject shares of the strings stays
+    std::vector<BulkNode>().swap(nodes); // what the subject shares of the strings stays
     const double heap = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
     figures.Add(kHeap, kind, {heap / static_cast<double>(added), capped, added, planned});
 
@@ -249,20 +249,20 @@ void RunExpandAll(Figures& figures, const Options& options) {
     constexpr int kTop = 50;
     constexpr int kMiddle = 40;
     constexpr int kLeaves = 49;
-    std::vector<NodeSpec> specs;
+    std::vector<BulkNode> nodes;
     for (int t = 0; t < kTop; ++t) {
-        specs.push_back({0, RootKey(t), QStringLiteral("Root ") + QString::number(t)});
+        nodes.push_back({0, RootKey(t), QStringLiteral("Root ") + QString::number(t)});
         for (int m = 0; m < kMiddle; ++m) {
             const QString middle = ChildKey(t, m);
-            specs.push_back({1, middle, QStringLiteral("Child ") + QString::number(m)});
+            nodes.push_back({1, middle, QStringLiteral("Child ") + QString::number(m)});
             for (int l = 0; l < kLeaves; ++l)
-                specs.push_back({2, middle + QLatin1Char('L') + QString::number(l),
+                nodes.push_back({2, middle + QLatin1Char('L') + QString::number(l),
                                  QStringLiteral("Leaf ") + QString::number(l)});
         }
     }
     figures.Begin({kExpandAll,
                    QStringLiteral("expand-all of %1 nodes (%2 x %3 x %4) with the paint after it")
-                       .arg(specs.size())
+                       .arg(nodes.size())
                        .arg(kTop)
                        .arg(kMiddle)
                        .arg(kLeaves),
@@ -273,8 +273,8 @@ void RunExpandAll(Figures& figures, const Options& options) {
     Alternate(kinds, options.runs, [&](SubjectKind kind) {
         const std::unique_ptr<TreeSubject> subject = ShowSubject(kind, {kTreeSize, BenchFont(), false});
         subject->BulkBegin();
-        for (const NodeSpec& spec : specs)
-            subject->BulkAdd(spec);
+        for (const BulkNode& node : nodes)
+            subject->BulkAdd(node);
         subject->BulkEnd();
         QApplication::processEvents();
         Ticker ticker(*subject);
