@@ -1,3 +1,6 @@
+// The floor's records (floor_tree.h): the character pool, the open-addressing key hash, and the
+// shown-row counts that find a row from the roots down and a record's row from it up.
+
 #include "bench/floor_tree.h"
 
 #include <QHashFunctions>

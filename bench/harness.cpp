@@ -1,3 +1,6 @@
+// The harness of harness.h: the subjects by kind, the tables of figures with their minimum, median
+// and checks, the JSON object of the medians, and the ticks that count paints.
+
 #include "bench/harness.h"
 
 #include <QApplication>

@@ -1,3 +1,6 @@
+// The part of the Qt peers that is the view (subject_itemview.h): its set-up, selection and
+// scrolling, now or at the next tick, and where its rows are.
+
 #include "bench/subject_itemview.h"
 
 #include <QHeaderView>
