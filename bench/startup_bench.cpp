@@ -1,9 +1,11 @@
-// Start-up time of the program against a minimal Qt window, side by side in one run on the same
-// X server: from the moment the process is spawned to the moment all its windows are exposed and
-// painted. Both binaries run unchanged; a generic plugin loaded through QT_QPA_GENERIC_PLUGINS
-// (startup_probe.cpp) notes the painted moment and ends the process. Runs alternate between the
-// two programs, after a warm-up of each, so both see the same state of the machine.
-// Usage: startup_bench [RUNS]   (needs DISPLAY: run it under xvfb-run with a window manager)
+// Start-up time of the program against a plain-Qt look-alike of it (startup_lookalike.cpp) and
+// against a minimal Qt window, side by side in one run on the same X server: from the moment the
+// process is spawned to the moment all its windows are exposed and painted. The binaries run
+// unchanged; a generic plugin loaded through QT_QPA_GENERIC_PLUGINS (startup_probe.cpp) notes the
+// painted moment and ends the process. Runs alternate between the programs in rotated order, after
+// a warm-up of each, so all see the same states of the machine. Minimum and median per program.
+// Usage: startup_bench [RUNS] [--json FILE]   (needs DISPLAY: run it under xvfb-run with a window
+// manager; --json writes the figures as the tree benchmark's JSON object, which it can merge)
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +26,7 @@ extern char** environ;
 
 namespace {
 
-constexpr double kGoalRatio = 1.5;
+constexpr double kGoalRatio = 0.8; // of the look-alike's median
 constexpr int kWarmUps = 2;
 constexpr int kTimeoutMs = 60000;
 
@@ -115,6 +117,10 @@ bool RunOnce(const Subject& s, const std::string& outFile, Sample& sample) {
     return true;
 }
 
+double Minimum(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -124,7 +130,14 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    int runs = 15;
+    std::string jsonFile;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc)
+            jsonFile = argv[++i];
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "startup_bench needs an X server (DISPLAY); run it under xvfb-run\n");
         return 2;
@@ -132,11 +145,14 @@ int main(int argc, char** argv) {
     const std::string outFile = "/tmp/tvd-startup-probe-" + std::to_string(getpid());
     const std::vector<Subject> subjects = {
         {"minimal Qt window", TVD_MINIMAL_BINARY, 1},
+        {"plain-Qt look-alike", TVD_LOOKALIKE_BINARY, 2},
         {"treeview-demo", TVD_PROGRAM_BINARY, 2},
     };
-    std::vector<std::vector<Sample>> samples(subjects.size());
+    const std::size_t n = subjects.size();
+    std::vector<std::vector<Sample>> samples(n);
     for (int i = 0; i < kWarmUps + runs; ++i) {
-        for (std::size_t s = 0; s < subjects.size(); ++s) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t s = (static_cast<std::size_t>(i) + k) % n;
             Sample sample;
             if (!RunOnce(subjects[s], outFile, sample))
                 return 1;
@@ -146,12 +162,15 @@ int main(int argc, char** argv) {
     }
     std::remove(outFile.c_str());
 
-    std::printf("startup: process spawned to all windows exposed and painted (median of %d runs, after %d "
-                "warm-ups; ms)\n",
-                runs, kWarmUps);
-    std::printf("  %-20s  %10s  %12s  %10s  %10s\n", "", "app object", "first expose", "painted", "best");
+    std::printf(
+        "startup: process spawned to all windows exposed and painted (%d runs in rotated order, after %d "
+        "warm-ups; ms)\n",
+        runs, kWarmUps);
+    std::printf("  %-20s  %10s  %12s  %10s  %10s\n", "median of", "app object", "first expose", "painted",
+                "min");
     std::vector<double> painted;
-    for (std::size_t s = 0; s < subjects.size(); ++s) {
+    std::vector<double> fastest;
+    for (std::size_t s = 0; s < n; ++s) {
         std::vector<double> app, exposed, done;
         for (const Sample& x : samples[s]) {
             app.push_back(x.appMs);
@@ -159,10 +178,21 @@ int main(int argc, char** argv) {
             done.push_back(x.paintedMs);
         }
         painted.push_back(Median(done));
+        fastest.push_back(Minimum(done));
         std::printf("  %-20s  %10.1f  %12.1f  %10.1f  %10.1f\n", subjects[s].name, Median(app),
-                    Median(exposed), Median(done), *std::min_element(done.begin(), done.end()));
+                    Median(exposed), Median(done), fastest.back());
     }
-    const double ratio = painted[1] / painted[0];
-    std::printf("  program / minimal window: %.2f (goal <= %.1f)\n\n", ratio, kGoalRatio);
+    const double ratio = painted[2] / painted[1];
+    std::printf("  program / look-alike: %.2f (goal <= %.1f); program / minimal window: %.2f\n\n", ratio,
+                kGoalRatio, painted[2] / painted[0]);
+    if (!jsonFile.empty()) {
+        if (FILE* f = std::fopen(jsonFile.c_str(), "w")) {
+            std::fprintf(f,
+                         "{\"startup\":{\"control\":%.2f,\"best_peer\":%.2f,\"peer\":\"%s\",\"floor\":%.2f,"
+                         "\"unit\":\"ms\"}}\n",
+                         painted[2], painted[1], subjects[1].name, painted[0]);
+            std::fclose(f);
+        }
+    }
     return 0;
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The tree benchmark's workloads. Each adds its figures, one workload at a time, and prints them.
+
+#include "bench/harness.h"
+
+namespace bench {
+
+struct Options {
+    int runs = 5;
+    bool quick = false; // fewer runs and smaller logs, to check the benchmark itself
+};
+
+// The events window's font: what every subject draws with.
+QFont BenchFont();
+
+// The log pattern with a turn of the event loop every `tickEvery` appends.
+void RunLog(Figures& figures, const Options& options, int tickEvery);
+// One run of the log pattern for one subject; failed checks are flagged on `workload`.
+Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kind, int entries,
+                      int tickEvery);
+// One session per subject and run on 1,000 roots of 1,000 children: bulk add and the heap kept per
+// node, then, expanded, page-down, hit-test and click, then clear.
+void RunBigTree(Figures& figures, const Options& options);
+// Expand-all of 10^5 nodes in three levels, with the paint after it.
+void RunExpandAll(Figures& figures, const Options& options);
+
+} // namespace bench
