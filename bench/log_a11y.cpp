@@ -1,7 +1,7 @@
 // The control's log with accessibility active: the log pattern without and then with a client
 // reading every notification (its interface, name and state), and their ratio. Needs a D-Bus
 // session and an X server, where the accessibility bus can start:
-//   xvfb-run -a dbus-run-session -- tree_bench log-a11y
+//   scripts/xsession --no-wm -- dbus-run-session -- tree_bench log-a11y
 
 #include "bench/log_a11y.h"
 
@@ -75,7 +75,7 @@ void RunLogA11y(int runs) {
         without[i] = BestLog(scratch, sizes[i], runs);
     if (!ActivateAccessibility()) {
         std::printf("  accessibility did not become active: run in a D-Bus session with an X server, e.g.\n"
-                    "  xvfb-run -a dbus-run-session -- tree_bench log-a11y\n\n");
+                    "  scripts/xsession --no-wm -- dbus-run-session -- tree_bench log-a11y\n\n");
         return;
     }
     QAccessible::installUpdateHandler(&TouchNotification);

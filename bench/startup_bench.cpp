@@ -4,7 +4,7 @@
 // unchanged; a generic plugin loaded through QT_QPA_GENERIC_PLUGINS (startup_probe.cpp) notes the
 // painted moment and ends the process. Runs alternate between the programs in rotated order, after
 // a warm-up of each, so all see the same states of the machine. Minimum and median per program.
-// Usage: startup_bench [RUNS] [--json FILE]   (needs DISPLAY: run it under xvfb-run with a window
+// Usage: startup_bench [RUNS] [--json FILE]   (needs DISPLAY: run it under scripts/xsession with a window
 // manager; --json writes the figures as the tree benchmark's JSON object, which it can merge)
 
 #include <algorithm>
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[i]));
     }
     if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "startup_bench needs an X server (DISPLAY); run it under xvfb-run\n");
+        std::fprintf(stderr, "startup_bench needs an X server (DISPLAY); run it under scripts/xsession\n");
         return 2;
     }
     const std::string outFile = "/tmp/tvd-startup-probe-" + std::to_string(getpid());
