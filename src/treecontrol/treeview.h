@@ -106,9 +106,9 @@ class QRawFont;
 namespace ondo {
 
 class TreeModel;
+class TreeLayout;
 struct TreeViewState;
-struct RowGeometry;
-struct HitInfo;
+struct LayoutOptions;
 struct NodeData;
 class RowCursor;
 
@@ -191,11 +191,8 @@ public:
     bool CheckIndex() const;
 
     TreeModel& Model() const { return *m_model; }
-
-    // The colour a node shows for a role of NodeExtra (its own when set, else the tree's for that
-    // role). `tree` may be null (a removed node): the defaults of a new tree apply.
-    static platform::OleColor NodeColour(const TreeView* tree, const NodeData* node, int role);
-    static platform::OleColor TreeColour(const TreeView* tree, int role);
+    // The row layout: metrics, the scroll position in rows and each shown row's boxes.
+    const TreeLayout& Layout() const;
 
 signals:
     void AfterLabelEdit(ondo::Node node, QString& NewString, bool& Cancel);
@@ -243,45 +240,36 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class Node;
     friend struct TreeViewAccess; // the accessible interfaces (treeaccessible.cpp)
-    friend class Nodes;
+    friend class ViewListener;    // the node store's changes (treeview.cpp)
 
     // Model and layout.
-    void OnModelChange(int change);
+    void OnStoreChange(bool rows, bool removal, bool cleared);
     void QueueLayout();
     void RepaintRows();
     void DoLayout();
     void UpdateMetrics();
     int VisibleRows() const;
     void SetTopRow(std::int32_t row);
+    void SetXOffset(int x);
     void ScrollToNode(NodeData* node);
     void NoteRowWidth(int right);
+    LayoutOptions CurrentLayoutOptions() const;
+    // Sets one setting and refreshes what it changes.
+    enum class Refresh { None, Repaint, Metrics, HotAndRepaint };
+    template <class T> void Apply(T& setting, T value, Refresh refresh);
 
-    // Geometry and hit-testing (treeview_paint.cpp).
-    int indentWidth() const;
-    int buttonSize() const;
-    int checkBoxSize() const;
-    int imageGap() const;
-    int textPadding() const;
-    QSize imageSize() const;
-    bool ShowsImages() const;
-    bool ShowsButtons() const;
-    bool ShowsLines() const;
-    int RootColumns() const;
-    QFont NodeFont(const NodeData* node) const;
-    const QRawFont& RawFontFor(const NodeData* node) const;
-    QString DisplayText(const NodeData* node) const;
-    // `textWidth` < 0: the caption is measured here.
-    RowGeometry Geometry(const NodeData* node, int depth, std::int32_t row, int textWidth = -1) const;
-    HitInfo HitTest(QPoint viewportPos) const;
-    // Paints one row; returns its right edge (the caption's or the item number's).
+    // Painting (treeview_paint.cpp): one row; returns its right edge (the caption's or the item
+    // number's).
     int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
 
     // Events and gestures (treeview_input.cpp).
     bool EventsOn() const;
     template <class F> bool Raise(F&& emitter);
     void DropPress();
+    // What every press does before its own effect: ends a label edit, drops the followed press,
+    // follows the new one and raises MouseDown. False when the gesture ended inside MouseDown.
+    bool BeginPress(QMouseEvent* event);
     void SelectByUser(NodeData* node, bool singleExpand = true);
     bool ExpandByUser(NodeData* node);
     bool CollapseByUser(NodeData* node);

@@ -1,8 +1,9 @@
 // The tree view's input: mouse gestures, keys, focus, hot tracking and info tips, and the raising
-// of events. The order of events per gesture is documented in treeview.cpp's header. Every event
+// of events. The order of events per gesture is documented in treeview.h. Every event
 // goes through Raise(), which gates it, runs it through platform::Dispatch, and afterwards drops
 // the followed press when a handler's modal loop took input.
 
+#include "platform/controls/keycodes.h"
 #include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
@@ -23,6 +24,12 @@
 
 namespace ondo {
 
+using platform::ButtonCode;
+using platform::ButtonsCode;
+using platform::CharCode;
+using platform::ShiftCode;
+using platform::VirtualKey;
+
 bool InputWatch::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -41,29 +48,6 @@ bool InputWatch::eventFilter(QObject*, QEvent* event) {
 
 namespace {
 
-std::int16_t ButtonCode(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-std::int16_t ButtonsCode(Qt::MouseButtons b) {
-    return static_cast<std::int16_t>((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-                                     (b & Qt::MiddleButton ? 4 : 0));
-}
-
-std::int16_t ShiftCode(Qt::KeyboardModifiers m) {
-    return static_cast<std::int16_t>((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-                                     (m & Qt::AltModifier ? 4 : 0));
-}
-
 float TwipsX(QPoint p) {
     return static_cast<float>(p.x() * platform::TwipsPerPixelX());
 }
@@ -71,131 +55,21 @@ float TwipsY(QPoint p) {
     return static_cast<float>(p.y() * platform::TwipsPerPixelY());
 }
 
-// The Windows virtual-key code of a key (US layout for punctuation); 0 for a key without one.
-std::int16_t VirtualKey(const QKeyEvent* e) {
-    const int k = e->key();
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return static_cast<std::int16_t>(k);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return static_cast<std::int16_t>(keypad ? 0x60 + (k - Qt::Key_0) : k);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return static_cast<std::int16_t>(112 + (k - Qt::Key_F1));
-    switch (k) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Clear:
-        return 12;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
+// The keys that move through the rows: up and down, to either end, by pages, and left and right
+// through the levels.
+bool IsNavigationKey(int key) {
+    switch (key) {
     case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
     case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Print:
-        return 44;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Meta:
-        return 91;
-    case Qt::Key_Menu:
-        return 93;
-    case Qt::Key_Asterisk:
-        return keypad ? 106 : '8';
-    case Qt::Key_Plus:
-        return keypad ? 107 : 187;
-    case Qt::Key_Minus:
-        return keypad ? 109 : 189;
-    case Qt::Key_Period:
-        return keypad ? 110 : 190;
-    case Qt::Key_Slash:
-        return keypad ? 111 : 191;
-    case Qt::Key_NumLock:
-        return 144;
-    case Qt::Key_ScrollLock:
-        return 145;
-    case Qt::Key_Semicolon:
-    case Qt::Key_Colon:
-        return 186;
-    case Qt::Key_Equal:
-        return 187;
-    case Qt::Key_Comma:
-    case Qt::Key_Less:
-        return 188;
-    case Qt::Key_Underscore:
-        return 189;
-    case Qt::Key_Greater:
-        return 190;
-    case Qt::Key_Question:
-        return 191;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde:
-        return 192;
-    case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft:
-        return 219;
-    case Qt::Key_Backslash:
-    case Qt::Key_Bar:
-        return 220;
-    case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight:
-        return 221;
-    case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl:
-        return 222;
-    // Shifted digits report their symbol; the key is the digit's.
-    case Qt::Key_Exclam:
-        return '1';
-    case Qt::Key_At:
-        return '2';
-    case Qt::Key_NumberSign:
-        return '3';
-    case Qt::Key_Dollar:
-        return '4';
-    case Qt::Key_Percent:
-        return '5';
-    case Qt::Key_AsciiCircum:
-        return '6';
-    case Qt::Key_Ampersand:
-        return '7';
-    case Qt::Key_ParenLeft:
-        return '9';
-    case Qt::Key_ParenRight:
-        return '0';
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
     default:
-        return 0;
+        return false;
     }
 }
 
@@ -208,17 +82,6 @@ bool TypeAheadKey(const QKeyEvent* e) {
         if (!c.isPrint())
             return false;
     return true;
-}
-
-// The character code a key types (KeyAscii); 0 when it types none.
-std::int16_t CharCode(const QKeyEvent* e) {
-    const QString text = e->text();
-    if (text.isEmpty())
-        return 0;
-    const char16_t c = text.at(0).unicode();
-    if (c == 0x7f)
-        return 0; // Delete types nothing
-    return static_cast<std::int16_t>(c);
 }
 
 } // namespace
@@ -297,7 +160,7 @@ bool TreeView::ExpandByUser(NodeData* data) {
     if (row >= 0) {
         const std::int32_t last = row + data->inner;
         const int visible = VisibleRows();
-        if (last >= m_view->topRow + visible)
+        if (last >= m_view->layout.TopRow() + visible)
             SetTopRow(std::min(row, last - visible + 1));
     }
     return Raise([&] { emit Expand(node); });
@@ -355,9 +218,7 @@ void TreeView::ToggleCheckByUser(NodeData* data) {
     if (!data || !m_view->s.checkboxes || data->Has(kOptionB))
         return;
     const Node node(data);
-    data->SetFlag(kChecked, !data->Has(kChecked));
-    viewport()->update();
-    m_model->NoteNodeChanged(data, TreeObserver::NodeChange::Checked);
+    m_model->SetChecked(data, !data->Has(kChecked));
     Raise([&] { emit NodeCheck(node); });
 }
 
@@ -400,7 +261,7 @@ void TreeView::MoveSelection(int key) {
 
 // --- Mouse ------------------------------------------------------------------------------------
 
-void TreeView::mousePressEvent(QMouseEvent* event) {
+bool TreeView::BeginPress(QMouseEvent* event) {
     TreeViewState& v = *m_view;
     if (v.editor)
         FinishLabelEdit(true);
@@ -409,35 +270,44 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
     DropPress();
     const std::uint64_t gesture = v.gesture;
     const QPoint pos = event->position().toPoint();
-    const Qt::MouseButton button = event->button();
-    std::int16_t b = ButtonCode(button);
+    std::int16_t b = ButtonCode(event->button());
     std::int16_t shift = ShiftCode(event->modifiers());
     float x = TwipsX(pos);
     float y = TwipsY(pos);
-    v.press.button = button; // followed from here, so a modal loop inside MouseDown drops it
+    v.press.button = event->button(); // followed from here, so a modal loop inside MouseDown drops it
     v.press.pos = pos;
     if (!Raise([&] { emit MouseDown(b, shift, x, y); }) || v.gesture != gesture)
-        return;
-    const HitInfo hit = HitTest(pos);
+        return false;
+    const HitInfo hit = v.layout.HitTest(pos);
     v.press.node = Node(hit.node);
     v.press.part = hit.part;
-    if (button != Qt::LeftButton)
+    return true;
+}
+
+void TreeView::mousePressEvent(QMouseEvent* event) {
+    if (!BeginPress(event))
+        return;
+    TreeViewState& v = *m_view;
+    const std::uint64_t gesture = v.gesture;
+    NodeData* node = v.press.node.Data();
+    const std::int32_t part = v.press.part;
+    if (event->button() != Qt::LeftButton)
         return;
     v.press.clicks = true;
-    if (!hit.node)
+    if (!node)
         return;
-    if (hit.part == kHitButton) {
-        ToggleByUser(hit.node);
-    } else if (hit.part == kHitCheckBox) {
-        ToggleCheckByUser(hit.node);
+    if (part == kHitButton) {
+        ToggleByUser(node);
+    } else if (part == kHitCheckBox) {
+        ToggleCheckByUser(node);
     } else {
-        const bool wasSelected = m_model->Selected() == hit.node;
-        v.press.editOnRelease = wasSelected && v.s.labelEdit && hit.part == kHitLabel;
-        const Node node(hit.node);
+        const bool wasSelected = m_model->Selected() == node;
+        v.press.editOnRelease = wasSelected && v.s.labelEdit && part == kHitLabel;
+        const Node held(node);
         if (!wasSelected)
-            SelectByUser(hit.node);
-        if (v.s.historyStyle && !node.Removed() && v.gesture == gesture)
-            ToggleByUser(node.Data());
+            SelectByUser(node);
+        if (v.s.historyStyle && !held.Removed() && v.gesture == gesture)
+            ToggleByUser(held.Data());
     }
 }
 
@@ -451,7 +321,7 @@ void TreeView::mouseReleaseEvent(QMouseEvent* event) {
     float x = TwipsX(pos);
     float y = TwipsY(pos);
     if (press.active() && press.button == event->button()) {
-        const HitInfo hit = HitTest(pos);
+        const HitInfo hit = m_view->layout.HitTest(pos);
         const bool sameNode =
             !press.node.IsNothing() && !press.node.Removed() && hit.node == press.node.Data();
         if (press.button == Qt::LeftButton && press.clicks) {
@@ -481,34 +351,19 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
         return;
     }
-    TreeViewState& v = *m_view;
-    if (v.editor)
-        FinishLabelEdit(true);
-    v.editTimer.stop();
-    v.editPending = Node();
-    DropPress();
-    const std::uint64_t gesture = v.gesture;
-    const QPoint pos = event->position().toPoint();
-    std::int16_t b = ButtonCode(event->button());
-    std::int16_t shift = ShiftCode(event->modifiers());
-    float x = TwipsX(pos);
-    float y = TwipsY(pos);
-    v.press.button = Qt::LeftButton; // followed, but the release raises no click
-    v.press.pos = pos;
-    if (!Raise([&] { emit MouseDown(b, shift, x, y); }) || v.gesture != gesture)
+    // Followed, but the release raises no click.
+    if (!BeginPress(event))
         return;
-    const HitInfo hit = HitTest(pos);
-    v.press.node = Node(hit.node);
-    v.press.part = hit.part;
-    if (hit.node && hit.part == kHitButton) {
-        ToggleByUser(hit.node);
+    const Node node = m_view->press.node;
+    const std::int32_t part = m_view->press.part;
+    if (!node.IsNothing() && part == kHitButton) {
+        ToggleByUser(node.Data());
         return;
     }
-    if (hit.node && hit.part == kHitCheckBox) {
-        ToggleCheckByUser(hit.node);
+    if (!node.IsNothing() && part == kHitCheckBox) {
+        ToggleCheckByUser(node.Data());
         return;
     }
-    const Node node(hit.node);
     if (!node.IsNothing() && !Raise([&] { emit NodeDblClick(node); }))
         return;
     if (!Raise([&] { emit DblClick(); }))
@@ -531,7 +386,7 @@ void TreeView::mouseMoveEvent(QMouseEvent* event) {
     if (!Raise([&] { emit MouseMove(b, shift, x, y); }))
         return;
     if (v.s.historyStyle || v.s.demoOption)
-        SetHot(HitTest(pos).node);
+        SetHot(m_view->layout.HitTest(pos).node);
     const PressState& press = v.press;
     if (press.active() && press.button == Qt::LeftButton && press.clicks && !press.node.IsNothing() &&
         !press.node.Removed() && v.s.oleDropMode == 1 && press.part != kHitButton &&
@@ -554,20 +409,20 @@ void TreeView::SetHot(NodeData* node) {
 }
 
 void TreeView::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
-    const HitInfo hit = HitTest(viewportPos);
+    const HitInfo hit = m_view->layout.HitTest(viewportPos);
     if (!m_view->s.demoOption || !hit.node) {
         QToolTip::hideText();
         return;
     }
-    const RowGeometry g = Geometry(hit.node, m_model->Depth(hit.node), hit.row);
+    const RowBoxes g = m_view->layout.Row(hit.node, m_model->Depth(hit.node), hit.row);
     const bool cutOff = g.label.left() < 0 || g.label.right() >= viewport()->width();
     if (!cutOff || hit.part == kHitButton || hit.part == kHitCheckBox) {
         QToolTip::hideText();
         return;
     }
     // The caption is shown as typed: escaped, so no markup in it is ever interpreted.
-    const QString tip =
-        QStringLiteral("<p style='white-space:pre'>%1</p>").arg(DisplayText(hit.node).toHtmlEscaped());
+    const QString tip = QStringLiteral("<p style='white-space:pre'>%1</p>")
+                            .arg(OneLineCaption(hit.node->TextView(), kMaxDrawnChars).toHtmlEscaped());
     QToolTip::showText(globalPos, tip, viewport(), g.label);
 }
 
@@ -608,19 +463,15 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
     }
     NodeData* sel = m_model->Selected();
     const int key = event->key();
-    // Moving through the rows ends a type-ahead prefix: the next character starts a new one.
-    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-        key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Left || key == Qt::Key_Right)
+    if (IsNavigationKey(key)) {
+        // Moving through the rows ends a type-ahead prefix: the next character starts a new one.
         m_view->typeAhead.Reset();
+        if (key != Qt::Key_Left && key != Qt::Key_Right) {
+            MoveSelection(key);
+            return;
+        }
+    }
     switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        MoveSelection(key);
-        return;
     case Qt::Key_Left:
         if (!sel)
             MoveSelection(Qt::Key_Home);
