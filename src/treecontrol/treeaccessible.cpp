@@ -28,6 +28,7 @@
 #include "platform/controls/controls.h"
 #include "treecontrol/node.h"
 #include "treecontrol/treeaccessible_p.h"
+#include "treecontrol/treecontroller.h"
 #include "treecontrol/treelayout.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
@@ -128,8 +129,8 @@ public:
         m_tree = nullptr;
     }
 
-    // The live tree, or null once it is being destroyed.
-    TreeView* Tree() const { return m_tree && TreeViewAccess::Alive(*m_tree) ? m_tree : nullptr; }
+    // The live tree, or null once it is being destroyed (it detaches first thing).
+    TreeView* Tree() const { return m_tree; }
 
     // The interface of a node's row, made on the first request.
     TreeItemAccessible* ItemFor(NodeData* node) const;
@@ -336,11 +337,11 @@ void TreeItemAccessible::doAction(const QString& name) {
     if (!tree || !actionNames().contains(name))
         return;
     if (name == ExpandAction())
-        TreeViewAccess::Expand(*tree, m_node.Data());
+        tree->Controller().ExpandByUser(m_node.Data());
     else if (name == CollapseAction())
-        TreeViewAccess::Collapse(*tree, m_node.Data());
+        tree->Controller().CollapseByUser(m_node.Data());
     else if (name == toggleAction())
-        TreeViewAccess::ToggleCheck(*tree, m_node.Data());
+        tree->Controller().ToggleCheckByUser(m_node.Data());
 }
 
 QStringList TreeItemAccessible::keyBindingsForAction(const QString& name) const {
@@ -508,7 +509,7 @@ bool TreeAccessible::selectRow(int row) {
     NodeData* node = tree ? tree->Model().NodeAtRow(row) : nullptr;
     if (!node)
         return false;
-    TreeViewAccess::Select(*tree, node);
+    tree->Controller().SelectByUser(node);
     return true;
 }
 

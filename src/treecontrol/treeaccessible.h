@@ -22,8 +22,9 @@ void InstallTreeAccessibility();
 // The listener that turns the changes of `tree`'s node store into accessibility notifications.
 std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree);
 
-// The tree has gained the focus: the focused row (the selection) is announced.
-void NotifyTreeFocus(TreeView* tree);
+// The tree has gained the focus: the focused row (the selection) is announced. `listener` is the
+// one MakeTreeAccessibilityListener made for the tree.
+void NotifyTreeFocus(TreeView* tree, TreeListener* listener);
 
 // The tree is being destroyed: its interfaces stop reading it and drop their rows.
 void DetachTreeAccessibility(TreeView* tree);

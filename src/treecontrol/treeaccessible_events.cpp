@@ -133,10 +133,10 @@ std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree) {
     return std::make_unique<AccessibilityListener>(tree);
 }
 
-void NotifyTreeFocus(TreeView* tree) {
+void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
     if (!QAccessible::isActive())
         return;
-    auto* observer = static_cast<AccessibilityListener*>(TreeViewAccess::Listener(*tree));
+    auto* observer = static_cast<AccessibilityListener*>(listener);
     if (!observer || observer->focusPending)
         return;
     // Qt announces the tree itself as focused once the focus change is complete; the row follows

@@ -73,16 +73,10 @@ TreeView::TreeView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetBorderStyle(1);
     m_view->autoExpandTimer.setSingleShot(true);
-    m_view->editTimer.setSingleShot(true);
-    connect(&m_view->editTimer, &QTimer::timeout, this, [this] {
-        const Node node = std::exchange(m_view->editPending, Node());
-        if (!node.IsNothing() && !node.Removed() && m_model->Selected() == node.Data() && hasFocus())
-            StartLabelEdit(node.Data());
-    });
     connect(&m_view->autoExpandTimer, &QTimer::timeout, this, [this] {
         const Node target = m_view->dropTarget;
         if (!target.IsNothing() && !target.Removed() && m_view->s.dragAutoExpand != 0)
-            ExpandByUser(target.Data());
+            m_view->controller.ExpandByUser(target.Data());
     });
     UpdateMetrics();
 }
@@ -201,14 +195,14 @@ platform::Handle TreeView::ImageList() const {
 
 template <class T> void TreeView::Apply(T& setting, T value, Refresh refresh) {
     setting = std::move(value);
+    SyncSettings();
     switch (refresh) {
     case Refresh::None:
         break;
     case Refresh::HotAndRepaint:
-        SetHot(nullptr);
+        m_view->controller.SetHot(nullptr);
         [[fallthrough]];
     case Refresh::Repaint:
-        m_view->layout.SetOptions(CurrentLayoutOptions());
         viewport()->update();
         break;
     case Refresh::Metrics:
@@ -423,22 +417,43 @@ void ViewListener::ShowRequested(NodeData* node) {
     m_view.ScrollToNode(node);
 }
 
+bool ViewHost::Raise(TreeEvent& event) {
+    return m_view.RaiseEvent(event);
+}
+bool ViewHost::HasFocus() const {
+    return m_view.hasFocus();
+}
+void ViewHost::ScrollToNode(NodeData* node) {
+    m_view.ScrollToNode(node);
+}
+void ViewHost::SetTopRow(std::int32_t row) {
+    m_view.SetTopRow(row);
+}
+void ViewHost::Repaint() {
+    m_view.viewport()->update();
+}
+bool ViewHost::Editing() const {
+    return m_view.m_view->editor;
+}
+void ViewHost::StartLabelEdit(NodeData* node) {
+    m_view.StartLabelEdit(node);
+}
+void ViewHost::CommitLabelEdit() {
+    m_view.FinishLabelEdit(true);
+}
+void ViewHost::StartDrag(const Node& node, QPoint pressPos) {
+    m_view.StartDrag(node, pressPos);
+}
+
 void TreeView::OnStoreChange(bool rows, bool removal, bool cleared) {
     if (!m_view || m_view->destroying)
         return;
     if (removal) {
         // Drop every hold on nodes that have left the tree.
         TreeViewState& v = *m_view;
-        if (v.press.node.Removed())
-            DropPress();
-        if (v.hot.Removed())
-            v.hot = Node();
+        v.controller.DropRemoved();
         if (v.dropTarget.Removed())
             v.dropTarget = Node();
-        if (v.editPending.Removed()) {
-            v.editPending = Node();
-            v.editTimer.stop();
-        }
         if (v.editNode.Removed())
             FinishLabelEdit(false);
         if (cleared) {
@@ -488,6 +503,7 @@ void SetBarRange(QScrollBar* bar, int maximum) {
 void TreeView::DoLayout() {
     TreeViewState& v = *m_view;
     v.layoutQueued = false;
+    v.layout.SetViewportSize(viewport()->size());
     const std::int32_t rows = m_model->RowCount();
     const int visible = VisibleRows();
     const std::int32_t maxTop = std::max(0, rows - visible);
@@ -550,8 +566,16 @@ void TreeView::scrollContentsBy(int, int) {
         FinishLabelEdit(true);
 }
 
-LayoutOptions TreeView::CurrentLayoutOptions() const {
+void TreeView::SyncSettings() {
     const ViewSettings& s = m_view->s;
+    ControllerOptions c;
+    c.singleSel = s.singleSel;
+    c.historyStyle = s.historyStyle;
+    c.labelEdit = s.labelEdit;
+    c.checkBoxes = s.checkboxes;
+    c.dragNodes = s.oleDropMode == 1;
+    c.hotTracking = s.historyStyle || s.demoOption;
+    m_view->controller.SetOptions(c);
     LayoutOptions o;
     o.lines = (s.style & 4) != 0 && !s.historyStyle;
     o.buttons = (s.style & 2) != 0 && !s.historyStyle;
@@ -563,14 +587,14 @@ LayoutOptions TreeView::CurrentLayoutOptions() const {
     const QSize listSize = platform::ImageListImageSize(s.imageList);
     if ((s.style & 1) != 0 && !listSize.isEmpty())
         o.imageSize = listSize;
-    return o;
+    m_view->layout.SetOptions(o);
 }
 
 void TreeView::UpdateMetrics() {
     TreeViewState& v = *m_view;
     v.font = v.s.font.ToQFont();
     v.layout.SetFont(v.font);
-    v.layout.SetOptions(CurrentLayoutOptions());
+    SyncSettings();
     QWidget::setFont(v.font);
     QueueLayout();
     viewport()->update();
@@ -578,6 +602,10 @@ void TreeView::UpdateMetrics() {
 
 const TreeLayout& TreeView::Layout() const {
     return m_view->layout;
+}
+
+TreeController& TreeView::Controller() const {
+    return m_view->controller;
 }
 
 // --- Rows for tests and accessibility ---------------------------------------------------------

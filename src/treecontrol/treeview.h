@@ -107,6 +107,8 @@ namespace ondo {
 
 class TreeModel;
 class TreeLayout;
+class TreeController;
+struct TreeEvent;
 struct TreeViewState;
 struct LayoutOptions;
 struct NodeData;
@@ -193,6 +195,8 @@ public:
     TreeModel& Model() const { return *m_model; }
     // The row layout: metrics, the scroll position in rows and each shown row's boxes.
     const TreeLayout& Layout() const;
+    // The controller: what the user's gestures do (assistive technology acts through it).
+    TreeController& Controller() const;
 
 signals:
     void AfterLabelEdit(ondo::Node node, QString& NewString, bool& Cancel);
@@ -240,8 +244,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend struct TreeViewAccess; // the accessible interfaces (treeaccessible.cpp)
-    friend class ViewListener;    // the node store's changes (treeview.cpp)
+    friend class ViewListener; // the node store's changes (treeview.cpp)
+    friend class ViewHost;     // what the controller asks of the view (treeview.cpp)
 
     // Model and layout.
     void OnStoreChange(bool rows, bool removal, bool cleared);
@@ -254,7 +258,8 @@ private:
     void SetXOffset(int x);
     void ScrollToNode(NodeData* node);
     void NoteRowWidth(int right);
-    LayoutOptions CurrentLayoutOptions() const;
+    // The layout's options and the controller's, as the settings give them.
+    void SyncSettings();
     // Sets one setting and refreshes what it changes.
     enum class Refresh { None, Repaint, Metrics, HotAndRepaint };
     template <class T> void Apply(T& setting, T value, Refresh refresh);
@@ -263,21 +268,10 @@ private:
     // number's).
     int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
 
-    // Events and gestures (treeview_input.cpp).
+    // Events (treeview_input.cpp). False when the handler destroyed the control.
     bool EventsOn() const;
     template <class F> bool Raise(F&& emitter);
-    void DropPress();
-    // What every press does before its own effect: ends a label edit, drops the followed press,
-    // follows the new one and raises MouseDown. False when the gesture ended inside MouseDown.
-    bool BeginPress(QMouseEvent* event);
-    void SelectByUser(NodeData* node, bool singleExpand = true);
-    bool ExpandByUser(NodeData* node);
-    bool CollapseByUser(NodeData* node);
-    void ToggleByUser(NodeData* node);
-    void ExpandAllByUser(NodeData* node);
-    void ToggleCheckByUser(NodeData* node);
-    void MoveSelection(int key);
-    void SetHot(NodeData* node);
+    bool RaiseEvent(TreeEvent& event);
     void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
 
     // Label editing (treeview_edit.cpp).
@@ -285,7 +279,7 @@ private:
     void FinishLabelEdit(bool commit);
 
     // Drag and drop (treeview_drag.cpp).
-    void StartDrag();
+    void StartDrag(const Node& node, QPoint pressPos);
     void SetDropTarget(NodeData* node);
 
     std::unique_ptr<TreeModel> m_model;

@@ -50,11 +50,8 @@ Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions allowed, Qt::DropAction pref
     return drag.exec(allowed, preferred);
 }
 
-void TreeView::StartDrag() {
+void TreeView::StartDrag(const Node& node, QPoint pressPos) {
     TreeViewState& v = *m_view;
-    const Node node = v.press.node;
-    // The press becomes a drag: no click follows its release.
-    DropPress();
     if (node.IsNothing() || node.Removed())
         return;
     auto data = std::make_unique<QMimeData>();
@@ -76,7 +73,7 @@ void TreeView::StartDrag() {
         pixmap.fill(Qt::transparent);
         viewport()->render(&pixmap, QPoint(), QRegion(box));
         drag->setPixmap(pixmap);
-        drag->setHotSpot(v.press.pos - box.topLeft());
+        drag->setHotSpot(pressPos - box.topLeft());
     }
     drag->setMimeData(data.release());
     const Qt::DropAction preferred = actions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;

@@ -1,17 +1,17 @@
 #pragma once
-// The tree view's own state: settings, the row layout, the pressed button, hot and drop-target
-// nodes, the label editor, and the listener through which the node store reaches the view.
+// The tree view's own state: settings, the row layout, the controller, the drop target, the label
+// editor, and the listener and host through which the node store and the controller reach it.
 
 #include "platform/dialogs/dispatch.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
 #include "treecontrol/captiontext.h"
 #include "treecontrol/node.h"
+#include "treecontrol/treecontroller.h"
 #include "treecontrol/treelayout.h"
 #include "treecontrol/treelistener.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
-#include "treecontrol/typeahead.h"
 
 #include <QApplication>
 #include <QFont>
@@ -72,17 +72,6 @@ struct ViewSettings {
     std::uint32_t imageList = 0;
 };
 
-// The button press being followed until its release.
-struct PressState {
-    Node node; // the node pressed on, if any
-    Qt::MouseButton button = Qt::NoButton;
-    QPoint pos; // viewport pixels
-    std::int32_t part = kHitNowhere;
-    bool clicks = false;        // the release may raise NodeClick / Click
-    bool editOnRelease = false; // the press was on the caption of the already selected node
-    bool active() const { return button != Qt::NoButton; }
-};
-
 // Tells the view what changed in its node store: it refreshes, and drops its holds on nodes that
 // left the tree.
 class ViewListener : public TreeListener {
@@ -100,8 +89,28 @@ private:
     TreeView& m_view;
 };
 
+// What the controller asks of the view: raising its events, scrolling, repainting, the label
+// editor and the drag.
+class ViewHost : public ControllerHost {
+public:
+    explicit ViewHost(TreeView& view) : m_view(view) {}
+    bool Raise(TreeEvent& event) override;
+    bool HasFocus() const override;
+    void ScrollToNode(NodeData* node) override;
+    void SetTopRow(std::int32_t row) override;
+    void Repaint() override;
+    bool Editing() const override;
+    void StartLabelEdit(NodeData* node) override;
+    void CommitLabelEdit() override;
+    void StartDrag(const Node& node, QPoint pressPos) override;
+
+private:
+    TreeView& m_view;
+};
+
 struct TreeViewState {
-    TreeViewState(TreeView& view, TreeModel& model) : layout(model), listener(view) {}
+    TreeViewState(TreeView& view, TreeModel& model)
+        : layout(model), listener(view), host(view), controller(&view, model, layout, host) {}
 
     ViewSettings s;
     TreeLayout layout; // metrics, the scroll position in rows, and each row's boxes
@@ -116,19 +125,15 @@ struct TreeViewState {
     bool focused = false; // the control (tree or its label editor) holds the focus
     bool destroying = false;
 
-    PressState press;
-    std::uint64_t gesture = 0; // bumped whenever the followed press is dropped
-    Node hot;
     Node dropTarget;
     bool dragging = false;
     QTimer autoExpandTimer;
-    QTimer editTimer;
-    Node editPending;
     QPointer<QLineEdit> editor;
     Node editNode;
 
-    TypeAhead typeAhead;
     ViewListener listener;
+    ViewHost host;
+    TreeController controller; // the user's gestures; after the layout it reads and the host it calls
     std::unique_ptr<TreeListener> accessibility; // tells assistive technology what changed
 };
 
@@ -144,8 +149,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// Raises one event: gated by EventsOn(), run through Dispatch; afterwards the followed press is
-// dropped if a modal loop took input. False when the control was destroyed by the handler.
+// Raises one event: gated by EventsOn(), run through Dispatch; afterwards the controller drops the
+// followed press if a modal loop took input. False when the control was destroyed by the handler.
 template <class F> bool TreeView::Raise(F&& emitter) {
     if (!EventsOn())
         return true;
@@ -158,8 +163,8 @@ template <class F> bool TreeView::Raise(F&& emitter) {
     }
     if (!self || !m_view)
         return false;
-    if (sawInput && m_view->press.active())
-        DropPress();
+    if (sawInput)
+        m_view->controller.NoteModalInput();
     return true;
 }
 

@@ -232,7 +232,7 @@ int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
     const TreeViewState& v = *m_view;
     const TreeLayout& layout = v.layout;
     const bool selected = m_model->Selected() == node;
-    const bool hot = v.hot.Data() == node;
+    const bool hot = v.controller.Hot() == node;
     // The caption is laid out once, for its width and for drawing; only what can show in the
     // viewport is drawn, and the row's start is known before the caption.
     RowBoxes g = layout.RowStart(node, cursor.Depth(), cursor.Row());
