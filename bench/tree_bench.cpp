@@ -12,6 +12,7 @@
 // Usage: tree_bench [log|bulk|paint|log-a11y]... (log, bulk and paint when none is named).
 
 #include "treecontrol/imagelistcontrol.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 
 #include <QAccessible>
@@ -28,6 +29,7 @@
 #include <vector>
 
 using ondo::Node;
+using ondo::TreeTestAccess;
 using ondo::TreeView;
 
 namespace {
@@ -357,11 +359,11 @@ PaintFigures PaintControl(int roots, int children, int rounds, bool everyFeature
     tv.resize(300, 300 * tv.RowHeight());
     tv.show();
     // Start in the middle of the tree, where the rows are furthest from either end.
-    const Node middle = tv.NodeAtRow(tv.RowCount() / 2);
+    const Node middle = TreeTestAccess::NodeAtRow(tv, TreeTestAccess::RowCount(tv) / 2);
     middle.SetSelected(true);
     middle.EnsureVisible();
     QApplication::processEvents();
-    const int shown = std::min(300, tv.RowCount());
+    const int shown = std::min(300, TreeTestAccess::RowCount(tv));
     return {TimeRepaints(tv.viewport(), rounds), shown};
 }
 

@@ -8,6 +8,7 @@
 // Qt's accessibility is active; a recording update handler stands in for the bridge.
 
 #include "platform/controls/controls.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 
 #include <QAccessible>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using ondo::Node;
+using ondo::TreeTestAccess;
 using ondo::TreeView;
 
 namespace {
@@ -201,7 +203,7 @@ struct Window {
     }
     QAccessibleInterface* TreeIface() const { return Iface(tree); }
     QAccessibleInterface* Row(const Node& n) const {
-        const int row = tree->RowOfNode(n);
+        const int row = TreeTestAccess::RowOfNode(*tree, n);
         return row < 0 ? nullptr : TreeIface()->child(row);
     }
 };
@@ -307,7 +309,7 @@ void tst_treeaccess::rowStates() {
     if (setup.contains(QLatin1String("tall"))) {
         for (int i = 0; i < 40; ++i)
             w.tree->GetNodes().Add(Node(), 0, QString(), QStringLiteral("Filler %1").arg(i));
-        w.tree->NodeAtRow(w.tree->RowCount() - 1).EnsureVisible();
+        TreeTestAccess::NodeAtRow(*w.tree, TreeTestAccess::RowCount(*w.tree) - 1).EnsureVisible();
         QTRY_VERIFY(w.tree->VisualRect(w.nuts).bottom() < 0);
     }
     QAccessibleInterface* row = w.Row(w.tree->GetNodes().Item(node.left(1)));
@@ -484,7 +486,7 @@ void tst_treeaccess::cacheStaysBounded() {
     tree.resize(200, 200);
     for (int i = 0; i < 70000; ++i)
         tree.GetNodes().Add(Node(), 0, QString(), QStringLiteral("Row %1").arg(i));
-    tree.NodeAtRow(1).SetSelected(true);
+    TreeTestAccess::NodeAtRow(tree, 1).SetSelected(true);
     QAccessibleInterface* iface = Iface(&tree);
     const QAccessible::Id first = QAccessible::uniqueId(iface->child(0));
     const QAccessible::Id selected = QAccessible::uniqueId(iface->child(1));
@@ -577,7 +579,7 @@ void tst_treeaccess::notifications() {
     QCOMPARE(got.join(QStringLiteral(" | ")), seen.join(QStringLiteral(" | ")));
     // Each notification came after the change: the tree reported its new row count.
     if (!g_seen.empty() && g_seen.size() > from)
-        QCOMPARE(g_seen.back().rows, w.tree->RowCount());
+        QCOMPARE(g_seen.back().rows, TreeTestAccess::RowCount(*w.tree));
 }
 
 void tst_treeaccess::focusAnnouncesTheSelectedRow() {

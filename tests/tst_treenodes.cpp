@@ -4,6 +4,7 @@
 
 #include "platform/forms/screen.h"
 #include "platform/runtime/errors.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 
 #include <QRandomGenerator>
@@ -92,7 +93,7 @@ void TstTreeNodes::addAppendsToItsCollection() {
         QCOMPARE(n.Parent(), b);
         QCOMPARE(b.Children().Count(), 1);
     }
-    QVERIFY(tv.CheckIndex());
+    QVERIFY(TreeTestAccess::CheckIndex(tv));
 }
 
 void TstTreeNodes::addRejectsBadArguments() {
@@ -207,11 +208,11 @@ void TstTreeNodes::deleteAndClearRemoveWholeSubtrees() {
     QCOMPARE(top.Children().Count(), 0);
     QVERIFY(!top.Removed());
     QVERIFY(!tv.GetNodes().Exists("s1c1"));
-    QVERIFY(tv.CheckIndex());
+    QVERIFY(TreeTestAccess::CheckIndex(tv));
 
     tv.GetNodes().Clear();
     QCOMPARE(tv.GetNodes().Count(), 0);
-    QCOMPARE(tv.RowCount(), 0);
+    QCOMPARE(TreeTestAccess::RowCount(tv), 0);
     for (const Node& n : all)
         QVERIFY(n.Removed());
     QVERIFY(keep.Removed());
@@ -389,13 +390,13 @@ void TstTreeNodes::rowIndexMatchesNaiveRecount() {
         std::erase_if(live, [](const Node& n) { return n.Removed(); });
         if (step % 10 == 0 || step > 2900) {
             const std::vector<Node> rows = naiveRows();
-            QCOMPARE(tv.RowCount(), int(rows.size()));
+            QCOMPARE(TreeTestAccess::RowCount(tv), int(rows.size()));
             for (int r = 0; r < int(rows.size()); ++r) {
-                QCOMPARE(tv.NodeAtRow(r), rows[std::size_t(r)]);
-                QCOMPARE(tv.RowOfNode(rows[std::size_t(r)]), r);
+                QCOMPARE(TreeTestAccess::NodeAtRow(tv, r), rows[std::size_t(r)]);
+                QCOMPARE(TreeTestAccess::RowOfNode(tv, rows[std::size_t(r)]), r);
             }
-            QVERIFY(tv.NodeAtRow(int(rows.size())).IsNothing());
-            QVERIFY(tv.CheckIndex());
+            QVERIFY(TreeTestAccess::NodeAtRow(tv, int(rows.size())).IsNothing());
+            QVERIFY(TreeTestAccess::CheckIndex(tv));
         }
     }
 }

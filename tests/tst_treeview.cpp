@@ -5,6 +5,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 
 #include <QEventLoop>
@@ -207,7 +208,7 @@ void TstTreeView::hitTesting() {
     QCOMPARE(f.tv->NodeAt(QPoint(5, h + h / 2)), f.N("b"));  // the whole row counts, left of the caption too
     QVERIFY(f.tv->NodeAt(QPoint(5, 3 * h + 1)).IsNothing()); // below the last row
     f.N("a").SetExpanded(true);
-    QCOMPARE(f.tv->RowCount(), 6);
+    QCOMPARE(TreeTestAccess::RowCount(*f.tv), 6);
     QCOMPARE(f.tv->NodeAt(QPoint(f.Label("a2").x(), 2 * h + 1)), f.N("a2"));
     // Children are indented one level: their caption starts one indent further right.
     QVERIFY(f.tv->VisualRect(f.N("a1")).left() > f.tv->VisualRect(f.N("a")).left());
@@ -263,7 +264,7 @@ void TstTreeView::clickOnButton() {
     QCOMPARE(f.rec->log, expected);
     QCOMPARE(f.N("a").Expanded(), !expandedBefore);
     QCOMPARE(f.tv->SelectedItem(), f.N("c")); // the button does not select
-    QCOMPARE(f.tv->RowCount(), expandedBefore ? 3 : 6);
+    QCOMPARE(TreeTestAccess::RowCount(*f.tv), expandedBefore ? 3 : 6);
 }
 
 void TstTreeView::cancelStopsTheChange_data() {
@@ -489,7 +490,7 @@ void TstTreeView::handlerDeletesTheEventsNode() {
     }
     QVERIFY(a.Removed());
     QVERIFY(a2.Removed());
-    QVERIFY(f.tv->CheckIndex());
+    QVERIFY(TreeTestAccess::CheckIndex(*f.tv));
     // The gesture ends cleanly: its last event is still raised, nothing names the removed node
     // after its removal, and the tree goes on working.
     if (gesture != "key")
@@ -605,7 +606,7 @@ void TstTreeView::wheelAndEnsureVisibleScroll() {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.vp(), &wheel);
     QCOMPARE(bar->value(), QApplication::wheelScrollLines());
-    QCOMPARE(f.tv->NodeAt(QPoint(30, 1)), f.tv->NodeAtRow(bar->value()));
+    QCOMPARE(f.tv->NodeAt(QPoint(30, 1)), TreeTestAccess::NodeAtRow(*f.tv, bar->value()));
     // EnsureVisible on a node in a collapsed branch, far below: the branch opens and it comes into view.
     const Node far = a.Children().Item(150);
     const Node hidden = f.N("b1");
@@ -661,14 +662,14 @@ void TstTreeView::noEventsOnceClosingBegan() {
     QTRY_VERIFY(tv->hasFocus());
     Recorder rec(*tv);
     QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      tv->VisualRect(tv->NodeAtRow(0)).center());
+                      tv->VisualRect(TreeTestAccess::NodeAtRow(*tv, 0)).center());
     QVERIFY(rec.log.contains("NodeClick(k)"));
     rec.log.clear();
     // While the form asks whether it may close, and while it goes, the tree raises nothing: not for
     // a click, not for the focus moving away, not for a key.
     form->onQueryUnload = [&] {
         QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tv->VisualRect(tv->NodeAtRow(0)).center());
+                          tv->VisualRect(TreeTestAccess::NodeAtRow(*tv, 0)).center());
         QTest::keyClick(tv, Qt::Key_Down);
         form->Window()->findChild<QLineEdit*>(QStringLiteral("other"))->setFocus();
         QCoreApplication::processEvents();

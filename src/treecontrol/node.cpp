@@ -5,6 +5,7 @@
 
 #include "platform/runtime/errors.h"
 #include "treecontrol/nodecolours.h"
+#include "treecontrol/treelayout.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 
@@ -292,7 +293,7 @@ NodeData* OwnerRecord(TreeView* tree, const Node& owner) {
     if (!tree)
         return nullptr;
     if (owner.IsNothing())
-        return tree->Model().Root();
+        return tree->Layout().Model().Root();
     if (owner.Removed() || owner.Tree() != tree)
         return nullptr;
     return owner.Data();
@@ -309,7 +310,7 @@ Node Nodes::Add(const Node& relative, int relationship, const QString& key, cons
     NodeData* owner = OwnerRecord(m_tree.data(), m_owner);
     if (!owner)
         FailRemoved();
-    TreeModel& model = m_tree->Model();
+    TreeModel& model = m_tree->Layout().Model();
     NodeData* parent = owner;
     std::size_t position = SIZE_MAX;
     if (!relative.IsNothing()) {
@@ -334,7 +335,7 @@ Node Nodes::Add(const Node& relative, int relationship, const QString& key, cons
 
 void Nodes::Clear() const {
     if (NodeData* owner = OwnerRecord(m_tree.data(), m_owner))
-        m_tree->Model().RemoveChildren(owner);
+        m_tree->Layout().Model().RemoveChildren(owner);
 }
 
 std::int32_t Nodes::Count() const {
@@ -343,7 +344,7 @@ std::int32_t Nodes::Count() const {
 }
 
 Node Nodes::Item(const QString& key) const {
-    NodeData* found = m_tree ? m_tree->Model().FindKey(key) : nullptr;
+    NodeData* found = m_tree ? m_tree->Layout().Model().FindKey(key) : nullptr;
     if (!found)
         throw RuntimeError(platform::kErrElementNotFound,
                            QStringLiteral("Element not found: no node has the key %1").arg(Quoted(key)));
@@ -353,7 +354,7 @@ Node Nodes::Item(const QString& key) const {
 Node Nodes::Item(std::int32_t position) const {
     NodeData* owner = OwnerRecord(m_tree.data(), m_owner);
     NodeData* found = owner && position >= 1
-                          ? m_tree->Model().ChildAt(owner, static_cast<std::size_t>(position - 1))
+                          ? m_tree->Layout().Model().ChildAt(owner, static_cast<std::size_t>(position - 1))
                           : nullptr;
     if (!found)
         throw RuntimeError(
@@ -363,7 +364,7 @@ Node Nodes::Item(std::int32_t position) const {
 }
 
 bool Nodes::Exists(const QString& key) const {
-    return m_tree && m_tree->Model().FindKey(key) != nullptr;
+    return m_tree && m_tree->Layout().Model().FindKey(key) != nullptr;
 }
 
 } // namespace ondo

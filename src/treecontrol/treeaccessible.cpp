@@ -232,7 +232,7 @@ QString TreeItemAccessible::text(QAccessible::Text t) const {
         return name;
     }
     case QAccessible::Description:
-        return QStringLiteral("level %1").arg(tree->Model().Depth(d) + 1);
+        return QStringLiteral("level %1").arg(tree->Layout().Model().Depth(d) + 1);
     default:
         return {};
     }
@@ -256,7 +256,7 @@ QAccessible::State TreeItemAccessible::state() const {
         return s;
     }
     NodeData* d = m_node.Data();
-    TreeModel& model = tree->Model();
+    TreeModel& model = tree->Layout().Model();
     s.selectable = true;
     s.focusable = true;
     s.selected = model.Selected() == d;
@@ -292,12 +292,12 @@ void* TreeItemAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 bool TreeItemAccessible::isSelected() const {
     TreeView* tree = Tree();
-    return tree && tree->Model().Selected() == m_node.Data();
+    return tree && tree->Layout().Model().Selected() == m_node.Data();
 }
 
 int TreeItemAccessible::rowIndex() const {
     TreeView* tree = Tree();
-    return tree ? tree->Model().RowOf(m_node.Data()) : -1;
+    return tree ? tree->Layout().Model().RowOf(m_node.Data()) : -1;
 }
 
 QAccessibleInterface* TreeItemAccessible::table() const {
@@ -380,7 +380,7 @@ void TreeAccessible::DropRemoved() const {
 
 void TreeAccessible::EvictOldest() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? tree->Model().Selected() : nullptr;
+    NodeData* selected = tree ? tree->Layout().Model().Selected() : nullptr;
     // Every cached row is in the order; the selection, put back at the end, is met at most once.
     for (std::size_t turns = m_order.size(); m_items.size() > kMaxCachedRows && turns > 0; --turns) {
         NodeData* oldest = m_order.front();
@@ -413,12 +413,12 @@ TreeItemAccessible* TreeAccessible::ItemFor(NodeData* node) const {
 
 int TreeAccessible::childCount() const {
     TreeView* tree = Tree();
-    return tree ? tree->RowCount() : 0;
+    return tree ? tree->Layout().Model().RowCount() : 0;
 }
 
 QAccessibleInterface* TreeAccessible::child(int index) const {
     TreeView* tree = Tree();
-    return tree ? ItemFor(tree->Model().NodeAtRow(index)) : nullptr;
+    return tree ? ItemFor(tree->Layout().Model().NodeAtRow(index)) : nullptr;
 }
 
 int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
@@ -426,7 +426,7 @@ int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
     TreeView* tree = Tree();
     if (!item || item->Table() != this || !tree || item->Data()->Has(kRemoved))
         return -1;
-    return tree->Model().RowOf(item->Data());
+    return tree->Layout().Model().RowOf(item->Data());
 }
 
 QAccessibleInterface* TreeAccessible::childAt(int x, int y) const {
@@ -443,8 +443,8 @@ QAccessibleInterface* TreeAccessible::focusChild() const {
     TreeView* tree = Tree();
     if (!tree || !tree->hasFocus())
         return nullptr;
-    NodeData* selected = tree->Model().Selected();
-    return selected && tree->Model().IsShown(selected) ? ItemFor(selected) : nullptr;
+    NodeData* selected = tree->Layout().Model().Selected();
+    return selected && tree->Layout().Model().IsShown(selected) ? ItemFor(selected) : nullptr;
 }
 
 QString TreeAccessible::text(QAccessible::Text t) const {
@@ -482,8 +482,8 @@ QAccessibleInterface* TreeAccessible::cellAt(int row, int column) const {
 
 std::int32_t TreeAccessible::SelectedRow() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? tree->Model().Selected() : nullptr;
-    return selected ? tree->Model().RowOf(selected) : -1;
+    NodeData* selected = tree ? tree->Layout().Model().Selected() : nullptr;
+    return selected ? tree->Layout().Model().RowOf(selected) : -1;
 }
 
 QList<QAccessibleInterface*> TreeAccessible::selectedCells() const {
@@ -506,7 +506,7 @@ bool TreeAccessible::isRowSelected(int row) const {
 
 bool TreeAccessible::selectRow(int row) {
     TreeView* tree = Tree();
-    NodeData* node = tree ? tree->Model().NodeAtRow(row) : nullptr;
+    NodeData* node = tree ? tree->Layout().Model().NodeAtRow(row) : nullptr;
     if (!node)
         return false;
     tree->Controller().SelectByUser(node);

@@ -5,6 +5,7 @@
 #include "treecontrol/treeaccessible.h"
 
 #include "treecontrol/treeaccessible_p.h"
+#include "treecontrol/treelayout.h"
 #include "treecontrol/treelistener.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
@@ -89,7 +90,7 @@ public:
     void SelectionChanged(NodeData* previous, NodeData* current) override {
         if (!QAccessible::isActive())
             return;
-        TreeModel& model = m_tree->Model();
+        TreeModel& model = m_tree->Layout().Model();
         if (previous && !previous->Has(kRemoved)) {
             const std::int32_t row = model.RowOf(previous);
             if (row >= 0)
@@ -106,7 +107,7 @@ public:
     void NodeChanged(NodeData* node, NodeChange change) override {
         if (!node || change == NodeChange::Looks || !QAccessible::isActive())
             return;
-        const std::int32_t row = m_tree->Model().RowOf(node);
+        const std::int32_t row = m_tree->Layout().Model().RowOf(node);
         if (row < 0)
             return;
         if (change == NodeChange::Caption) {
@@ -148,7 +149,7 @@ void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
             observer->focusPending = false;
             if (!tree->hasFocus())
                 return;
-            TreeModel& model = tree->Model();
+            TreeModel& model = tree->Layout().Model();
             NodeData* selected = model.Selected();
             const std::int32_t row = selected ? model.RowOf(selected) : -1;
             if (row >= 0)

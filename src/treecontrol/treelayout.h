@@ -76,6 +76,9 @@ public:
     TreeLayout(const TreeLayout&) = delete;
     TreeLayout& operator=(const TreeLayout&) = delete;
 
+    // The node store whose shown rows are laid out.
+    TreeModel& Model() const { return m_model; }
+
     // Settings and fonts; each recomputes the row height.
     void SetOptions(const LayoutOptions& options);
     const LayoutOptions& Options() const { return m_options; }

@@ -182,17 +182,11 @@ public:
     void SetEventsSuppressed(bool suppressed);
     bool EventsSuppressed() const;
 
-    // For tests and the accessibility layer: the shown rows.
-    int RowCount() const;
-    Node NodeAtRow(int row) const;
-    int RowOfNode(const Node& node) const;    // -1 when not shown
+    // The shown rows: their height, a node's caption box, and the node at a point.
     int RowHeight() const;                    // pixels
     QRect VisualRect(const Node& node) const; // viewport pixels; empty when not shown
     Node NodeAt(QPoint viewportPos) const;
-    // Recounts the shown rows from scratch and compares with the kept index (a test aid).
-    bool CheckIndex() const;
 
-    TreeModel& Model() const { return *m_model; }
     // The row layout: metrics, the scroll position in rows and each shown row's boxes.
     const TreeLayout& Layout() const;
     // The controller: what the user's gestures do (assistive technology acts through it).
