@@ -10,6 +10,7 @@
 #include "platform/controls/controls.h"
 #include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -161,21 +162,16 @@ private slots:
 
 // A window with a label leading to a tree of check boxes and item numbers:
 //   Fruit (Apple 1, Banana 2, Cherry 3 checked), Vegetables (Leek), Nuts.
-struct Window {
-    QWidget window;
+struct Window : treetest::TreeWindow {
     platform::Label* label;
-    TreeView* tree;
     platform::CommandButton* button;
     Node fruit, apple, banana, cherry, vegetables, leek, nuts;
 
-    Window() {
-        window.resize(300, 260);
+    Window() : TreeWindow(QSize(300, 260), QRect(4, 24, 280, 180)) {
         label = new platform::Label(&window); // the controls are owned by the window
         label->SetCaption(QStringLiteral(" &Global Colours and Checkboxes"));
         label->setGeometry(4, 4, 280, 17);
-        tree = new TreeView(&window);
         tree->SetName(QStringLiteral("tvwColours"));
-        tree->setGeometry(4, 24, 280, 180);
         tree->SetCheckboxes(true);
         tree->SetItemNumbering(true);
         button = new platform::CommandButton(&window);
@@ -185,18 +181,18 @@ struct Window {
         tree->SetTabIndex(1);
         button->SetTabIndex(2);
         platform::ApplyTabOrder({label, tree, button});
-        auto nodes = tree->GetNodes();
-        fruit = nodes.Add(Node(), 0, QStringLiteral("F"), QStringLiteral("Fruit"));
-        apple = fruit.Children().Add(Node(), 4, QStringLiteral("A"), QStringLiteral("Apple"));
-        banana = fruit.Children().Add(Node(), 4, QStringLiteral("B"), QStringLiteral("Banana"));
-        cherry = fruit.Children().Add(Node(), 4, QStringLiteral("C"), QStringLiteral("Cherry"));
+        using treetest::Add;
+        fruit = Add(*tree, QStringLiteral("F"), Node(), QStringLiteral("Fruit"));
+        apple = Add(*tree, QStringLiteral("A"), fruit, QStringLiteral("Apple"));
+        banana = Add(*tree, QStringLiteral("B"), fruit, QStringLiteral("Banana"));
+        cherry = Add(*tree, QStringLiteral("C"), fruit, QStringLiteral("Cherry"));
         apple.SetItemNumber(1);
         banana.SetItemNumber(2);
         cherry.SetItemNumber(3);
         cherry.SetChecked(true);
-        vegetables = nodes.Add(Node(), 0, QStringLiteral("V"), QStringLiteral("Vegetables"));
-        leek = vegetables.Children().Add(Node(), 4, QStringLiteral("L"), QStringLiteral("Leek"));
-        nuts = nodes.Add(Node(), 0, QStringLiteral("N"), QStringLiteral("Nuts"));
+        vegetables = Add(*tree, QStringLiteral("V"), Node(), QStringLiteral("Vegetables"));
+        leek = Add(*tree, QStringLiteral("L"), vegetables, QStringLiteral("Leek"));
+        nuts = Add(*tree, QStringLiteral("N"), Node(), QStringLiteral("Nuts"));
         window.show();
         // No window manager hands out the focus here: the window asks for it.
         window.activateWindow();

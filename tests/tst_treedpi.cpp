@@ -10,6 +10,7 @@
 #include "platform/gdi/imagelist.h"
 #include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -146,13 +147,14 @@ void tst_treedpi::BuildTree(TreeView& tree) {
     tree.SetColourSetting1(static_cast<std::int32_t>(platform::RGB(255, 0, 0)));
     tree.SetLineColor(platform::RGB(0, 0, 128));
     tree.resize(200, 140);
-    const Node alpha = tree.GetNodes().Add(Node(), 0, QStringLiteral("A"), QStringLiteral("Alpha"));
-    alpha.Children().Add(Node(), 4, QStringLiteral("B"), QStringLiteral("Beta"));
-    alpha.Children().Add(Node(), 4, QStringLiteral("G"), QStringLiteral("Gamma"));
+    using treetest::Add;
+    const Node alpha = Add(tree, QStringLiteral("A"), Node(), QStringLiteral("Alpha"));
+    Add(tree, QStringLiteral("B"), alpha, QStringLiteral("Beta"));
+    Add(tree, QStringLiteral("G"), alpha, QStringLiteral("Gamma"));
     alpha.SetExpanded(true);
-    const Node delta = tree.GetNodes().Add(Node(), 0, QStringLiteral("D"), QStringLiteral("Delta"));
-    delta.Children().Add(Node(), 4, QStringLiteral("E"), QStringLiteral("Epsilon"));
-    tree.GetNodes().Add(Node(), 0, QStringLiteral("O"), QStringLiteral("Omega")).SetChecked(true);
+    const Node delta = Add(tree, QStringLiteral("D"), Node(), QStringLiteral("Delta"));
+    Add(tree, QStringLiteral("E"), delta, QStringLiteral("Epsilon"));
+    Add(tree, QStringLiteral("O"), Node(), QStringLiteral("Omega")).SetChecked(true);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
 }
