@@ -110,7 +110,6 @@ class TreeLayout;
 class TreeController;
 struct TreeEvent;
 struct TreeViewState;
-struct LayoutOptions;
 struct NodeData;
 class RowCursor;
 
@@ -249,7 +248,6 @@ private:
     void UpdateMetrics();
     int VisibleRows() const;
     void SetTopRow(std::int32_t row);
-    void SetXOffset(int x);
     void ScrollToNode(NodeData* node);
     void NoteRowWidth(int right);
     // The layout's options and the controller's, as the settings give them.
