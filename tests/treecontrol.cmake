@@ -1,5 +1,6 @@
 # Tests of the tree-view control and the image-list control.
 tvd_add_test(tst_treenodes SOURCES tst_treenodes.cpp LIBS treecontrol)
+tvd_add_test(tst_treelayout SOURCES tst_treelayout.cpp LIBS treecontrol)
 tvd_add_test(tst_treeview SOURCES tst_treeview.cpp LIBS treecontrol)
 tvd_add_test(tst_treegallery SOURCES tst_treegallery.cpp LIBS treecontrol)
 tvd_add_test(tst_treefeatures SOURCES tst_treefeatures.cpp LIBS treecontrol)
@@ -11,19 +12,19 @@ tvd_add_test(tst_treedpi SOURCES tst_treedpi.cpp LIBS treecontrol)
 tvd_add_test(tst_treetheme SOURCES tst_treetheme.cpp LIBS treecontrol)
 
 # Accessibility is live only through the platform's bridge: these run on a virtual X server with
-# an accessibility bus (a11y/with_a11y_bus.sh), alone, since xvfb-run picks its display racily.
+# an accessibility bus (a11y/with_a11y_bus.sh), alone, since one bus per test keeps them apart.
 # tst_treeaccess reads the interfaces in-process; treeaccess_atspi reads a test window through
 # AT-SPI as a screen reader does (a11y/tree_atspi.py, Debian's python3 with python3-pyatspi).
-add_executable(tst_treeaccess tst_treeaccess.cpp)
-target_link_libraries(tst_treeaccess PRIVATE Qt6::Test treecontrol)
-set_target_properties(tst_treeaccess PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-add_test(NAME tst_treeaccess COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y/with_a11y_bus.sh $<TARGET_FILE:tst_treeaccess>)
+# In a sanitizer build, strict string checks would stop the X11 platform inside libxkbcommon-x11
+# (a buffer handed to strndup without a NUL); the later option wins.
+set(TVD_A11Y_PROPERTIES
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0;${TVD_TEST_LANG_UNSET}")
+tvd_add_test(tst_treeaccess SOURCES tst_treeaccess.cpp LIBS treecontrol
+             WRAPPER ${CMAKE_CURRENT_SOURCE_DIR}/a11y/with_a11y_bus.sh SERIAL PROPERTIES ${TVD_A11Y_PROPERTIES})
 add_executable(treeaccess_window a11y/treeaccess_window.cpp)
 target_link_libraries(treeaccess_window PRIVATE treecontrol)
 set_target_properties(treeaccess_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_test(NAME treeaccess_atspi
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y/run_atspi_test.sh $<TARGET_FILE:treeaccess_window>)
-# In a sanitizer build, strict string checks would stop the X11 platform inside libxkbcommon-x11
-# (a buffer handed to strndup without a NUL); the later option wins.
-set_tests_properties(tst_treeaccess treeaccess_atspi PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
-                     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+set_tests_properties(treeaccess_atspi PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}"
+                     ${TVD_A11Y_PROPERTIES})

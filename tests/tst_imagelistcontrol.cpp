@@ -35,7 +35,7 @@ int ErrorOf(const std::function<void()>& f) {
 
 } // namespace
 
-class TstImageListControl : public QObject {
+class tst_imagelistcontrol : public QObject {
     Q_OBJECT
 private slots:
     void eightDistinctImages();
@@ -43,7 +43,7 @@ private slots:
     void designSettings();
 };
 
-void TstImageListControl::eightDistinctImages() {
+void tst_imagelistcontrol::eightDistinctImages() {
     ImageListControl control;
     QCOMPARE(control.ImageCount(), std::int16_t(8));
     const platform::Handle h = control.hImageList();
@@ -67,7 +67,7 @@ void TstImageListControl::eightDistinctImages() {
     QVERIFY(!platform::DrawImageListImage(p, h, 8, QRect(0, 0, 16, 16))); // there is no ninth
 }
 
-void TstImageListControl::releasesItsImageList() {
+void tst_imagelistcontrol::releasesItsImageList() {
     platform::Handle h = 0;
     {
         ImageListControl control;
@@ -78,7 +78,7 @@ void TstImageListControl::releasesItsImageList() {
     QVERIFY(platform::ImageListImageSize(h).isEmpty());
 }
 
-void TstImageListControl::designSettings() {
+void tst_imagelistcontrol::designSettings() {
     ImageListControl control;
     const platform::Handle before = control.hImageList();
     // The stored design: the image data of another format leaves the built-in images in place.
@@ -118,5 +118,5 @@ void TstImageListControl::designSettings() {
     QCOMPARE(ErrorOf([&] { control.ReadProperties(wrongImages); }), int(platform::kErrTypeMismatch));
 }
 
-QTEST_MAIN(TstImageListControl)
+QTEST_MAIN(tst_imagelistcontrol)
 #include "tst_imagelistcontrol.moc"

@@ -8,7 +8,9 @@
 // Qt's accessibility is active; a recording update handler stands in for the bridge.
 
 #include "platform/controls/controls.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <vector>
 
 using ondo::Node;
+using ondo::TreeTestAccess;
 using ondo::TreeView;
 
 namespace {
@@ -159,21 +162,16 @@ private slots:
 
 // A window with a label leading to a tree of check boxes and item numbers:
 //   Fruit (Apple 1, Banana 2, Cherry 3 checked), Vegetables (Leek), Nuts.
-struct Window {
-    QWidget window;
+struct Window : treetest::TreeWindow {
     platform::Label* label;
-    TreeView* tree;
     platform::CommandButton* button;
     Node fruit, apple, banana, cherry, vegetables, leek, nuts;
 
-    Window() {
-        window.resize(300, 260);
+    Window() : TreeWindow(QSize(300, 260), QRect(4, 24, 280, 180)) {
         label = new platform::Label(&window); // the controls are owned by the window
         label->SetCaption(QStringLiteral(" &Global Colours and Checkboxes"));
         label->setGeometry(4, 4, 280, 17);
-        tree = new TreeView(&window);
         tree->SetName(QStringLiteral("tvwColours"));
-        tree->setGeometry(4, 24, 280, 180);
         tree->SetCheckboxes(true);
         tree->SetItemNumbering(true);
         button = new platform::CommandButton(&window);
@@ -183,25 +181,25 @@ struct Window {
         tree->SetTabIndex(1);
         button->SetTabIndex(2);
         platform::ApplyTabOrder({label, tree, button});
-        auto nodes = tree->GetNodes();
-        fruit = nodes.Add(Node(), 0, QStringLiteral("F"), QStringLiteral("Fruit"));
-        apple = fruit.Children().Add(Node(), 4, QStringLiteral("A"), QStringLiteral("Apple"));
-        banana = fruit.Children().Add(Node(), 4, QStringLiteral("B"), QStringLiteral("Banana"));
-        cherry = fruit.Children().Add(Node(), 4, QStringLiteral("C"), QStringLiteral("Cherry"));
+        using treetest::Add;
+        fruit = Add(*tree, QStringLiteral("F"), Node(), QStringLiteral("Fruit"));
+        apple = Add(*tree, QStringLiteral("A"), fruit, QStringLiteral("Apple"));
+        banana = Add(*tree, QStringLiteral("B"), fruit, QStringLiteral("Banana"));
+        cherry = Add(*tree, QStringLiteral("C"), fruit, QStringLiteral("Cherry"));
         apple.SetItemNumber(1);
         banana.SetItemNumber(2);
         cherry.SetItemNumber(3);
         cherry.SetChecked(true);
-        vegetables = nodes.Add(Node(), 0, QStringLiteral("V"), QStringLiteral("Vegetables"));
-        leek = vegetables.Children().Add(Node(), 4, QStringLiteral("L"), QStringLiteral("Leek"));
-        nuts = nodes.Add(Node(), 0, QStringLiteral("N"), QStringLiteral("Nuts"));
+        vegetables = Add(*tree, QStringLiteral("V"), Node(), QStringLiteral("Vegetables"));
+        leek = Add(*tree, QStringLiteral("L"), vegetables, QStringLiteral("Leek"));
+        nuts = Add(*tree, QStringLiteral("N"), Node(), QStringLiteral("Nuts"));
         window.show();
         // No window manager hands out the focus here: the window asks for it.
         window.activateWindow();
     }
     QAccessibleInterface* TreeIface() const { return Iface(tree); }
     QAccessibleInterface* Row(const Node& n) const {
-        const int row = tree->RowOfNode(n);
+        const int row = TreeTestAccess::RowOfNode(*tree, n);
         return row < 0 ? nullptr : TreeIface()->child(row);
     }
 };
@@ -307,7 +305,7 @@ void tst_treeaccess::rowStates() {
     if (setup.contains(QLatin1String("tall"))) {
         for (int i = 0; i < 40; ++i)
             w.tree->GetNodes().Add(Node(), 0, QString(), QStringLiteral("Filler %1").arg(i));
-        w.tree->NodeAtRow(w.tree->RowCount() - 1).EnsureVisible();
+        TreeTestAccess::NodeAtRow(*w.tree, TreeTestAccess::RowCount(*w.tree) - 1).EnsureVisible();
         QTRY_VERIFY(w.tree->VisualRect(w.nuts).bottom() < 0);
     }
     QAccessibleInterface* row = w.Row(w.tree->GetNodes().Item(node.left(1)));
@@ -484,7 +482,7 @@ void tst_treeaccess::cacheStaysBounded() {
     tree.resize(200, 200);
     for (int i = 0; i < 70000; ++i)
         tree.GetNodes().Add(Node(), 0, QString(), QStringLiteral("Row %1").arg(i));
-    tree.NodeAtRow(1).SetSelected(true);
+    TreeTestAccess::NodeAtRow(tree, 1).SetSelected(true);
     QAccessibleInterface* iface = Iface(&tree);
     const QAccessible::Id first = QAccessible::uniqueId(iface->child(0));
     const QAccessible::Id selected = QAccessible::uniqueId(iface->child(1));
@@ -577,7 +575,7 @@ void tst_treeaccess::notifications() {
     QCOMPARE(got.join(QStringLiteral(" | ")), seen.join(QStringLiteral(" | ")));
     // Each notification came after the change: the tree reported its new row count.
     if (!g_seen.empty() && g_seen.size() > from)
-        QCOMPARE(g_seen.back().rows, w.tree->RowCount());
+        QCOMPARE(g_seen.back().rows, TreeTestAccess::RowCount(*w.tree));
 }
 
 void tst_treeaccess::focusAnnouncesTheSelectedRow() {

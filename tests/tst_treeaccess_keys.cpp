@@ -6,6 +6,7 @@
 #include "platform/controls/controls.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/typeahead.h"
+#include "treetest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -56,11 +57,9 @@ struct FruitTree {
         const char* captions[] = {"Apple",  "apricot", "Banana",     "Blueberry",
                                   "Cherry", "Citrus",  "Sub-item 1", "Sub-item 2"};
         for (const char* c : captions)
-            tree.GetNodes().Add(Node(), 0, QString::fromLatin1(c), QString::fromLatin1(c));
-        tree.GetNodes()
-            .Item(QStringLiteral("Citrus"))
-            .Children()
-            .Add(Node(), 4, QStringLiteral("Cl"), QStringLiteral("Clementine"));
+            treetest::Add(tree, QString::fromLatin1(c));
+        treetest::Add(tree, QStringLiteral("Cl"), tree.GetNodes().Item(QStringLiteral("Citrus")),
+                      QStringLiteral("Clementine"));
         tree.resize(200, 200);
         tree.show();
         tree.setFocus();

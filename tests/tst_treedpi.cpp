@@ -8,7 +8,9 @@
 #include "platform/forms/screen.h"
 #include "platform/gdi/fileinfo.h"
 #include "platform/gdi/imagelist.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 
 using ondo::Node;
+using ondo::TreeTestAccess;
 using ondo::TreeView;
 
 namespace {
@@ -144,13 +147,14 @@ void tst_treedpi::BuildTree(TreeView& tree) {
     tree.SetColourSetting1(static_cast<std::int32_t>(platform::RGB(255, 0, 0)));
     tree.SetLineColor(platform::RGB(0, 0, 128));
     tree.resize(200, 140);
-    const Node alpha = tree.GetNodes().Add(Node(), 0, QStringLiteral("A"), QStringLiteral("Alpha"));
-    alpha.Children().Add(Node(), 4, QStringLiteral("B"), QStringLiteral("Beta"));
-    alpha.Children().Add(Node(), 4, QStringLiteral("G"), QStringLiteral("Gamma"));
+    using treetest::Add;
+    const Node alpha = Add(tree, QStringLiteral("A"), Node(), QStringLiteral("Alpha"));
+    Add(tree, QStringLiteral("B"), alpha, QStringLiteral("Beta"));
+    Add(tree, QStringLiteral("G"), alpha, QStringLiteral("Gamma"));
     alpha.SetExpanded(true);
-    const Node delta = tree.GetNodes().Add(Node(), 0, QStringLiteral("D"), QStringLiteral("Delta"));
-    delta.Children().Add(Node(), 4, QStringLiteral("E"), QStringLiteral("Epsilon"));
-    tree.GetNodes().Add(Node(), 0, QStringLiteral("O"), QStringLiteral("Omega")).SetChecked(true);
+    const Node delta = Add(tree, QStringLiteral("D"), Node(), QStringLiteral("Delta"));
+    Add(tree, QStringLiteral("E"), delta, QStringLiteral("Epsilon"));
+    Add(tree, QStringLiteral("O"), Node(), QStringLiteral("Omega")).SetChecked(true);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
 }
@@ -198,8 +202,8 @@ void tst_treedpi::treeShapesAreCrisp() {
     // Everything left of the captions - tree lines, expand buttons, check boxes - of the rows with
     // an empty box is a 2x enlargement of its 1x drawing, device pixel for device pixel.
     const QPoint origin = tree.viewport()->mapTo(&tree, QPoint(0, 0));
-    for (int row = 0; row < tree.RowCount() - 1; ++row) {
-        const Node node = tree.NodeAtRow(row);
+    for (int row = 0; row < TreeTestAccess::RowCount(tree) - 1; ++row) {
+        const Node node = TreeTestAccess::NodeAtRow(tree, row);
         const QRect label = tree.VisualRect(node).translated(origin);
         const QRect left(origin.x(), label.top(), label.left() - origin.x(), label.height());
         const QString difference = FirstDifference(Crop2x(twoX, left), Doubled(oneX, left));
@@ -216,7 +220,7 @@ void tst_treedpi::checkMarkInsideItsBox() {
     const QImage twoX = Grab2x(&tree);
     const QImage oneX = Render1x(&tree);
     const QPoint origin = tree.viewport()->mapTo(&tree, QPoint(0, 0));
-    const Node omega = tree.NodeAtRow(tree.RowCount() - 1);
+    const Node omega = TreeTestAccess::NodeAtRow(tree, TreeTestAccess::RowCount(tree) - 1);
     QVERIFY(omega.Checked());
     const QRect label = tree.VisualRect(omega).translated(origin);
     const QRect box =
@@ -242,7 +246,7 @@ void tst_treedpi::captionsAtDeviceResolution() {
     BuildTree(tree);
     const QImage twoX = Grab2x(&tree);
     const QPoint origin = tree.viewport()->mapTo(&tree, QPoint(0, 0));
-    const QRect label = tree.VisualRect(tree.NodeAtRow(0)).translated(origin);
+    const QRect label = tree.VisualRect(TreeTestAccess::NodeAtRow(tree, 0)).translated(origin);
     QVERIFY(HasDeviceDetail(twoX, label));
 }
 

@@ -4,6 +4,7 @@
 
 #include "treecontrol/dragseam.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QDrag>
 #include <QLineEdit>
@@ -42,78 +43,25 @@ int CountNear(const QImage& shot, const QRect& box, const QColor& colour, int to
     return n;
 }
 
-// A window with one tree, "a" (a1, a2), "b" (b1), "c", and another widget to take the focus.
-struct Fixture {
-    QStringList log; // first: the handlers write to it while the window goes away
-    QWidget window;
-    TreeView* tv;
-    QLineEdit* other;
+using treetest::EventRecorder;
 
-    Fixture() {
-        window.resize(340, 260);
-        tv = new TreeView(&window); // owned by the window
-        tv->setGeometry(10, 10, 300, 200);
-        tv->SetStyle(0);                // text only: nothing but the caption (and check box) on a row
-        other = new QLineEdit(&window); // owned by the window
-        other->setGeometry(10, 220, 100, 24);
-        const Node a = Add("a");
-        Add("a1", a);
-        Add("a2", a);
-        Add("b1", Add("b"));
-        Add("c");
-        window.show();
-        tv->setFocus();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("window not exposed");
-        QCoreApplication::processEvents();
-        connect();
-    }
+// A window with one tree, "a" (a1, a2), "b" (b1), "c", and another widget to take the focus; the
+// events of the features recorded with their arguments.
+struct Fixture : treetest::TreeWindow {
+    TreeView* tv = tree;
+    QLineEdit* other;
+    QStringList& log;
+
+    Fixture()
+        : TreeWindow(QSize(340, 260), QRect(10, 10, 300, 200)), other(new QLineEdit(&window)),
+          log(Populated()
+                  .Record(EventRecorder::Checks | EventRecorder::LabelEdits | EventRecorder::DragStart |
+                              EventRecorder::Drops | EventRecorder::Expansion,
+                          true)
+                  .log) {}
 
     Node Add(const char* key, const Node& parent = Node()) {
-        const Nodes c = parent.IsNothing() ? tv->GetNodes() : parent.Children();
-        return c.Add(Node(), tvwChild, QString::fromLatin1(key),
-                     QStringLiteral("IIII Caption ") + QLatin1String(key));
-    }
-    Node N(const char* key) const { return tv->GetNodes().Item(QString::fromLatin1(key)); }
-    QWidget* vp() const { return tv->viewport(); }
-    QRect Row(const char* key) const {
-        const QRect label = tv->VisualRect(N(key));
-        return QRect(0, label.top(), vp()->width(), label.height());
-    }
-    QImage Shot() const { return vp()->grab().toImage(); }
-
-    void connect() {
-        auto name = [](const Node& n) {
-            return n.IsNothing() ? QStringLiteral("none") : n.Key();
-        };
-        QObject::connect(tv, &TreeView::NodeCheck, tv, [this, name](const Node& n) {
-            log << QStringLiteral("NodeCheck(%1,%2)").arg(name(n), n.Checked() ? "True" : "False");
-        });
-        QObject::connect(tv, &TreeView::BeforeLabelEdit, tv, [this, name](const Node& n, bool& cancel) {
-            log << QStringLiteral("BeforeLabelEdit(%1,%2)").arg(name(n), cancel ? "True" : "False");
-        });
-        QObject::connect(
-            tv, &TreeView::AfterLabelEdit, tv, [this, name](const Node& n, QString& s, bool& cancel) {
-                log << QStringLiteral("AfterLabelEdit(%1,%2,%3)").arg(name(n), s, cancel ? "True" : "False");
-            });
-        QObject::connect(tv, &TreeView::OLEStartDrag, tv, [this](QMimeData* data, std::int32_t& effects) {
-            log << QStringLiteral("OLEStartDrag(%1,%2)").arg(data ? data->text() : "no data").arg(effects);
-        });
-        QObject::connect(tv, &TreeView::DragDropRequest, tv,
-                         [this, name](QMimeData* data, const Node& n, bool above, std::int32_t hit) {
-                             log << QStringLiteral("DragDropRequest(%1,%2,%3,%4)")
-                                        .arg(data ? data->text() : "no data", name(n),
-                                             above ? "True" : "False")
-                                        .arg(hit);
-                         });
-        QObject::connect(tv, &TreeView::BeforeExpand, tv,
-                         [this, name](const Node& n, bool&) { log << "BeforeExpand(" + name(n) + ")"; });
-        QObject::connect(tv, &TreeView::Expand, tv,
-                         [this, name](const Node& n) { log << "Expand(" + name(n) + ")"; });
-        QObject::connect(tv, &TreeView::BeforeCollapse, tv,
-                         [this, name](const Node& n, bool&) { log << "BeforeCollapse(" + name(n) + ")"; });
-        QObject::connect(tv, &TreeView::Collapse, tv,
-                         [this, name](const Node& n) { log << "Collapse(" + name(n) + ")"; });
+        return TreeWindow::Add(key, parent, QStringLiteral("IIII Caption "));
     }
 
     // Drags over the tree as the window system would deliver it.
@@ -128,6 +76,19 @@ struct Fixture {
         QDropEvent drop(p, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp(), &drop);
     }
+
+private:
+    TreeWindow& Populated() {
+        tv->SetStyle(0);                      // text only: nothing but the caption (and check box) on a row
+        other->setGeometry(10, 220, 100, 24); // owned by the window
+        const Node a = Add("a");
+        Add("a1", a);
+        Add("a2", a);
+        Add("b1", Add("b"));
+        Add("c");
+        Show();
+        return *this;
+    }
 };
 
 // Installs a drag runner for the life of the guard.
@@ -138,7 +99,7 @@ struct DragRunnerGuard {
 
 } // namespace
 
-class TstTreeFeatures : public QObject {
+class tst_treefeatures : public QObject {
     Q_OBJECT
 private slots:
     void coloursPaintedInEachState_data();
@@ -159,7 +120,7 @@ private slots:
     void infoTipForCutOffCaptions();
 };
 
-void TstTreeFeatures::coloursPaintedInEachState_data() {
+void tst_treefeatures::coloursPaintedInEachState_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("noCustomDraw");
     QTest::addColumn<OleColor>("back");
@@ -177,7 +138,7 @@ void TstTreeFeatures::coloursPaintedInEachState_data() {
         << "normal" << true << OleColor(0x80000005) << OleColor(0x80000008);
 }
 
-void TstTreeFeatures::coloursPaintedInEachState() {
+void tst_treefeatures::coloursPaintedInEachState() {
     QFETCH(QString, state);
     QFETCH(bool, noCustomDraw);
     QFETCH(OleColor, back);
@@ -229,7 +190,7 @@ void TstTreeFeatures::coloursPaintedInEachState() {
              *platform::ResolveColour(f.tv->BackColor(), &f.tv->palette()));
 }
 
-void TstTreeFeatures::optionABoldAndOptionBNoBox() {
+void tst_treefeatures::optionABoldAndOptionBNoBox() {
     Fixture f;
     const int plainWidth = f.tv->VisualRect(f.N("a")).width();
     f.N("a").SetOptionA(true);
@@ -242,9 +203,10 @@ void TstTreeFeatures::optionABoldAndOptionBNoBox() {
     f.tv->SetColourSetting1(0x000000FF); // box frames in pure red
     f.N("b").SetOptionB(true);
     const QImage shot = f.Shot();
+    // Left of the caption: where the box is drawn, or its room is kept.
     auto boxArea = [&](const char* key) {
-        const QRect label = f.tv->VisualRect(f.N(key));
-        return QRect(0, label.top(), label.left(), label.height());
+        const treetest::RowBoxes g = f.Boxes(key);
+        return QRect(0, g.row.top(), g.label.left(), g.row.height());
     };
     QVERIFY(CountNear(shot, boxArea("a"), Qt::red, 16) > 20);
     QCOMPARE(CountNear(shot, boxArea("b"), Qt::red, 16), 0);
@@ -252,14 +214,13 @@ void TstTreeFeatures::optionABoldAndOptionBNoBox() {
     QCOMPARE(f.tv->VisualRect(f.N("b")).left(), f.tv->VisualRect(f.N("c")).left());
 }
 
-void TstTreeFeatures::checkBoxes() {
+void tst_treefeatures::checkBoxes() {
     Fixture f;
     f.tv->SetCheckboxes(true);
     f.tv->SetColourSetting2(0x00FF0000); // check marks in pure blue
     f.N("b").SetOptionB(true);
     auto box = [&](const char* key) {
-        const QRect label = f.tv->VisualRect(f.N(key));
-        return QPoint(label.left() - 10, label.center().y());
+        return f.Boxes(key).check.center();
     };
     QTest::mouseClick(f.vp(), Qt::LeftButton, Qt::NoModifier, box("a"));
     QCOMPARE(f.log, QStringList({"NodeCheck(a,True)"}));
@@ -285,7 +246,7 @@ void TstTreeFeatures::checkBoxes() {
     QCOMPARE(f.log, QStringList());
 }
 
-void TstTreeFeatures::labelEdit_data() {
+void tst_treefeatures::labelEdit_data() {
     QTest::addColumn<QString>("flow");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("caption");
@@ -308,7 +269,7 @@ void TstTreeFeatures::labelEdit_data() {
     QTest::newRow("labeledit off") << "off" << QStringList{} << old;
 }
 
-void TstTreeFeatures::labelEdit() {
+void tst_treefeatures::labelEdit() {
     QFETCH(QString, flow);
     QFETCH(QStringList, events);
     QFETCH(QString, caption);
@@ -348,7 +309,7 @@ void TstTreeFeatures::labelEdit() {
         QTRY_VERIFY(f.tv->hasFocus()); // the focus goes back to the tree
 }
 
-void TstTreeFeatures::secondClickOnSelectedCaptionEdits() {
+void tst_treefeatures::secondClickOnSelectedCaptionEdits() {
     Fixture f;
     f.tv->SetLabelEdit(true);
     const QPoint p = f.tv->VisualRect(f.N("c")).center();
@@ -359,7 +320,7 @@ void TstTreeFeatures::secondClickOnSelectedCaptionEdits() {
     QCOMPARE(f.log, QStringList({"BeforeLabelEdit(c,False)"}));
 }
 
-void TstTreeFeatures::dragStartsWithTheAllowedEffects_data() {
+void tst_treefeatures::dragStartsWithTheAllowedEffects_data() {
     QTest::addColumn<int>("handlerEffects"); // -1: the handler leaves the value
     QTest::addColumn<int>("actions");
     QTest::newRow("default: copy and move") << -1 << int(Qt::CopyAction | Qt::MoveAction);
@@ -367,7 +328,7 @@ void TstTreeFeatures::dragStartsWithTheAllowedEffects_data() {
     QTest::newRow("none: no drag") << 0 << 0;
 }
 
-void TstTreeFeatures::dragStartsWithTheAllowedEffects() {
+void tst_treefeatures::dragStartsWithTheAllowedEffects() {
     QFETCH(int, handlerEffects);
     QFETCH(int, actions);
     Fixture f;
@@ -398,7 +359,7 @@ void TstTreeFeatures::dragStartsWithTheAllowedEffects() {
     QCOMPARE(f.N("b").Parent(), Node());
 }
 
-void TstTreeFeatures::dropRaisesDragDropRequest_data() {
+void tst_treefeatures::dropRaisesDragDropRequest_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("event");
     QTest::newRow("upper half of a caption") << "upper"
@@ -411,7 +372,7 @@ void TstTreeFeatures::dropRaisesDragDropRequest_data() {
                                         << "DragDropRequest(dragged,none,False,1)";
 }
 
-void TstTreeFeatures::dropRaisesDragDropRequest() {
+void tst_treefeatures::dropRaisesDragDropRequest() {
     QFETCH(QString, where);
     QFETCH(QString, event);
     Fixture f;
@@ -419,23 +380,23 @@ void TstTreeFeatures::dropRaisesDragDropRequest() {
     f.N("a").SetExpanded(true);
     QMimeData data;
     data.setText(QStringLiteral("dragged"));
-    const QRect c = f.tv->VisualRect(f.N("c"));
-    const QRect a1 = f.tv->VisualRect(f.N("a1"));
+    const treetest::RowBoxes c = f.Boxes("c");
+    const treetest::RowBoxes a1 = f.Boxes("a1");
     QPoint p;
     if (where == "upper")
-        p = QPoint(c.center().x(), c.top() + 2);
+        p = QPoint(c.label.center().x(), c.row.top() + 2);
     else if (where == "indent")
-        p = QPoint(a1.left() - 4, a1.bottom() - 2);
+        p = QPoint(a1.contentLeft - 4, a1.row.bottom() - 2);
     else if (where == "right")
-        p = QPoint(c.right() + 30, c.bottom() - 1);
+        p = QPoint(c.Text().right() + 30, c.row.bottom() - 1);
     else
-        p = QPoint(20, c.bottom() + 3 * f.tv->RowHeight());
+        p = QPoint(20, c.row.bottom() + 3 * f.tv->RowHeight());
     f.Drop(p, &data);
     QCOMPARE(f.log, QStringList({event}));
     QCOMPARE(f.tv->GetNodes().Count(), 3); // the control moves nothing
 }
 
-void TstTreeFeatures::dragAutoExpand() {
+void tst_treefeatures::dragAutoExpand() {
     Fixture f;
     f.tv->SetOleDropMode(1);
     f.tv->SetDragAutoExpand(-1);
@@ -447,7 +408,7 @@ void TstTreeFeatures::dragAutoExpand() {
     QApplication::sendEvent(f.vp(), &leave);
 }
 
-void TstTreeFeatures::historyStyle() {
+void tst_treefeatures::historyStyle() {
     Fixture f;
     f.tv->SetHistoryStyle(true);
     f.tv->SetStyle(7); // lines and buttons are not drawn whatever the style
@@ -475,7 +436,7 @@ void TstTreeFeatures::historyStyle() {
     QVERIFY(!f.tv->HistoryStyle());
 }
 
-void TstTreeFeatures::singleSelExpandsAndCollapses() {
+void tst_treefeatures::singleSelExpandsAndCollapses() {
     Fixture f;
     f.tv->SetSingleSel(true);
     const Node a = f.N("a");
@@ -490,7 +451,7 @@ void TstTreeFeatures::singleSelExpandsAndCollapses() {
     QVERIFY(f.N("b").Expanded());
 }
 
-void TstTreeFeatures::itemNumbersDrawn() {
+void tst_treefeatures::itemNumbersDrawn() {
     Fixture f;
     f.tv->SetColourSetting3(0x00FF0000); // item numbers in pure blue
     f.N("b").SetItemNumber(42);
@@ -508,7 +469,7 @@ void TstTreeFeatures::itemNumbersDrawn() {
     QCOMPARE(afterCaption(f.Shot()), 0);
 }
 
-void TstTreeFeatures::infoTipForCutOffCaptions() {
+void tst_treefeatures::infoTipForCutOffCaptions() {
     Fixture f;
     f.tv->SetDemoOption(true);
     const Node longNode =
@@ -527,5 +488,5 @@ void TstTreeFeatures::infoTipForCutOffCaptions() {
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 
-QTEST_MAIN(TstTreeFeatures)
+QTEST_MAIN(tst_treefeatures)
 #include "tst_treefeatures.moc"

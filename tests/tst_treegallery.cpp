@@ -102,13 +102,13 @@ void Populate(TreeView& tv, int tree, int index, int& seed) {
 
 } // namespace
 
-class TstTreeGallery : public QObject {
+class tst_treegallery : public QObject {
     Q_OBJECT
 private slots:
     void fourKindsOfTree();
 };
 
-void TstTreeGallery::fourKindsOfTree() {
+void tst_treegallery::fourKindsOfTree() {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tree gallery"));
     ImageListControl images;
@@ -170,5 +170,5 @@ void TstTreeGallery::fourKindsOfTree() {
     QCOMPARE(at(1, QPoint(trees[1]->viewport()->width() - 3, y)), QColor(Qt::black));
 }
 
-QTEST_MAIN(TstTreeGallery)
+QTEST_MAIN(tst_treegallery)
 #include "tst_treegallery.moc"

@@ -4,7 +4,9 @@
 
 #include "platform/forms/screen.h"
 #include "platform/runtime/errors.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -24,12 +26,13 @@ int ErrorOf(const std::function<void()>& f) {
     return 0;
 }
 
+// A root node, or a child of `parent`, with a key and a caption (the key when none is given).
 Node AddRoot(TreeView& tv, const QString& key, const QString& text = {}) {
-    return tv.GetNodes().Add(Node(), tvwFirst, key, text.isEmpty() ? key : text);
+    return treetest::Add(tv, key, Node(), text);
 }
 
 Node AddChild(const Node& parent, const QString& key, const QString& text = {}) {
-    return parent.Children().Add(Node(), tvwChild, key, text.isEmpty() ? key : text);
+    return treetest::Add(*parent.Tree(), key, parent, text);
 }
 
 QStringList Keys(const Nodes& nodes) {
@@ -41,7 +44,7 @@ QStringList Keys(const Nodes& nodes) {
 
 } // namespace
 
-class TstTreeNodes : public QObject {
+class tst_treenodes : public QObject {
     Q_OBJECT
 private slots:
     void addAppendsToItsCollection_data();
@@ -63,7 +66,7 @@ private slots:
     void moveRejectsNegativeSizes();
 };
 
-void TstTreeNodes::addAppendsToItsCollection_data() {
+void tst_treenodes::addAppendsToItsCollection_data() {
     QTest::addColumn<int>("relationship");
     QTest::addColumn<bool>("withRelative");
     QTest::addColumn<QStringList>("expected");
@@ -77,7 +80,7 @@ void TstTreeNodes::addAppendsToItsCollection_data() {
     QTest::newRow("child") << 4 << true << QStringList{"a", "b", "c"};
 }
 
-void TstTreeNodes::addAppendsToItsCollection() {
+void tst_treenodes::addAppendsToItsCollection() {
     QFETCH(int, relationship);
     QFETCH(bool, withRelative);
     QFETCH(QStringList, expected);
@@ -92,10 +95,10 @@ void TstTreeNodes::addAppendsToItsCollection() {
         QCOMPARE(n.Parent(), b);
         QCOMPARE(b.Children().Count(), 1);
     }
-    QVERIFY(tv.CheckIndex());
+    QVERIFY(TreeTestAccess::CheckIndex(tv));
 }
 
-void TstTreeNodes::addRejectsBadArguments() {
+void tst_treenodes::addRejectsBadArguments() {
     TreeView tv;
     const Node a = AddRoot(tv, "a");
     QCOMPARE(ErrorOf([&] { tv.GetNodes().Add(Node(), 5, "x", "x"); }), int(platform::kErrInvalidCall));
@@ -111,7 +114,7 @@ void TstTreeNodes::addRejectsBadArguments() {
     QCOMPARE(tv.GetNodes().Item(1), a);
 }
 
-void TstTreeNodes::keysAreTreeWideAndFirstAddedWins() {
+void tst_treenodes::keysAreTreeWideAndFirstAddedWins() {
     TreeView tv;
     const Node top = AddRoot(tv, "1TOP");
     const Node sub = AddChild(top, "1SUB3");
@@ -154,7 +157,7 @@ void TstTreeNodes::keysAreTreeWideAndFirstAddedWins() {
     QCOMPARE(tv.GetNodes().Item("dup").Text(), QStringLiteral("again"));
 }
 
-void TstTreeNodes::keysOfAnyContent_data() {
+void tst_treenodes::keysOfAnyContent_data() {
     QTest::addColumn<QString>("key");
     QTest::newRow("blank") << QStringLiteral(" ");
     QTest::newRow("nul inside") << QString(QStringLiteral("a\0b")).append(QChar(0)).append(QLatin1Char('c'));
@@ -165,7 +168,7 @@ void TstTreeNodes::keysOfAnyContent_data() {
     QTest::newRow("markup") << QStringLiteral("<b>&amp;</b>");
 }
 
-void TstTreeNodes::keysOfAnyContent() {
+void tst_treenodes::keysOfAnyContent() {
     QFETCH(QString, key);
     TreeView tv;
     const Node n = AddRoot(tv, key, QStringLiteral("caption"));
@@ -182,7 +185,7 @@ void TstTreeNodes::keysOfAnyContent() {
     }
 }
 
-void TstTreeNodes::deleteAndClearRemoveWholeSubtrees() {
+void tst_treenodes::deleteAndClearRemoveWholeSubtrees() {
     TreeView tv;
     const Node top = AddRoot(tv, "top");
     std::vector<Node> all{top};
@@ -207,11 +210,11 @@ void TstTreeNodes::deleteAndClearRemoveWholeSubtrees() {
     QCOMPARE(top.Children().Count(), 0);
     QVERIFY(!top.Removed());
     QVERIFY(!tv.GetNodes().Exists("s1c1"));
-    QVERIFY(tv.CheckIndex());
+    QVERIFY(TreeTestAccess::CheckIndex(tv));
 
     tv.GetNodes().Clear();
     QCOMPARE(tv.GetNodes().Count(), 0);
-    QCOMPARE(tv.RowCount(), 0);
+    QCOMPARE(TreeTestAccess::RowCount(tv), 0);
     for (const Node& n : all)
         QVERIFY(n.Removed());
     QVERIFY(keep.Removed());
@@ -219,7 +222,7 @@ void TstTreeNodes::deleteAndClearRemoveWholeSubtrees() {
     QCOMPARE(tv.GetNodes().Count(), 0);
 }
 
-void TstTreeNodes::removedNodeStaysSafe() {
+void tst_treenodes::removedNodeStaysSafe() {
     TreeView tv;
     const Node top = AddRoot(tv, "top", "Top caption");
     const Node child = AddChild(top, "child", "Child caption");
@@ -278,7 +281,7 @@ void TstTreeNodes::removedNodeStaysSafe() {
     QCOMPARE(ErrorOf([] { Node().Text(); }), int(platform::kErrObjectRequired));
 }
 
-void TstTreeNodes::nodesOutliveTheirTree() {
+void tst_treenodes::nodesOutliveTheirTree() {
     Node kept;
     Nodes children;
     {
@@ -295,7 +298,7 @@ void TstTreeNodes::nodesOutliveTheirTree() {
     QCOMPARE(ErrorOf([&] { children.Add(Node(), tvwChild, "x", "x"); }), int(platform::kErrNodeRemoved));
 }
 
-void TstTreeNodes::selection() {
+void tst_treenodes::selection() {
     TreeView tv;
     QVERIFY(tv.SelectedItem().IsNothing());
     const Node a = AddRoot(tv, "a");
@@ -319,7 +322,7 @@ void TstTreeNodes::selection() {
     QVERIFY(tv.SelectedItem().IsNothing());
 }
 
-void TstTreeNodes::formattingReadsBack() {
+void tst_treenodes::formattingReadsBack() {
     TreeView tv;
     const Node n = AddRoot(tv, "n");
     // Unset colours read as the tree's.
@@ -346,7 +349,7 @@ void TstTreeNodes::formattingReadsBack() {
     QCOMPARE(tv.ColourSetting3(), 0);
 }
 
-void TstTreeNodes::rowIndexMatchesNaiveRecount() {
+void tst_treenodes::rowIndexMatchesNaiveRecount() {
     // Random inserts, removals, expands and collapses; after each step the kept row index must
     // agree with a walk over the tree, both ways (row -> node and node -> row).
     TreeView tv;
@@ -389,18 +392,18 @@ void TstTreeNodes::rowIndexMatchesNaiveRecount() {
         std::erase_if(live, [](const Node& n) { return n.Removed(); });
         if (step % 10 == 0 || step > 2900) {
             const std::vector<Node> rows = naiveRows();
-            QCOMPARE(tv.RowCount(), int(rows.size()));
+            QCOMPARE(TreeTestAccess::RowCount(tv), int(rows.size()));
             for (int r = 0; r < int(rows.size()); ++r) {
-                QCOMPARE(tv.NodeAtRow(r), rows[std::size_t(r)]);
-                QCOMPARE(tv.RowOfNode(rows[std::size_t(r)]), r);
+                QCOMPARE(TreeTestAccess::NodeAtRow(tv, r), rows[std::size_t(r)]);
+                QCOMPARE(TreeTestAccess::RowOfNode(tv, rows[std::size_t(r)]), r);
             }
-            QVERIFY(tv.NodeAtRow(int(rows.size())).IsNothing());
-            QVERIFY(tv.CheckIndex());
+            QVERIFY(TreeTestAccess::NodeAtRow(tv, int(rows.size())).IsNothing());
+            QVERIFY(TreeTestAccess::CheckIndex(tv));
         }
     }
 }
 
-void TstTreeNodes::propertyBagAppliesKeysInOrder() {
+void tst_treenodes::propertyBagAppliesKeysInOrder() {
     TreeView tv;
     PropertyBag bag;
     bag.Set("_extentx", 4683)
@@ -443,7 +446,7 @@ void TstTreeNodes::propertyBagAppliesKeysInOrder() {
     QCOMPARE(tv.height(), qRound(5741 * 1440.0 / 2540.0 / platform::TwipsPerPixelY()));
 }
 
-void TstTreeNodes::propertyBagRejectsWrongTypes_data() {
+void tst_treenodes::propertyBagRejectsWrongTypes_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<PropertyValue>("value");
     QTest::addColumn<int>("error");
@@ -463,7 +466,7 @@ void TstTreeNodes::propertyBagRejectsWrongTypes_data() {
         << "forecolor" << PropertyValue(std::int32_t(0x01000000)) << int(platform::kErrInvalidProperty);
 }
 
-void TstTreeNodes::propertyBagRejectsWrongTypes() {
+void tst_treenodes::propertyBagRejectsWrongTypes() {
     QFETCH(QString, key);
     QFETCH(PropertyValue, value);
     QFETCH(int, error);
@@ -476,7 +479,7 @@ void TstTreeNodes::propertyBagRejectsWrongTypes() {
     QVERIFY(!tv.Checkboxes());
 }
 
-void TstTreeNodes::moveRejectsNegativeSizes_data() {
+void tst_treenodes::moveRejectsNegativeSizes_data() {
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
     QTest::addColumn<bool>("fails");
@@ -486,7 +489,7 @@ void TstTreeNodes::moveRejectsNegativeSizes_data() {
     QTest::newRow("ordinary") << 900.0 << 750.0 << false;
 }
 
-void TstTreeNodes::moveRejectsNegativeSizes() {
+void tst_treenodes::moveRejectsNegativeSizes() {
     QFETCH(double, width);
     QFETCH(double, height);
     QFETCH(bool, fails);
@@ -505,5 +508,5 @@ void TstTreeNodes::moveRejectsNegativeSizes() {
     }
 }
 
-QTEST_MAIN(TstTreeNodes)
+QTEST_MAIN(tst_treenodes)
 #include "tst_treenodes.moc"

@@ -5,6 +5,7 @@
 
 #include "platform/controls/controls.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -87,24 +88,20 @@ private slots:
 
 // A form like the program's: a label in button shadow over a tree in the system colours, with a
 // plain node, a selected one, one with an item number, and one in the program's fixed colours.
-struct ThemeForm {
-    QWidget form;
+struct ThemeForm : treetest::TreeWindow {
+    QWidget& form = window;
     platform::Label* label;
-    TreeView* tree;
     platform::CommandButton* button;
     Node plain, fixedBack, fixedBoth, numbered, selected;
 
-    ThemeForm() {
-        form.resize(320, 240);
+    ThemeForm() : TreeWindow(QSize(320, 240), QRect(4, 24, 300, 170)) {
         label = new platform::Label(&form); // owned by the form
         label->SetCaption(QStringLiteral(" History Style"));
         label->SetBackColor(SystemColour(platform::COLOR_BTNSHADOW));
         label->setGeometry(4, 4, 300, 17);
-        tree = new TreeView(&form); // owned by the form
-        tree->setGeometry(4, 24, 300, 170);
         tree->SetItemNumbering(true);
         auto add = [this](const char* key, const char* text) {
-            return tree->GetNodes().Add(Node(), 0, QString::fromLatin1(key), QString::fromLatin1(text));
+            return treetest::Add(*tree, QString::fromLatin1(key), Node(), QString::fromLatin1(text));
         };
         plain = add("P", "Plain caption WWW");
         fixedBack = add("B", "Fixed back WWW");

@@ -5,7 +5,9 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
+#include "treetest.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -21,121 +23,30 @@ using namespace ondo;
 
 namespace {
 
-QString Name(const Node& n) {
-    return n.IsNothing() ? QStringLiteral("none") : n.Key();
-}
+using treetest::EventRecorder;
+using treetest::Twips;
 
-QString Twips(QPoint p) {
-    return QStringLiteral("%1,%2")
-        .arg(double(float(p.x() * platform::TwipsPerPixelX())))
-        .arg(double(float(p.y() * platform::TwipsPerPixelY())));
-}
+// What these tests follow: the gestures, expansion, check marks and the start of a drag.
+constexpr unsigned kRecorded =
+    EventRecorder::Gestures | EventRecorder::Expansion | EventRecorder::Checks | EventRecorder::DragStart;
 
-// Writes every event of a tree as one line, its arguments in order.
-class Recorder : public QObject {
-public:
-    QStringList log;
+// A window with one tree: "a" (children a1, a2, a3), "b" (child b1), "c"; every gesture's events
+// recorded.
+struct Fixture : treetest::TreeWindow {
+    TreeView* tv = tree;
 
-    explicit Recorder(TreeView& tv) {
-        auto mouse = [this](const char* name) {
-            return [this, name](std::int16_t& b, std::int16_t& s, float& x, float& y) {
-                log << QStringLiteral("%1(%2,%3,%4,%5)")
-                           .arg(QLatin1String(name))
-                           .arg(b)
-                           .arg(s)
-                           .arg(double(x))
-                           .arg(double(y));
-            };
-        };
-        connect(&tv, &TreeView::MouseDown, this, mouse("MouseDown"));
-        connect(&tv, &TreeView::MouseUp, this, mouse("MouseUp"));
-        connect(&tv, &TreeView::MouseMove, this,
-                [this](std::int16_t& b, std::int16_t& s, float& x, float& y) {
-                    if (recordMoves)
-                        log << QStringLiteral("MouseMove(%1,%2,%3,%4)")
-                                   .arg(b)
-                                   .arg(s)
-                                   .arg(double(x))
-                                   .arg(double(y));
-                });
-        auto node = [this](const char* name) {
-            return [this, name](const Node& n) {
-                log << QStringLiteral("%1(%2)").arg(QLatin1String(name), Name(n));
-            };
-        };
-        auto cancellable = [this](const char* name) {
-            return [this, name](const Node& n, bool& cancel) {
-                log << QStringLiteral("%1(%2)").arg(QLatin1String(name), Name(n));
-                cancel = cancelNext;
-            };
-        };
-        connect(&tv, &TreeView::NodeClick, this, node("NodeClick"));
-        connect(&tv, &TreeView::NodeDblClick, this, node("NodeDblClick"));
-        connect(&tv, &TreeView::NodeRightClick, this, node("NodeRightClick"));
-        connect(&tv, &TreeView::NodeCheck, this, node("NodeCheck"));
-        connect(&tv, &TreeView::Expand, this, node("Expand"));
-        connect(&tv, &TreeView::Collapse, this, node("Collapse"));
-        connect(&tv, &TreeView::BeforeExpand, this, cancellable("BeforeExpand"));
-        connect(&tv, &TreeView::BeforeCollapse, this, cancellable("BeforeCollapse"));
-        connect(&tv, &TreeView::Click, this, [this] { log << QStringLiteral("Click"); });
-        connect(&tv, &TreeView::DblClick, this, [this] { log << QStringLiteral("DblClick"); });
-        connect(&tv, &TreeView::GotFocus, this, [this] { log << QStringLiteral("GotFocus"); });
-        connect(&tv, &TreeView::LostFocus, this, [this] { log << QStringLiteral("LostFocus"); });
-        connect(&tv, &TreeView::SelectedNodeChanged, this, [this, &tv] {
-            log << QStringLiteral("SelectedNodeChanged(%1)").arg(Name(tv.SelectedItem()));
-        });
-        connect(&tv, &TreeView::KeyDown, this, [this](std::int16_t& code, std::int16_t& shift) {
-            log << QStringLiteral("KeyDown(%1,%2)").arg(code).arg(shift);
-            if (swallowKeys)
-                code = 0;
-        });
-        connect(&tv, &TreeView::KeyPress, this,
-                [this](std::int16_t& ascii) { log << QStringLiteral("KeyPress(%1)").arg(ascii); });
-        connect(&tv, &TreeView::OLEStartDrag, this, [this](QMimeData*, std::int32_t& effects) {
-            log << QStringLiteral("OLEStartDrag(%1)").arg(effects);
-        });
-    }
-
-    bool recordMoves = false;
-    bool cancelNext = false;
-    bool swallowKeys = false;
-};
-
-// A window with one tree: "a" (children a1, a2, a3), "b" (child b1), "c".
-struct Fixture {
-    QWidget window;
-    TreeView* tv;
-    std::unique_ptr<Recorder> rec;
-
-    Fixture() {
-        window.resize(320, 260);
-        tv = new TreeView(&window); // owned by the window
-        tv->setGeometry(10, 10, 300, 240);
+    Fixture() : TreeWindow(QSize(320, 260), QRect(10, 10, 300, 240)) {
         tv->SetStyle(2); // buttons and text: the button cell sits just left of the caption
         const Node a = Add("a");
         for (const char* k : {"a1", "a2", "a3"})
             Add(k, a);
         Add("b1", Add("b"));
         Add("c");
-        window.show();
-        tv->setFocus();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("window not exposed");
-        QCoreApplication::processEvents();
-        rec = std::make_unique<Recorder>(*tv);
+        Show();
+        Record(kRecorded);
     }
-
     Node Add(const char* key, const Node& parent = Node()) {
-        const Nodes c = parent.IsNothing() ? tv->GetNodes() : parent.Children();
-        return c.Add(Node(), tvwChild, QString::fromLatin1(key),
-                     QStringLiteral("Caption ") + QLatin1String(key));
-    }
-    Node N(const char* key) const { return tv->GetNodes().Item(QString::fromLatin1(key)); }
-    QWidget* vp() const { return tv->viewport(); }
-    QPoint Label(const char* key) const { return tv->VisualRect(N(key)).center(); }
-    QPoint Button(const char* key) const {
-        const QRect r = tv->VisualRect(N(key));
-        return QPoint(r.left() - 9, r.center().y());
+        return TreeWindow::Add(key, parent, QStringLiteral("Caption "));
     }
 };
 
@@ -172,7 +83,7 @@ protected:
 
 } // namespace
 
-class TstTreeView : public QObject {
+class tst_treeview : public QObject {
     Q_OBJECT
 private slots:
     void hitTesting();
@@ -199,7 +110,7 @@ private slots:
     void suppressedEvents();
 };
 
-void TstTreeView::hitTesting() {
+void tst_treeview::hitTesting() {
     Fixture f;
     const int h = f.tv->RowHeight();
     QVERIFY(h > 0);
@@ -207,7 +118,7 @@ void TstTreeView::hitTesting() {
     QCOMPARE(f.tv->NodeAt(QPoint(5, h + h / 2)), f.N("b"));  // the whole row counts, left of the caption too
     QVERIFY(f.tv->NodeAt(QPoint(5, 3 * h + 1)).IsNothing()); // below the last row
     f.N("a").SetExpanded(true);
-    QCOMPARE(f.tv->RowCount(), 6);
+    QCOMPARE(TreeTestAccess::RowCount(*f.tv), 6);
     QCOMPARE(f.tv->NodeAt(QPoint(f.Label("a2").x(), 2 * h + 1)), f.N("a2"));
     // Children are indented one level: their caption starts one indent further right.
     QVERIFY(f.tv->VisualRect(f.N("a1")).left() > f.tv->VisualRect(f.N("a")).left());
@@ -221,7 +132,7 @@ void TstTreeView::hitTesting() {
     QCOMPARE(f.tv->VisualRect(f.N("a2")).top(), 0);
 }
 
-void TstTreeView::clickOnCaption() {
+void tst_treeview::clickOnCaption() {
     Fixture f;
     const QPoint p = f.Label("b");
     QTest::mouseClick(f.vp(), Qt::LeftButton, Qt::NoModifier, p);
@@ -242,14 +153,14 @@ void TstTreeView::clickOnCaption() {
     QCOMPARE(f.tv->SelectedItem(), f.N("b"));
 }
 
-void TstTreeView::clickOnButton_data() {
+void tst_treeview::clickOnButton_data() {
     QTest::addColumn<bool>("expandedBefore");
     QTest::addColumn<QStringList>("events");
     QTest::newRow("expand") << false << QStringList{"BeforeExpand(a)", "Expand(a)"};
     QTest::newRow("collapse") << true << QStringList{"BeforeCollapse(a)", "Collapse(a)"};
 }
 
-void TstTreeView::clickOnButton() {
+void tst_treeview::clickOnButton() {
     QFETCH(bool, expandedBefore);
     QFETCH(QStringList, events);
     Fixture f;
@@ -263,10 +174,10 @@ void TstTreeView::clickOnButton() {
     QCOMPARE(f.rec->log, expected);
     QCOMPARE(f.N("a").Expanded(), !expandedBefore);
     QCOMPARE(f.tv->SelectedItem(), f.N("c")); // the button does not select
-    QCOMPARE(f.tv->RowCount(), expandedBefore ? 3 : 6);
+    QCOMPARE(TreeTestAccess::RowCount(*f.tv), expandedBefore ? 3 : 6);
 }
 
-void TstTreeView::cancelStopsTheChange_data() {
+void tst_treeview::cancelStopsTheChange_data() {
     QTest::addColumn<bool>("expandedBefore");
     QTest::addColumn<int>("key");
     QTest::newRow("BeforeExpand by Right") << false << int(Qt::Key_Right);
@@ -274,7 +185,7 @@ void TstTreeView::cancelStopsTheChange_data() {
     QTest::newRow("BeforeExpand by +") << false << int(Qt::Key_Plus);
 }
 
-void TstTreeView::cancelStopsTheChange() {
+void tst_treeview::cancelStopsTheChange() {
     QFETCH(bool, expandedBefore);
     QFETCH(int, key);
     Fixture f;
@@ -289,7 +200,7 @@ void TstTreeView::cancelStopsTheChange() {
     QCOMPARE(f.tv->SelectedItem(), f.N("a"));
 }
 
-void TstTreeView::doubleClick() {
+void tst_treeview::doubleClick() {
     Fixture f;
     const QPoint p = f.Label("a");
     QTest::mouseClick(f.vp(), Qt::LeftButton, Qt::NoModifier, p);
@@ -301,7 +212,7 @@ void TstTreeView::doubleClick() {
     QVERIFY(f.N("a").Expanded());
 }
 
-void TstTreeView::rightClick() {
+void tst_treeview::rightClick() {
     Fixture f;
     f.N("c").SetSelected(true);
     const QPoint p = f.Label("b");
@@ -320,7 +231,7 @@ void TstTreeView::rightClick() {
     QCOMPARE(f.rec->log, QStringList({"MouseDown(4,0," + Twips(p) + ")", "MouseUp(4,0," + Twips(p) + ")"}));
 }
 
-void TstTreeView::mouseMoveWithAndWithoutButton() {
+void tst_treeview::mouseMoveWithAndWithoutButton() {
     Fixture f;
     f.rec->recordMoves = true;
     // Without a button: the pointer moves over the tree (mouse tracking is on).
@@ -336,7 +247,7 @@ void TstTreeView::mouseMoveWithAndWithoutButton() {
     QTest::mouseRelease(f.vp(), Qt::LeftButton, Qt::NoModifier, q);
 }
 
-void TstTreeView::keys_data() {
+void tst_treeview::keys_data() {
     QTest::addColumn<QString>("start"); // selected node before the key; "" for none
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -376,7 +287,7 @@ void TstTreeView::keys_data() {
                               << "a" << true;
 }
 
-void TstTreeView::keys() {
+void tst_treeview::keys() {
     QFETCH(QString, start);
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -393,14 +304,14 @@ void TstTreeView::keys() {
     QVERIFY2(f.rec->log.contains(keyDown), qPrintable(f.rec->log.join(' ')));
     if (modifiers & Qt::ShiftModifier)
         QCOMPARE(f.rec->log.first(), QStringLiteral("KeyDown(16,1)"));
-    QCOMPARE(Name(f.tv->SelectedItem()), selected);
+    QCOMPARE(treetest::Name(f.tv->SelectedItem()), selected);
     QCOMPARE(f.N("a").Expanded(), aExpanded);
     // The selection changed: exactly one SelectedNodeChanged, naming the new selection.
     const bool changed = selected != start;
     QCOMPARE(f.rec->log.count("SelectedNodeChanged(" + selected + ")"), changed ? 1 : 0);
 }
 
-void TstTreeView::handlerSwallowsKey() {
+void tst_treeview::handlerSwallowsKey() {
     Fixture f;
     f.N("a").SetSelected(true);
     QTest::keyClick(f.tv, Qt::Key_Plus);
@@ -415,7 +326,7 @@ void TstTreeView::handlerSwallowsKey() {
     QCOMPARE(f.tv->SelectedItem(), f.N("a"));
 }
 
-void TstTreeView::handlerDeletesTheEventsNode_data() {
+void tst_treeview::handlerDeletesTheEventsNode_data() {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("gesture");
     QTest::newRow("MouseDown") << "MouseDown"
@@ -436,7 +347,7 @@ void TstTreeView::handlerDeletesTheEventsNode_data() {
                                            << "key";
 }
 
-void TstTreeView::handlerDeletesTheEventsNode() {
+void tst_treeview::handlerDeletesTheEventsNode() {
     QFETCH(QString, event);
     QFETCH(QString, gesture);
     Fixture f;
@@ -489,7 +400,7 @@ void TstTreeView::handlerDeletesTheEventsNode() {
     }
     QVERIFY(a.Removed());
     QVERIFY(a2.Removed());
-    QVERIFY(f.tv->CheckIndex());
+    QVERIFY(TreeTestAccess::CheckIndex(*f.tv));
     // The gesture ends cleanly: its last event is still raised, nothing names the removed node
     // after its removal, and the tree goes on working.
     if (gesture != "key")
@@ -504,7 +415,7 @@ void TstTreeView::handlerDeletesTheEventsNode() {
     }
 }
 
-void TstTreeView::modalLoopInsideNodeRightClick() {
+void tst_treeview::modalLoopInsideNodeRightClick() {
     Fixture f;
     f.tv->SetOleDropMode(1);
     // The handler opens a modal window, as the program's pop-up menu does, and the user clicks in
@@ -537,7 +448,7 @@ void TstTreeView::modalLoopInsideNodeRightClick() {
     QCOMPARE(f.rec->log, QStringList());
 }
 
-void TstTreeView::modalLoopInsideMouseDownDropsThePress() {
+void tst_treeview::modalLoopInsideMouseDownDropsThePress() {
     Fixture f;
     f.tv->SetOleDropMode(1);
     // A modal loop inside MouseDown takes the button's release: the tree never sees it.
@@ -575,7 +486,7 @@ void TstTreeView::modalLoopInsideMouseDownDropsThePress() {
     QVERIFY(!f.rec->log.join(' ').contains("OLEStartDrag"));
 }
 
-void TstTreeView::focusEvents() {
+void tst_treeview::focusEvents() {
     Fixture f;
     auto* other = new QLineEdit(&f.window); // owned by the window
     other->move(0, 250);
@@ -591,7 +502,7 @@ void TstTreeView::focusEvents() {
     QTRY_COMPARE(f.rec->log, QStringList({"LostFocus"}));
 }
 
-void TstTreeView::wheelAndEnsureVisibleScroll() {
+void tst_treeview::wheelAndEnsureVisibleScroll() {
     Fixture f;
     const Node a = f.N("a");
     for (int i = 0; i < 200; ++i)
@@ -605,7 +516,7 @@ void TstTreeView::wheelAndEnsureVisibleScroll() {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.vp(), &wheel);
     QCOMPARE(bar->value(), QApplication::wheelScrollLines());
-    QCOMPARE(f.tv->NodeAt(QPoint(30, 1)), f.tv->NodeAtRow(bar->value()));
+    QCOMPARE(f.tv->NodeAt(QPoint(30, 1)), TreeTestAccess::NodeAtRow(*f.tv, bar->value()));
     // EnsureVisible on a node in a collapsed branch, far below: the branch opens and it comes into view.
     const Node far = a.Children().Item(150);
     const Node hidden = f.N("b1");
@@ -618,7 +529,7 @@ void TstTreeView::wheelAndEnsureVisibleScroll() {
     QTRY_COMPARE(bar->value(), bar->maximum() - 1);
 }
 
-void TstTreeView::captionsOfAnyContentDraw_data() {
+void tst_treeview::captionsOfAnyContentDraw_data() {
     QTest::addColumn<QString>("caption");
     QTest::newRow("empty") << QString();
     QTest::newRow("one megabyte") << QString(512 * 1024, QLatin1Char('W'));
@@ -632,7 +543,7 @@ void TstTreeView::captionsOfAnyContentDraw_data() {
     QTest::newRow("combining marks") << QStringLiteral("e\u0301\u0301\u0301 n\u0303");
 }
 
-void TstTreeView::captionsOfAnyContentDraw() {
+void tst_treeview::captionsOfAnyContentDraw() {
     QFETCH(QString, caption);
     Fixture f;
     const Node n = f.tv->GetNodes().Add(Node(), tvwFirst, QStringLiteral("odd"), caption);
@@ -651,7 +562,7 @@ void TstTreeView::captionsOfAnyContentDraw() {
     QVERIFY(f.rec->log.contains("NodeClick(odd)"));
 }
 
-void TstTreeView::noEventsOnceClosingBegan() {
+void tst_treeview::noEventsOnceClosingBegan() {
     auto form = std::make_shared<TreeForm>();
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form->Window()));
@@ -659,16 +570,16 @@ void TstTreeView::noEventsOnceClosingBegan() {
     tv->GetNodes().Add(Node(), tvwFirst, QStringLiteral("k"), QStringLiteral("Node"));
     tv->setFocus();
     QTRY_VERIFY(tv->hasFocus());
-    Recorder rec(*tv);
+    EventRecorder rec(*tv, kRecorded);
     QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      tv->VisualRect(tv->NodeAtRow(0)).center());
+                      tv->VisualRect(TreeTestAccess::NodeAtRow(*tv, 0)).center());
     QVERIFY(rec.log.contains("NodeClick(k)"));
     rec.log.clear();
     // While the form asks whether it may close, and while it goes, the tree raises nothing: not for
     // a click, not for the focus moving away, not for a key.
     form->onQueryUnload = [&] {
         QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tv->VisualRect(tv->NodeAtRow(0)).center());
+                          tv->VisualRect(TreeTestAccess::NodeAtRow(*tv, 0)).center());
         QTest::keyClick(tv, Qt::Key_Down);
         form->Window()->findChild<QLineEdit*>(QStringLiteral("other"))->setFocus();
         QCoreApplication::processEvents();
@@ -678,7 +589,7 @@ void TstTreeView::noEventsOnceClosingBegan() {
     QCOMPARE(rec.log, QStringList());
 }
 
-void TstTreeView::suppressedEvents() {
+void tst_treeview::suppressedEvents() {
     Fixture f;
     f.tv->SetEventsSuppressed(true);
     QTest::mouseClick(f.vp(), Qt::LeftButton, Qt::NoModifier, f.Label("b"));
@@ -691,5 +602,5 @@ void TstTreeView::suppressedEvents() {
     QCOMPARE(f.rec->log, QStringList({"KeyDown(38,0)", "SelectedNodeChanged(b)"}));
 }
 
-QTEST_MAIN(TstTreeView)
+QTEST_MAIN(tst_treeview)
 #include "tst_treeview.moc"

@@ -22,6 +22,22 @@ bool Simple(const QString& text) {
 
 } // namespace
 
+QString OneLineCaption(QStringView text, qsizetype limit) {
+    if (limit >= 0 && text.size() > limit) {
+        qsizetype n = limit;
+        if (n > 0 && text[n - 1].isHighSurrogate())
+            --n;
+        text = text.first(n);
+    }
+    QString shown = text.toString();
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    return shown;
+}
+
 const QRawFont& RawFontCache::Get(const QFont& font) {
     const QString key = font.key();
     auto it = m_fonts.find(key);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QString>
+#include <QStringView>
 #include <QtMath>
 #include <climits>
 #include <memory>
@@ -18,6 +19,14 @@ class QPainter;
 class QTextLayout;
 
 namespace ondo {
+
+// Captions longer than this are drawn and measured up to here only; the node keeps the whole text.
+constexpr qsizetype kMaxDrawnChars = 4096;
+
+// A caption as one line, as the tree shows it: line breaks, tabs and other control characters
+// become blanks; cut to at most `limit` UTF-16 units, never inside a surrogate pair. Painting,
+// measuring, info tips and accessible names all show a caption through this.
+QString OneLineCaption(QStringView text, qsizetype limit = -1);
 
 // Raw fonts by font, so the fast path does not look its font up for every row.
 class RawFontCache {

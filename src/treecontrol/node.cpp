@@ -4,6 +4,8 @@
 #include "treecontrol/node.h"
 
 #include "platform/runtime/errors.h"
+#include "treecontrol/nodecolours.h"
+#include "treecontrol/treelayout.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 
@@ -47,7 +49,7 @@ TreeModel& ModelOf(NodeData* d) {
 // Repaints the node's tree, if it still has one.
 void Touch(NodeData* d) {
     if (TreeModel* m = TreeModel::ModelOf(d))
-        m->Touch();
+        m->NoteNodeChanged(nullptr, TreeListener::NodeChange::Looks);
 }
 
 void CheckState(int state) {
@@ -92,11 +94,7 @@ QString Node::Text() const {
 }
 
 void Node::SetText(const QString& text) const {
-    NodeData* d = Need(m_data);
-    d->SetStrings(d->KeyView(), text);
-    Touch(d);
-    if (TreeModel* m = TreeModel::ModelOf(d))
-        m->NoteNodeChanged(d, TreeObserver::NodeChange::Caption);
+    TreeModel::SetCaption(Need(m_data), text);
 }
 
 QString Node::Key() const {
@@ -117,7 +115,7 @@ Node Node::Parent() const {
 
 TreeView* Node::Tree() const {
     TreeModel* m = TreeModel::ModelOf(m_data);
-    return m ? m->View() : nullptr;
+    return m ? m->Owner() : nullptr;
 }
 
 bool Node::Expanded() const {
@@ -146,20 +144,11 @@ bool Node::Checked() const {
 }
 
 void Node::SetChecked(bool checked) const {
-    TreeModel& m = ModelOf(m_data);
-    const bool changed = m_data->Has(kChecked) != checked;
-    m_data->SetFlag(kChecked, checked);
-    Touch(m_data);
-    if (changed)
-        m.NoteNodeChanged(m_data, TreeObserver::NodeChange::Checked);
+    ModelOf(m_data).SetChecked(m_data, checked);
 }
 
 void Node::EnsureVisible() const {
-    TreeModel& m = ModelOf(m_data);
-    for (NodeData* p = m_data->parent; p && !p->Has(kIsRoot); p = p->parent)
-        m.SetExpanded(p, true);
-    if (TreeView* view = m.View())
-        view->ScrollToNode(m_data);
+    ModelOf(m_data).ShowNode(m_data);
 }
 
 void Node::Delete() const {
@@ -195,8 +184,9 @@ void Node::SetSelectedImage(int image) const {
 namespace {
 
 OleColor ColourOf(NodeData* d, int role) {
-    TreeModel* m = TreeModel::ModelOf(d);
-    return TreeView::NodeColour(m ? m->View() : nullptr, d, role);
+    static const TreeColours defaults; // a removed node: the colours of a new tree
+    const TreeModel* m = TreeModel::ModelOf(d);
+    return NodeColour(m ? m->Colours() : defaults, d, role);
 }
 
 void SetColour(NodeData* d, int role, OleColor c) {
@@ -223,22 +213,22 @@ void Node::SetForeColor(OleColor colour) const {
 
 OleColor Node::StateBackColor(int state) const {
     CheckState(state);
-    return ColourOf(Need(m_data), NodeExtra::StateBack1 + state - 1);
+    return ColourOf(Need(m_data), RolesOf(StateNumbered(state)).back);
 }
 
 void Node::SetStateBackColor(int state, OleColor colour) const {
     CheckState(state);
-    SetColour(Need(m_data), NodeExtra::StateBack1 + state - 1, colour);
+    SetColour(Need(m_data), RolesOf(StateNumbered(state)).back, colour);
 }
 
 OleColor Node::StateForeColor(int state) const {
     CheckState(state);
-    return ColourOf(Need(m_data), NodeExtra::StateFore1 + state - 1);
+    return ColourOf(Need(m_data), RolesOf(StateNumbered(state)).fore);
 }
 
 void Node::SetStateForeColor(int state, OleColor colour) const {
     CheckState(state);
-    SetColour(Need(m_data), NodeExtra::StateFore1 + state - 1, colour);
+    SetColour(Need(m_data), RolesOf(StateNumbered(state)).fore, colour);
 }
 
 platform::FontRef Node::Font() const {
@@ -286,9 +276,9 @@ void Node::SetItemNumber(std::int32_t number) const {
     }
     const bool changed = d->extra->itemNumber != number;
     d->extra->itemNumber = number;
-    Touch(d);
-    if (TreeModel* m = TreeModel::ModelOf(d); m && changed)
-        m->NoteNodeChanged(d, TreeObserver::NodeChange::Caption);
+    if (TreeModel* m = TreeModel::ModelOf(d))
+        m->NoteNodeChanged(changed ? d : nullptr,
+                           changed ? TreeListener::NodeChange::Caption : TreeListener::NodeChange::Looks);
 }
 
 // --- Nodes ------------------------------------------------------------------------------------
@@ -303,7 +293,7 @@ NodeData* OwnerRecord(TreeView* tree, const Node& owner) {
     if (!tree)
         return nullptr;
     if (owner.IsNothing())
-        return tree->Model().Root();
+        return tree->Layout().Model().Root();
     if (owner.Removed() || owner.Tree() != tree)
         return nullptr;
     return owner.Data();
@@ -320,7 +310,7 @@ Node Nodes::Add(const Node& relative, int relationship, const QString& key, cons
     NodeData* owner = OwnerRecord(m_tree.data(), m_owner);
     if (!owner)
         FailRemoved();
-    TreeModel& model = m_tree->Model();
+    TreeModel& model = m_tree->Layout().Model();
     NodeData* parent = owner;
     std::size_t position = SIZE_MAX;
     if (!relative.IsNothing()) {
@@ -345,7 +335,7 @@ Node Nodes::Add(const Node& relative, int relationship, const QString& key, cons
 
 void Nodes::Clear() const {
     if (NodeData* owner = OwnerRecord(m_tree.data(), m_owner))
-        m_tree->Model().RemoveChildren(owner);
+        m_tree->Layout().Model().RemoveChildren(owner);
 }
 
 std::int32_t Nodes::Count() const {
@@ -354,7 +344,7 @@ std::int32_t Nodes::Count() const {
 }
 
 Node Nodes::Item(const QString& key) const {
-    NodeData* found = m_tree ? m_tree->Model().FindKey(key) : nullptr;
+    NodeData* found = m_tree ? m_tree->Layout().Model().FindKey(key) : nullptr;
     if (!found)
         throw RuntimeError(platform::kErrElementNotFound,
                            QStringLiteral("Element not found: no node has the key %1").arg(Quoted(key)));
@@ -364,7 +354,7 @@ Node Nodes::Item(const QString& key) const {
 Node Nodes::Item(std::int32_t position) const {
     NodeData* owner = OwnerRecord(m_tree.data(), m_owner);
     NodeData* found = owner && position >= 1
-                          ? m_tree->Model().ChildAt(owner, static_cast<std::size_t>(position - 1))
+                          ? m_tree->Layout().Model().ChildAt(owner, static_cast<std::size_t>(position - 1))
                           : nullptr;
     if (!found)
         throw RuntimeError(
@@ -374,7 +364,7 @@ Node Nodes::Item(std::int32_t position) const {
 }
 
 bool Nodes::Exists(const QString& key) const {
-    return m_tree && m_tree->Model().FindKey(key) != nullptr;
+    return m_tree && m_tree->Layout().Model().FindKey(key) != nullptr;
 }
 
 } // namespace ondo

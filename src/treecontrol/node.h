@@ -17,8 +17,8 @@ class TreeView;
 class Nodes;
 struct NodeData;
 
-// Relationship codes for Add. 0 (first) and 4 (child) both append to the end of the collection
-// given, as the program relies on; see treeview.h for the full meaning.
+// Relationship codes for Add, which place the new node against its Relative. Without a Relative
+// every code appends to the end of the collection given (0 and 4 are what the program uses).
 enum Relationship : int { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
 
 class Node {
@@ -99,8 +99,11 @@ public:
     Nodes() = default;
     Nodes(TreeView* tree, Node owner);
 
-    // Adds a node at the end of this collection (Relative must be none; Relationship 0 or 4) and
-    // returns it. Any key is accepted, also one already in the tree.
+    // Adds a node and returns it. Without a Relative it goes at the end of this collection, whatever
+    // the Relationship; with one: tvwFirst its first sibling, tvwLast its last sibling, tvwNext just
+    // after it, tvwPrevious just before it, tvwChild its last child. A Relationship outside 0 to 4
+    // fails (kErrInvalidCall), as does a Relative of another tree or a removed one. Any key is
+    // accepted, also one already in the tree.
     Node Add(const Node& relative, int relationship, const QString& key, const QString& text, int image = -1,
              int selectedImage = -1) const;
     // Removes every node of the collection with its subtree.

@@ -27,10 +27,11 @@
 #include "platform/controls/caption.h"
 #include "platform/controls/controls.h"
 #include "treecontrol/node.h"
+#include "treecontrol/treeaccessible_p.h"
+#include "treecontrol/treecontroller.h"
+#include "treecontrol/treelayout.h"
 #include "treecontrol/treemodel.h"
-#include "treecontrol/treeobserver.h"
 #include "treecontrol/treeview.h"
-#include "treecontrol/treeview_p.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -43,33 +44,6 @@
 
 namespace ondo {
 
-// The parts of the tree view its accessible interfaces need beyond the public interface: the
-// user's gestures (which raise the control's events) and the row boxes.
-struct TreeViewAccess {
-    static bool Alive(const TreeView& t) { return t.m_view && !t.m_view->destroying; }
-    static void Select(TreeView& t, NodeData* n) { t.SelectByUser(n); }
-    static void Expand(TreeView& t, NodeData* n) { t.ExpandByUser(n); }
-    static void Collapse(TreeView& t, NodeData* n) { t.CollapseByUser(n); }
-    static void ToggleCheck(TreeView& t, NodeData* n) { t.ToggleCheckByUser(n); }
-    static bool ItemNumbering(const TreeView& t) { return t.m_view->s.itemNumbering; }
-    static bool Checkboxes(const TreeView& t) { return t.m_view->s.checkboxes; }
-    static int VisibleRows(const TreeView& t) { return t.VisibleRows(); }
-    static TreeObserver* Observer(const TreeView& t) {
-        return t.m_view ? t.m_view->accessibility.get() : nullptr;
-    }
-    static std::int32_t TopRow(const TreeView& t) { return t.m_view->topRow; }
-    // The row's content in viewport pixels: check box, image, caption and item number.
-    static QRect RowBox(const TreeView& t, NodeData* n, std::int32_t row) {
-        const RowGeometry g = t.Geometry(n, t.m_model->Depth(n), row);
-        QRect box = g.label.united(g.number);
-        if (!g.check.isEmpty())
-            box = box.united(g.check);
-        if (!g.image.isEmpty())
-            box = box.united(g.image);
-        return box;
-    }
-};
-
 namespace {
 
 constexpr int kMaxCachedRows = 65536;
@@ -81,17 +55,6 @@ class TreeAccessible;
 QHash<const TreeView*, TreeAccessible*>& Interfaces() {
     static QHash<const TreeView*, TreeAccessible*> interfaces;
     return interfaces;
-}
-
-// The caption as one line, as the tree draws it.
-QString OneLine(QStringView text) {
-    QString line = text.toString();
-    for (QChar& c : line) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029)
-            c = QLatin1Char(' ');
-    }
-    return line;
 }
 
 QString ExpandAction() {
@@ -166,8 +129,8 @@ public:
         m_tree = nullptr;
     }
 
-    // The live tree, or null once it is being destroyed.
-    TreeView* Tree() const { return m_tree && TreeViewAccess::Alive(*m_tree) ? m_tree : nullptr; }
+    // The live tree, or null once it is being destroyed (it detaches first thing).
+    TreeView* Tree() const { return m_tree; }
 
     // The interface of a node's row, made on the first request.
     TreeItemAccessible* ItemFor(NodeData* node) const;
@@ -252,7 +215,7 @@ QAccessibleInterface* TreeItemAccessible::parent() const {
 
 bool TreeItemAccessible::HasCheckBox() const {
     TreeView* tree = Tree();
-    return tree && TreeViewAccess::Checkboxes(*tree) && !m_node.Data()->Has(kOptionB);
+    return tree && tree->Checkboxes() && !m_node.Data()->Has(kOptionB);
 }
 
 QString TreeItemAccessible::text(QAccessible::Text t) const {
@@ -262,13 +225,14 @@ QString TreeItemAccessible::text(QAccessible::Text t) const {
     NodeData* d = m_node.Data();
     switch (t) {
     case QAccessible::Name: {
-        QString name = OneLine(d->TextView());
-        if (TreeViewAccess::ItemNumbering(*tree) && d->extra && d->extra->itemNumber != 0)
-            name += QStringLiteral(" (%1)").arg(d->extra->itemNumber);
+        QString name = OneLineCaption(d->TextView());
+        const QString number = tree->Layout().ItemNumberText(d);
+        if (!number.isEmpty())
+            name += QLatin1Char(' ') + number;
         return name;
     }
     case QAccessible::Description:
-        return QStringLiteral("level %1").arg(tree->Model().Depth(d) + 1);
+        return QStringLiteral("level %1").arg(tree->Layout().Model().Depth(d) + 1);
     default:
         return {};
     }
@@ -278,10 +242,9 @@ QRect TreeItemAccessible::rect() const {
     TreeView* tree = Tree();
     if (!tree)
         return {};
-    const std::int32_t row = tree->Model().RowOf(m_node.Data());
-    if (row < 0)
+    const QRect box = tree->Layout().BoxesOf(m_node.Data()).Content();
+    if (box.isEmpty())
         return {};
-    const QRect box = TreeViewAccess::RowBox(*tree, m_node.Data(), row);
     return QRect(tree->viewport()->mapToGlobal(box.topLeft()), box.size());
 }
 
@@ -293,7 +256,7 @@ QAccessible::State TreeItemAccessible::state() const {
         return s;
     }
     NodeData* d = m_node.Data();
-    TreeModel& model = tree->Model();
+    TreeModel& model = tree->Layout().Model();
     s.selectable = true;
     s.focusable = true;
     s.selected = model.Selected() == d;
@@ -312,8 +275,9 @@ QAccessible::State TreeItemAccessible::state() const {
     if (row < 0) {
         s.invisible = true;
     } else {
-        const std::int32_t top = TreeViewAccess::TopRow(*tree);
-        s.offscreen = !tree->isVisible() || row < top || row >= top + TreeViewAccess::VisibleRows(*tree);
+        const TreeLayout& layout = tree->Layout();
+        const std::int32_t top = layout.TopRow();
+        s.offscreen = !tree->isVisible() || row < top || row >= top + layout.VisibleRows();
     }
     return s;
 }
@@ -328,12 +292,12 @@ void* TreeItemAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 bool TreeItemAccessible::isSelected() const {
     TreeView* tree = Tree();
-    return tree && tree->Model().Selected() == m_node.Data();
+    return tree && tree->Layout().Model().Selected() == m_node.Data();
 }
 
 int TreeItemAccessible::rowIndex() const {
     TreeView* tree = Tree();
-    return tree ? tree->Model().RowOf(m_node.Data()) : -1;
+    return tree ? tree->Layout().Model().RowOf(m_node.Data()) : -1;
 }
 
 QAccessibleInterface* TreeItemAccessible::table() const {
@@ -373,11 +337,11 @@ void TreeItemAccessible::doAction(const QString& name) {
     if (!tree || !actionNames().contains(name))
         return;
     if (name == ExpandAction())
-        TreeViewAccess::Expand(*tree, m_node.Data());
+        tree->Controller().ExpandByUser(m_node.Data());
     else if (name == CollapseAction())
-        TreeViewAccess::Collapse(*tree, m_node.Data());
+        tree->Controller().CollapseByUser(m_node.Data());
     else if (name == toggleAction())
-        TreeViewAccess::ToggleCheck(*tree, m_node.Data());
+        tree->Controller().ToggleCheckByUser(m_node.Data());
 }
 
 QStringList TreeItemAccessible::keyBindingsForAction(const QString& name) const {
@@ -416,7 +380,7 @@ void TreeAccessible::DropRemoved() const {
 
 void TreeAccessible::EvictOldest() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? tree->Model().Selected() : nullptr;
+    NodeData* selected = tree ? tree->Layout().Model().Selected() : nullptr;
     // Every cached row is in the order; the selection, put back at the end, is met at most once.
     for (std::size_t turns = m_order.size(); m_items.size() > kMaxCachedRows && turns > 0; --turns) {
         NodeData* oldest = m_order.front();
@@ -449,12 +413,12 @@ TreeItemAccessible* TreeAccessible::ItemFor(NodeData* node) const {
 
 int TreeAccessible::childCount() const {
     TreeView* tree = Tree();
-    return tree ? tree->RowCount() : 0;
+    return tree ? tree->Layout().Model().RowCount() : 0;
 }
 
 QAccessibleInterface* TreeAccessible::child(int index) const {
     TreeView* tree = Tree();
-    return tree ? ItemFor(tree->Model().NodeAtRow(index)) : nullptr;
+    return tree ? ItemFor(tree->Layout().Model().NodeAtRow(index)) : nullptr;
 }
 
 int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
@@ -462,7 +426,7 @@ int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
     TreeView* tree = Tree();
     if (!item || item->Table() != this || !tree || item->Data()->Has(kRemoved))
         return -1;
-    return tree->Model().RowOf(item->Data());
+    return tree->Layout().Model().RowOf(item->Data());
 }
 
 QAccessibleInterface* TreeAccessible::childAt(int x, int y) const {
@@ -479,8 +443,8 @@ QAccessibleInterface* TreeAccessible::focusChild() const {
     TreeView* tree = Tree();
     if (!tree || !tree->hasFocus())
         return nullptr;
-    NodeData* selected = tree->Model().Selected();
-    return selected && tree->Model().IsShown(selected) ? ItemFor(selected) : nullptr;
+    NodeData* selected = tree->Layout().Model().Selected();
+    return selected && tree->Layout().Model().IsShown(selected) ? ItemFor(selected) : nullptr;
 }
 
 QString TreeAccessible::text(QAccessible::Text t) const {
@@ -518,8 +482,8 @@ QAccessibleInterface* TreeAccessible::cellAt(int row, int column) const {
 
 std::int32_t TreeAccessible::SelectedRow() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? tree->Model().Selected() : nullptr;
-    return selected ? tree->Model().RowOf(selected) : -1;
+    NodeData* selected = tree ? tree->Layout().Model().Selected() : nullptr;
+    return selected ? tree->Layout().Model().RowOf(selected) : -1;
 }
 
 QList<QAccessibleInterface*> TreeAccessible::selectedCells() const {
@@ -542,10 +506,10 @@ bool TreeAccessible::isRowSelected(int row) const {
 
 bool TreeAccessible::selectRow(int row) {
     TreeView* tree = Tree();
-    NodeData* node = tree ? tree->Model().NodeAtRow(row) : nullptr;
+    NodeData* node = tree ? tree->Layout().Model().NodeAtRow(row) : nullptr;
     if (!node)
         return false;
-    TreeViewAccess::Select(*tree, node);
+    tree->Controller().SelectByUser(node);
     return true;
 }
 
@@ -554,111 +518,6 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
         return new TreeAccessible(tree); // owned by Qt's interface cache
     return nullptr;
 }
-
-// --- Notifications --------------------------------------------------------------------------
-
-void SendRowEvent(TreeView* tree, QAccessible::Event type, std::int32_t row) {
-    QAccessibleEvent event(tree, type);
-    event.setChild(row);
-    QAccessible::updateAccessibility(&event);
-}
-
-void SendTableChange(TreeView* tree, QAccessibleTableModelChangeEvent::ModelChangeType type,
-                     std::int32_t first, std::int32_t last) {
-    QAccessibleTableModelChangeEvent event(tree, type);
-    event.setFirstRow(first);
-    event.setLastRow(last);
-    event.setFirstColumn(0);
-    event.setLastColumn(0);
-    QAccessible::updateAccessibility(&event);
-}
-
-void SendRowState(TreeView* tree, std::int32_t row, QAccessible::State changed) {
-    QAccessibleStateChangeEvent event(tree, changed);
-    event.setChild(row);
-    QAccessible::updateAccessibility(&event);
-}
-
-class AccessibilityObserver : public TreeObserver {
-public:
-    explicit AccessibilityObserver(TreeView* tree) : m_tree(tree) {}
-
-    bool Listening() const override { return QAccessible::isActive(); }
-
-    void NodeInserted(NodeData* node, std::int32_t row) override {
-        if (row >= 0) {
-            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsInserted, row, row);
-            SendRowEvent(m_tree, QAccessible::ObjectCreated, row);
-        }
-        // A first child makes its parent expandable.
-        NodeData* parent = node->parent;
-        if (parent && !parent->Has(kIsRoot) && parent->ChildCount() == 1)
-            NodeChanged(parent, NodeChange::Expandable);
-    }
-
-    void RowsRemoved(std::int32_t row, std::int32_t count) override {
-        if (TreeAccessible* iface = Interfaces().value(m_tree))
-            iface->NoteRemoval();
-        if (row >= 0 && count > 0)
-            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsRemoved, row, row + count - 1);
-    }
-
-    void Cleared() override {
-        if (TreeAccessible* iface = Interfaces().value(m_tree))
-            iface->DropAllRows();
-        SendTableChange(m_tree, QAccessibleTableModelChangeEvent::ModelReset, -1, -1);
-    }
-
-    void ExpansionChanged(NodeData* node, std::int32_t row) override {
-        if (row < 0)
-            return;
-        QAccessible::State changed;
-        changed.expanded = true;
-        changed.collapsed = true;
-        SendRowState(m_tree, row, changed);
-        if (node->inner > 0)
-            SendTableChange(m_tree,
-                            node->Has(kExpanded) ? QAccessibleTableModelChangeEvent::RowsInserted
-                                                 : QAccessibleTableModelChangeEvent::RowsRemoved,
-                            row + 1, row + node->inner);
-    }
-
-    void SelectionChanged(NodeData* previous, NodeData* current) override {
-        TreeModel& model = m_tree->Model();
-        if (previous && !previous->Has(kRemoved)) {
-            const std::int32_t row = model.RowOf(previous);
-            if (row >= 0)
-                SendRowEvent(m_tree, QAccessible::SelectionRemove, row);
-        }
-        const std::int32_t row = current ? model.RowOf(current) : -1;
-        if (row < 0)
-            return;
-        SendRowEvent(m_tree, QAccessible::Selection, row);
-        if (m_tree->hasFocus())
-            SendRowEvent(m_tree, QAccessible::Focus, row);
-    }
-
-    void NodeChanged(NodeData* node, NodeChange change) override {
-        const std::int32_t row = m_tree->Model().RowOf(node);
-        if (row < 0)
-            return;
-        if (change == NodeChange::Caption) {
-            SendRowEvent(m_tree, QAccessible::NameChanged, row);
-            return;
-        }
-        QAccessible::State changed;
-        if (change == NodeChange::Checked)
-            changed.checked = true;
-        else
-            changed.expandable = true;
-        SendRowState(m_tree, row, changed);
-    }
-
-    bool focusPending = false; // the focused row is to be announced (NotifyTreeFocus)
-
-private:
-    TreeView* m_tree;
-};
 
 } // namespace
 
@@ -670,32 +529,14 @@ void InstallTreeAccessibility() {
     (void)installed;
 }
 
-std::unique_ptr<TreeObserver> MakeTreeAccessibilityObserver(TreeView* tree) {
-    return std::make_unique<AccessibilityObserver>(tree);
+void NoteRowsRemoved(const TreeView* tree) {
+    if (TreeAccessible* iface = Interfaces().value(tree))
+        iface->NoteRemoval();
 }
 
-void NotifyTreeFocus(TreeView* tree) {
-    if (!QAccessible::isActive())
-        return;
-    auto* observer = static_cast<AccessibilityObserver*>(TreeViewAccess::Observer(*tree));
-    if (!observer || observer->focusPending)
-        return;
-    // Qt announces the tree itself as focused once the focus change is complete; the row follows
-    // it, so the focused row is what a client hears last. Focus changes before then make one.
-    observer->focusPending = true;
-    QMetaObject::invokeMethod(
-        tree,
-        [tree, observer] {
-            observer->focusPending = false;
-            if (!tree->hasFocus())
-                return;
-            TreeModel& model = tree->Model();
-            NodeData* selected = model.Selected();
-            const std::int32_t row = selected ? model.RowOf(selected) : -1;
-            if (row >= 0)
-                SendRowEvent(tree, QAccessible::Focus, row);
-        },
-        Qt::QueuedConnection);
+void DropAllRows(const TreeView* tree) {
+    if (TreeAccessible* iface = Interfaces().value(tree))
+        iface->DropAllRows();
 }
 
 void DetachTreeAccessibility(TreeView* tree) {

@@ -13,17 +13,18 @@
 namespace ondo {
 
 class TreeView;
-class TreeObserver;
+class TreeListener;
 
 // Registers the tree view's interface factory with Qt; the first tree view does it, and it may be
 // called again at no cost.
 void InstallTreeAccessibility();
 
-// The observer that turns the changes of `tree`'s node store into accessibility notifications.
-std::unique_ptr<TreeObserver> MakeTreeAccessibilityObserver(TreeView* tree);
+// The listener that turns the changes of `tree`'s node store into accessibility notifications.
+std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree);
 
-// The tree has gained the focus: the focused row (the selection) is announced.
-void NotifyTreeFocus(TreeView* tree);
+// The tree has gained the focus: the focused row (the selection) is announced. `listener` is the
+// one MakeTreeAccessibilityListener made for the tree.
+void NotifyTreeFocus(TreeView* tree, TreeListener* listener);
 
 // The tree is being destroyed: its interfaces stop reading it and drop their rows.
 void DetachTreeAccessibility(TreeView* tree);

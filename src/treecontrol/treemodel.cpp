@@ -104,15 +104,14 @@ void NodeData::SetStrings(QStringView key, QStringView text) {
 
 // --- TreeModel --------------------------------------------------------------------------------
 
-TreeModel::TreeModel() {
+TreeModel::TreeModel(TreeView* owner) : m_owner(owner) {
     m_root.model = this;
     m_root.flags = kIsRoot | kExpanded;
     m_root.refCount = 1; // never released: the record is a member
 }
 
 TreeModel::~TreeModel() {
-    m_listener = nullptr;
-    m_observer = nullptr;
+    m_listeners.clear();
     RemoveChildren(&m_root);
 }
 
@@ -207,9 +206,8 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
         m_keys.Insert(d);
     }
     ++m_nodeCount;
-    Notify(Change::Rows);
-    if (Observed())
-        m_observer->NodeInserted(d, RowOf(d));
+    const std::int32_t row = WantsRows() ? RowOf(d) : -1;
+    Tell([&](TreeListener& l) { l.NodeInserted(d, row); });
     return d;
 }
 
@@ -224,7 +222,7 @@ void TreeModel::Remove(NodeData* node) {
     NodeData* parent = node->parent;
     ChildList& list = *parent->children;
     const std::int32_t rows = node->Rows();
-    const std::int32_t firstRow = Observed() ? RowOf(node) : -1;
+    const std::int32_t firstRow = WantsRows() ? RowOf(node) : -1;
     const std::size_t pos = PositionOf(node);
     if (pos + 1 == list.nodes.size()) {
         // The last entry of a Fenwick tree covers only ranges ending at itself: popping it keeps
@@ -243,19 +241,16 @@ void TreeModel::Remove(NodeData* node) {
     if (emptied)
         parent->children.reset();
     Discard(node, true);
-    Notify(Change::Removed);
-    if (Observed()) {
-        m_observer->RowsRemoved(firstRow, rows);
-        if (emptied && !parent->Has(kIsRoot))
-            m_observer->NodeChanged(parent, TreeObserver::NodeChange::Expandable);
-    }
+    Tell([&](TreeListener& l) { l.RowsRemoved(firstRow, rows); });
+    if (emptied && !parent->Has(kIsRoot))
+        NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
 
 void TreeModel::RemoveChildren(NodeData* parent) {
     if (!parent || parent->Has(kRemoved) || !parent->children)
         return;
     std::int32_t firstRow = -1;
-    if (parent != &m_root && Observed() && parent->Has(kExpanded)) {
+    if (parent != &m_root && WantsRows() && parent->Has(kExpanded)) {
         const std::int32_t row = RowOf(parent);
         firstRow = row < 0 ? -1 : row + 1;
     }
@@ -272,15 +267,12 @@ void TreeModel::RemoveChildren(NodeData* parent) {
         n->parent = nullptr;
         Discard(n, parent != &m_root);
     }
-    Notify(parent == &m_root ? Change::Cleared : Change::Removed);
-    if (!Observed())
-        return;
     if (parent == &m_root) {
-        m_observer->Cleared();
+        Tell([](TreeListener& l) { l.Cleared(); });
         return;
     }
-    m_observer->RowsRemoved(firstRow, rows);
-    m_observer->NodeChanged(parent, TreeObserver::NodeChange::Expandable);
+    Tell([&](TreeListener& l) { l.RowsRemoved(firstRow, rows); });
+    NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
 
 void TreeModel::Discard(NodeData* top, bool unindex) {
@@ -425,9 +417,8 @@ void TreeModel::SetExpanded(NodeData* node, bool expanded) {
         if (p->Has(kExpanded))
             Propagate(p, delta);
     }
-    Notify(Change::Rows);
-    if (Observed())
-        m_observer->ExpansionChanged(node, RowOf(node));
+    const std::int32_t row = WantsRows() ? RowOf(node) : -1;
+    Tell([&](TreeListener& l) { l.ExpansionChanged(node, row); });
 }
 
 void TreeModel::SetSelected(NodeData* node) {
@@ -435,9 +426,26 @@ void TreeModel::SetSelected(NodeData* node) {
         return;
     NodeData* previous = m_selected;
     m_selected = node;
-    Notify(Change::Looks);
-    if (Observed())
-        m_observer->SelectionChanged(previous, node);
+    Tell([&](TreeListener& l) { l.SelectionChanged(previous, node); });
+}
+
+void TreeModel::SetCaption(NodeData* node, QStringView text) {
+    node->SetStrings(node->KeyView(), text);
+    if (TreeModel* m = ModelOf(node))
+        m->NoteNodeChanged(node, TreeListener::NodeChange::Caption);
+}
+
+void TreeModel::SetChecked(NodeData* node, bool checked) {
+    const bool changed = node->Has(kChecked) != checked;
+    node->SetFlag(kChecked, checked);
+    NoteNodeChanged(changed ? node : nullptr,
+                    changed ? TreeListener::NodeChange::Checked : TreeListener::NodeChange::Looks);
+}
+
+void TreeModel::ShowNode(NodeData* node) {
+    for (NodeData* p = node->parent; p && !p->Has(kIsRoot); p = p->parent)
+        SetExpanded(p, true);
+    Tell([&](TreeListener& l) { l.ShowRequested(node); });
 }
 
 bool TreeModel::CheckIndex() {

@@ -2,15 +2,15 @@
 // The node store of one tree: the nodes, the key index, the selection, and the index of shown rows.
 // Each node keeps `inner`, the rows its children's subtrees show, and each child list a Fenwick tree
 // of those rows, so row <-> node lookups cost O(depth * log k) and every change updates the counts
-// along the path to the root only. The model raises no events; it tells its view what changed.
+// along the path to the root only. The model raises no events; it tells its listeners what changed.
 
 #include "treecontrol/keyindex.h"
+#include "treecontrol/nodecolours.h"
 #include "treecontrol/nodedata.h"
-#include "treecontrol/treeobserver.h"
+#include "treecontrol/treelistener.h"
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace ondo {
@@ -19,26 +19,26 @@ class TreeView;
 
 class TreeModel {
 public:
-    // What changed, so the view can refresh what it must.
-    enum class Change { Rows, Looks, Removed, Cleared };
-    using Listener = std::function<void(Change)>;
-
-    TreeModel();
+    // `owner` is the widget the store belongs to: what a node handle answers for its tree. Nothing
+    // of the store reaches the widget through it; changes go out to the listeners.
+    explicit TreeModel(TreeView* owner = nullptr);
     ~TreeModel();
     TreeModel(const TreeModel&) = delete;
     TreeModel& operator=(const TreeModel&) = delete;
 
-    void SetView(TreeView* view) { m_view = view; }
-    TreeView* View() const { return m_view; }
-    void SetListener(Listener listener) { m_listener = std::move(listener); }
-    // Told of changes of rows, expansion, selection and a node's caption or check mark (for
-    // assistive technology); none when null.
-    void SetObserver(TreeObserver* observer) { m_observer = observer; }
-    // A node's caption, check mark or item number changed.
-    void NoteNodeChanged(NodeData* node, TreeObserver::NodeChange change) {
-        if (Observed())
-            m_observer->NodeChanged(node, change);
+    TreeView* Owner() const { return m_owner; }
+    // Listeners are told of changes in the order they were added; each removes itself before it
+    // goes.
+    void AddListener(TreeListener* listener) { m_listeners.push_back(listener); }
+    void RemoveListener(TreeListener* listener) { std::erase(m_listeners, listener); }
+    // Tells every listener that a node changed (null for Looks: the tree's looks).
+    void NoteNodeChanged(NodeData* node, TreeListener::NodeChange change) {
+        Tell([&](TreeListener& l) { l.NodeChanged(node, change); });
     }
+
+    // The tree-wide colours a node falls back to where it has none of its own.
+    TreeColours& Colours() { return m_colours; }
+    const TreeColours& Colours() const { return m_colours; }
 
     NodeData* Root() { return &m_root; }
     const NodeData* Root() const { return &m_root; }
@@ -77,17 +77,26 @@ public:
     NodeData* Selected() const { return m_selected; }
     void SetSelected(NodeData* node); // null: none
 
-    // Formatting changed: the view repaints.
-    void Touch() { Notify(Change::Looks); }
+    // A node's caption, by code and by label editing alike; also on a removed node, which then
+    // tells no one.
+    static void SetCaption(NodeData* node, QStringView text);
+    void SetChecked(NodeData* node, bool checked);
+    // Expands the node's ancestors and asks the listeners to bring it into view.
+    void ShowNode(NodeData* node);
 
     // Recounts every `inner` and Fenwick sum from scratch and compares (a test aid).
     bool CheckIndex();
 
 private:
-    bool Observed() const { return m_observer && m_observer->Listening(); }
-    void Notify(Change c) {
-        if (m_listener)
-            m_listener(c);
+    template <class F> void Tell(F&& tell) {
+        for (TreeListener* l : m_listeners)
+            tell(*l);
+    }
+    bool WantsRows() const {
+        for (const TreeListener* l : m_listeners)
+            if (l->WantsRows())
+                return true;
+        return false;
     }
     void Fresh(ChildList& list); // renumbers and rebuilds a stale list
     static std::int32_t Prefix(const ChildList& list, std::size_t count); // rows of the first `count`
@@ -102,9 +111,9 @@ private:
     KeyIndex m_keys;
     NodeData* m_selected = nullptr;
     std::size_t m_nodeCount = 0;
-    TreeView* m_view = nullptr;
-    Listener m_listener;
-    TreeObserver* m_observer = nullptr;
+    TreeView* m_owner;
+    std::vector<TreeListener*> m_listeners;
+    TreeColours m_colours;
 };
 
 } // namespace ondo

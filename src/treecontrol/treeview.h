@@ -106,9 +106,10 @@ class QRawFont;
 namespace ondo {
 
 class TreeModel;
+class TreeLayout;
+class TreeController;
+struct TreeEvent;
 struct TreeViewState;
-struct RowGeometry;
-struct HitInfo;
 struct NodeData;
 class RowCursor;
 
@@ -180,22 +181,15 @@ public:
     void SetEventsSuppressed(bool suppressed);
     bool EventsSuppressed() const;
 
-    // For tests and the accessibility layer: the shown rows.
-    int RowCount() const;
-    Node NodeAtRow(int row) const;
-    int RowOfNode(const Node& node) const;    // -1 when not shown
+    // The shown rows: their height, a node's caption box, and the node at a point.
     int RowHeight() const;                    // pixels
     QRect VisualRect(const Node& node) const; // viewport pixels; empty when not shown
     Node NodeAt(QPoint viewportPos) const;
-    // Recounts the shown rows from scratch and compares with the kept index (a test aid).
-    bool CheckIndex() const;
 
-    TreeModel& Model() const { return *m_model; }
-
-    // The colour a node shows for a role of NodeExtra (its own when set, else the tree's for that
-    // role). `tree` may be null (a removed node): the defaults of a new tree apply.
-    static platform::OleColor NodeColour(const TreeView* tree, const NodeData* node, int role);
-    static platform::OleColor TreeColour(const TreeView* tree, int role);
+    // The row layout: metrics, the scroll position in rows and each shown row's boxes.
+    const TreeLayout& Layout() const;
+    // The controller: what the user's gestures do (assistive technology acts through it).
+    TreeController& Controller() const;
 
 signals:
     void AfterLabelEdit(ondo::Node node, QString& NewString, bool& Cancel);
@@ -243,12 +237,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class Node;
-    friend struct TreeViewAccess; // the accessible interfaces (treeaccessible.cpp)
-    friend class Nodes;
+    friend class ViewListener; // the node store's changes (treeview.cpp)
+    friend class ViewHost;     // what the controller asks of the view (treeview.cpp)
 
     // Model and layout.
-    void OnModelChange(int change);
+    void OnStoreChange(bool rows, bool removal, bool cleared);
     void QueueLayout();
     void RepaintRows();
     void DoLayout();
@@ -257,39 +250,20 @@ private:
     void SetTopRow(std::int32_t row);
     void ScrollToNode(NodeData* node);
     void NoteRowWidth(int right);
+    // The layout's options and the controller's, as the settings give them.
+    void SyncSettings();
+    // Sets one setting and refreshes what it changes.
+    enum class Refresh { None, Repaint, Metrics, HotAndRepaint };
+    template <class T> void Apply(T& setting, T value, Refresh refresh);
 
-    // Geometry and hit-testing (treeview_paint.cpp).
-    int indentWidth() const;
-    int buttonSize() const;
-    int checkBoxSize() const;
-    int imageGap() const;
-    int textPadding() const;
-    QSize imageSize() const;
-    bool ShowsImages() const;
-    bool ShowsButtons() const;
-    bool ShowsLines() const;
-    int RootColumns() const;
-    QFont NodeFont(const NodeData* node) const;
-    const QRawFont& RawFontFor(const NodeData* node) const;
-    QString DisplayText(const NodeData* node) const;
-    // `textWidth` < 0: the caption is measured here.
-    RowGeometry Geometry(const NodeData* node, int depth, std::int32_t row, int textWidth = -1) const;
-    HitInfo HitTest(QPoint viewportPos) const;
-    // Paints one row; returns its right edge (the caption's or the item number's).
+    // Painting (treeview_paint.cpp): one row; returns its right edge (the caption's or the item
+    // number's).
     int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
 
-    // Events and gestures (treeview_input.cpp).
+    // Events (treeview_input.cpp). False when the handler destroyed the control.
     bool EventsOn() const;
     template <class F> bool Raise(F&& emitter);
-    void DropPress();
-    void SelectByUser(NodeData* node, bool singleExpand = true);
-    bool ExpandByUser(NodeData* node);
-    bool CollapseByUser(NodeData* node);
-    void ToggleByUser(NodeData* node);
-    void ExpandAllByUser(NodeData* node);
-    void ToggleCheckByUser(NodeData* node);
-    void MoveSelection(int key);
-    void SetHot(NodeData* node);
+    bool RaiseEvent(TreeEvent& event);
     void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
 
     // Label editing (treeview_edit.cpp).
@@ -297,7 +271,7 @@ private:
     void FinishLabelEdit(bool commit);
 
     // Drag and drop (treeview_drag.cpp).
-    void StartDrag();
+    void StartDrag(const Node& node, QPoint pressPos);
     void SetDropTarget(NodeData* node);
 
     std::unique_ptr<TreeModel> m_model;

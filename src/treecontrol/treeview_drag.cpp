@@ -50,11 +50,8 @@ Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions allowed, Qt::DropAction pref
     return drag.exec(allowed, preferred);
 }
 
-void TreeView::StartDrag() {
+void TreeView::StartDrag(const Node& node, QPoint pressPos) {
     TreeViewState& v = *m_view;
-    const Node node = v.press.node;
-    // The press becomes a drag: no click follows its release.
-    DropPress();
     if (node.IsNothing() || node.Removed())
         return;
     auto data = std::make_unique<QMimeData>();
@@ -69,14 +66,14 @@ void TreeView::StartDrag() {
     auto* drag = new QDrag(this); // owned by the tree until deleted below
     const std::int32_t row = m_model->RowOf(node.Data());
     if (row >= 0) {
-        const RowGeometry g = Geometry(node.Data(), m_model->Depth(node.Data()), row);
+        const RowBoxes g = m_view->layout.Row(node.Data(), m_model->Depth(node.Data()), row);
         const QRect box = g.label.united(g.image.isEmpty() ? g.label : g.image);
         QPixmap pixmap(box.size() * devicePixelRatio());
         pixmap.setDevicePixelRatio(devicePixelRatio());
         pixmap.fill(Qt::transparent);
         viewport()->render(&pixmap, QPoint(), QRegion(box));
         drag->setPixmap(pixmap);
-        drag->setHotSpot(v.press.pos - box.topLeft());
+        drag->setHotSpot(pressPos - box.topLeft());
     }
     drag->setMimeData(data.release());
     const Qt::DropAction preferred = actions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
@@ -107,7 +104,7 @@ void TreeView::dragEnterEvent(QDragEnterEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    SetDropTarget(HitTest(event->position().toPoint()).node);
+    SetDropTarget(m_view->layout.HitTest(event->position().toPoint()).node);
 }
 
 void TreeView::dragMoveEvent(QDragMoveEvent* event) {
@@ -117,12 +114,13 @@ void TreeView::dragMoveEvent(QDragMoveEvent* event) {
     }
     const QPoint pos = event->position().toPoint();
     // Near the top or bottom edge the tree scrolls, so every row can be reached.
-    const int edge = m_view->rowHeight / 2;
+    const TreeLayout& layout = m_view->layout;
+    const int edge = layout.RowHeight() / 2;
     if (pos.y() < edge)
-        SetTopRow(m_view->topRow - 1);
+        SetTopRow(layout.TopRow() - 1);
     else if (pos.y() >= viewport()->height() - edge)
-        SetTopRow(m_view->topRow + 1);
-    SetDropTarget(HitTest(pos).node);
+        SetTopRow(layout.TopRow() + 1);
+    SetDropTarget(layout.HitTest(pos).node);
     event->acceptProposedAction();
 }
 
@@ -137,13 +135,10 @@ void TreeView::dropEvent(QDropEvent* event) {
         return;
     }
     const QPoint pos = event->position().toPoint();
-    const HitInfo hit = HitTest(pos);
+    const TreeLayout& layout = m_view->layout;
+    const HitInfo hit = layout.HitTest(pos);
     const Node node(hit.node);
-    bool above = false;
-    if (hit.node) {
-        const int rowTop = (hit.row - m_view->topRow) * m_view->rowHeight;
-        above = pos.y() < rowTop + m_view->rowHeight / 2;
-    }
+    const bool above = hit.node && pos.y() < layout.RowTop(hit.row) + layout.RowHeight() / 2;
     SetDropTarget(nullptr);
     event->acceptProposedAction();
     auto* data = const_cast<QMimeData*>(event->mimeData());

@@ -30,10 +30,10 @@ void TreeView::StartLabelEdit(NodeData* data) {
     const std::int32_t row = m_model->RowOf(data);
     if (row < 0)
         return;
-    const RowGeometry g = Geometry(data, m_model->Depth(data), row);
+    const RowBoxes g = m_view->layout.Row(data, m_model->Depth(data), row);
     auto* editor = new QLineEdit(viewport()); // owned by the viewport; deleted when the edit ends
     editor->setObjectName(QStringLiteral("ondoTreeViewLabelEditor"));
-    editor->setFont(NodeFont(data));
+    editor->setFont(m_view->layout.NodeFont(data));
     editor->setMaxLength(std::numeric_limits<int>::max()); // captions of any length
     editor->setText(node.Text());
     editor->selectAll();
@@ -71,10 +71,8 @@ void TreeView::FinishLabelEdit(bool commit) {
         bool cancel = false;
         if (!Raise([&] { emit AfterLabelEdit(node, newString, cancel); }))
             return;
-        if (!cancel && !node.Removed()) {
-            node.Data()->SetStrings(node.Data()->KeyView(), newString);
-            m_model->NoteNodeChanged(node.Data(), TreeObserver::NodeChange::Caption);
-        }
+        if (!cancel && !node.Removed())
+            node.SetText(newString);
         viewport()->update();
     }
 }

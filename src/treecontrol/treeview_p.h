@@ -1,16 +1,17 @@
 #pragma once
-// The tree view's own state (settings, scrolling, the pressed button, hot and drop-target nodes,
-// the label editor) and the row geometry that painting, hit-testing and scrolling share.
+// The tree view's own state: settings, the row layout, the controller, the drop target, the label
+// editor, and the listener and host through which the node store and the controller reach it.
 
 #include "platform/dialogs/dispatch.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
 #include "treecontrol/captiontext.h"
 #include "treecontrol/node.h"
+#include "treecontrol/treecontroller.h"
+#include "treecontrol/treelayout.h"
+#include "treecontrol/treelistener.h"
 #include "treecontrol/treemodel.h"
-#include "treecontrol/treeobserver.h"
 #include "treecontrol/treeview.h"
-#include "treecontrol/typeahead.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,35 +27,6 @@
 class QLineEdit;
 
 namespace ondo {
-
-// Where a point falls on a row; the values are the HitTest flags of DragDropRequest.
-enum HitPart : std::int32_t {
-    kHitNowhere = 1,
-    kHitIcon = 2,
-    kHitLabel = 4,
-    kHitIndent = 8,
-    kHitButton = 16,
-    kHitRight = 32,
-    kHitCheckBox = 64,
-};
-
-struct HitInfo {
-    NodeData* node = nullptr;
-    std::int32_t part = kHitNowhere;
-    std::int32_t row = -1;
-};
-
-// The boxes of one row, in viewport pixels.
-struct RowGeometry {
-    QRect row;           // the whole row, full width
-    QRect cell;          // the indent cell of the expand button; empty when the row has none
-    QRect button;        // the drawn expand button; empty when none
-    QRect check;         // empty when no check box
-    QRect image;         // empty when no image column
-    QRect label;         // the caption box (text plus padding)
-    QRect number;        // the item number box; empty when none
-    int contentLeft = 0; // where the node's own column starts (after indentation)
-};
 
 // Walks the shown rows in display order from a given row, keeping the chain of ancestors so tree
 // lines and indentation can be drawn without looking anything up twice.
@@ -90,11 +62,7 @@ struct ViewSettings {
     bool historyStyle = false;
     bool itemNumbering = false;
     bool demoOption = false;
-    platform::OleColor backColor = platform::SystemColour(platform::COLOR_WINDOW);
-    platform::OleColor foreColor = platform::SystemColour(platform::COLOR_WINDOWTEXT);
     platform::OleColor lineColor = platform::SystemColour(platform::COLOR_BTNSHADOW);
-    platform::OleColor selectedBackColor = platform::SystemColour(platform::COLOR_HIGHLIGHT);
-    platform::OleColor selectedForeColor = platform::SystemColour(platform::COLOR_HIGHLIGHTTEXT);
     std::int32_t colourSetting1 =
         static_cast<std::int32_t>(platform::SystemColour(platform::COLOR_BTNSHADOW));
     std::int32_t colourSetting2 =
@@ -104,49 +72,69 @@ struct ViewSettings {
     std::uint32_t imageList = 0;
 };
 
-// The button press being followed until its release.
-struct PressState {
-    Node node; // the node pressed on, if any
-    Qt::MouseButton button = Qt::NoButton;
-    QPoint pos; // viewport pixels
-    std::int32_t part = kHitNowhere;
-    bool clicks = false;        // the release may raise NodeClick / Click
-    bool editOnRelease = false; // the press was on the caption of the already selected node
-    bool active() const { return button != Qt::NoButton; }
+// Tells the view what changed in its node store: it refreshes, and drops its holds on nodes that
+// left the tree.
+class ViewListener : public TreeListener {
+public:
+    explicit ViewListener(TreeView& view) : m_view(view) {}
+    void NodeInserted(NodeData*, std::int32_t) override;
+    void RowsRemoved(std::int32_t, std::int32_t) override;
+    void Cleared() override;
+    void ExpansionChanged(NodeData*, std::int32_t) override;
+    void SelectionChanged(NodeData*, NodeData*) override;
+    void NodeChanged(NodeData*, NodeChange) override;
+    void ShowRequested(NodeData* node) override;
+
+private:
+    TreeView& m_view;
+};
+
+// What the controller asks of the view: raising its events, scrolling, repainting, the label
+// editor and the drag.
+class ViewHost : public ControllerHost {
+public:
+    explicit ViewHost(TreeView& view) : m_view(view) {}
+    bool Raise(TreeEvent& event) override;
+    bool HasFocus() const override;
+    void ScrollToNode(NodeData* node) override;
+    void SetTopRow(std::int32_t row) override;
+    void Repaint() override;
+    bool Editing() const override;
+    void StartLabelEdit(NodeData* node) override;
+    void CommitLabelEdit() override;
+    void StartDrag(const Node& node, QPoint pressPos) override;
+
+private:
+    TreeView& m_view;
 };
 
 struct TreeViewState {
-    ViewSettings s;
+    TreeViewState(TreeView& view, TreeModel& model)
+        : layout(model), listener(view), host(view), controller(&view, model, layout, host) {}
 
-    // Scrolling: the first shown row at the top of the viewport, and the widest row seen so far.
-    std::int32_t topRow = 0;
+    ViewSettings s;
+    TreeLayout layout; // metrics, the scroll position in rows, and each row's boxes
+
+    // The widest row seen so far, which sets the horizontal extent.
     int contentWidth = 0;
     bool layoutQueued = false;
     bool repaintQueued = false; // a viewport update is pending for model changes
-
-    // Metrics, recomputed when the font, image list or check boxes change.
-    int rowHeight = 18;
-    QFont font;
-    QFont boldFont;
-    RawFontCache rawFonts;
+    QFont font;                 // the tree's font, from its font object
 
     bool eventsSuppressed = false;
     bool focused = false; // the control (tree or its label editor) holds the focus
     bool destroying = false;
 
-    PressState press;
-    std::uint64_t gesture = 0; // bumped whenever the followed press is dropped
-    Node hot;
     Node dropTarget;
     bool dragging = false;
     QTimer autoExpandTimer;
-    QTimer editTimer;
-    Node editPending;
     QPointer<QLineEdit> editor;
     Node editNode;
 
-    TypeAhead typeAhead;
-    std::unique_ptr<TreeObserver> accessibility; // tells assistive technology what changed
+    ViewListener listener;
+    ViewHost host;
+    TreeController controller; // the user's gestures; after the layout it reads and the host it calls
+    std::unique_ptr<TreeListener> accessibility; // tells assistive technology what changed
 };
 
 // Notes whether user input reached any object while a handler ran: then a modal loop (a menu, a
@@ -161,8 +149,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// Raises one event: gated by EventsOn(), run through Dispatch; afterwards the followed press is
-// dropped if a modal loop took input. False when the control was destroyed by the handler.
+// Raises one event: gated by EventsOn(), run through Dispatch; afterwards the controller drops the
+// followed press if a modal loop took input. False when the control was destroyed by the handler.
 template <class F> bool TreeView::Raise(F&& emitter) {
     if (!EventsOn())
         return true;
@@ -175,8 +163,8 @@ template <class F> bool TreeView::Raise(F&& emitter) {
     }
     if (!self || !m_view)
         return false;
-    if (sawInput && m_view->press.active())
-        DropPress();
+    if (sawInput)
+        m_view->controller.NoteModalInput();
     return true;
 }
 

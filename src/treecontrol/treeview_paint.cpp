@@ -1,8 +1,11 @@
-// The tree view's layout metrics, row geometry, hit-testing and painting. Only the rows in the
-// viewport are visited: a RowCursor seeks the first one through the row index and walks on in
-// display order, carrying the ancestors that indentation and tree lines need.
+// The tree view's painting: the rows in the viewport, each in its parts (lines, button, check box,
+// image, caption, focus), in the boxes the row layout gives. Only the rows in the viewport are
+// visited: a RowCursor seeks the first one through the row index and walks on in display order,
+// carrying the ancestors that indentation and tree lines need.
 
 #include "platform/gdi/imagelist.h"
+#include "treecontrol/nodecolours.h"
+#include "treecontrol/treelayout.h"
 #include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
@@ -16,9 +19,6 @@
 namespace ondo {
 
 namespace {
-
-// Captions longer than this are drawn and measured up to here only.
-constexpr qsizetype kMaxDrawnChars = 4096;
 
 QColor Resolve(platform::OleColor colour, const QPalette& palette, platform::OleColor fallback) {
     if (auto c = platform::ResolveColour(colour, &palette))
@@ -69,147 +69,6 @@ void RowCursor::Next() {
     }
 }
 
-// --- Metrics ----------------------------------------------------------------------------------
-
-int TreeView::indentWidth() const {
-    return 19;
-}
-int TreeView::buttonSize() const {
-    return 9;
-}
-int TreeView::checkBoxSize() const {
-    return 13;
-}
-int TreeView::imageGap() const {
-    return 3;
-}
-int TreeView::textPadding() const {
-    return 2;
-}
-
-QSize TreeView::imageSize() const {
-    const QSize s = platform::ImageListImageSize(m_view->s.imageList);
-    return s.isEmpty() ? QSize(16, 16) : s;
-}
-
-bool TreeView::ShowsImages() const {
-    return (m_view->s.style & 1) != 0 && !platform::ImageListImageSize(m_view->s.imageList).isEmpty();
-}
-
-bool TreeView::ShowsButtons() const {
-    return (m_view->s.style & 2) != 0 && !m_view->s.historyStyle;
-}
-bool TreeView::ShowsLines() const {
-    return (m_view->s.style & 4) != 0 && !m_view->s.historyStyle;
-}
-
-int TreeView::RootColumns() const {
-    return (ShowsLines() || ShowsButtons()) && m_view->s.lineStyle == 1 ? 1 : 0;
-}
-
-QFont TreeView::NodeFont(const NodeData* node) const {
-    const TreeViewState& v = *m_view;
-    const bool custom = !v.s.noCustomDraw;
-    QFont f = custom && node->extra && node->extra->font ? node->extra->font->ToQFont() : v.font;
-    if (custom && node->Has(kOptionA))
-        f.setBold(true);
-    return f;
-}
-
-const QRawFont& TreeView::RawFontFor(const NodeData* node) const {
-    TreeViewState& v = *m_view;
-    if (!v.s.noCustomDraw && node->extra && node->extra->font)
-        return v.rawFonts.Get(NodeFont(node));
-    return v.rawFonts.ForTree(!v.s.noCustomDraw && node->Has(kOptionA));
-}
-
-QString TreeView::DisplayText(const NodeData* node) const {
-    QStringView text = node->TextView();
-    if (text.size() > kMaxDrawnChars) {
-        qsizetype n = kMaxDrawnChars;
-        if (text[n - 1].isHighSurrogate())
-            --n;
-        text = text.first(n);
-    }
-    QString shown = text.toString();
-    // One line per row: line breaks, tabs and other control characters show as blanks.
-    for (QChar& c : shown) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029)
-            c = QLatin1Char(' ');
-    }
-    return shown;
-}
-
-RowGeometry TreeView::Geometry(const NodeData* node, int depth, std::int32_t row, int textWidth) const {
-    const TreeViewState& v = *m_view;
-    RowGeometry g;
-    const int rowH = v.rowHeight;
-    const int y = (row - v.topRow) * rowH;
-    const int x0 = -horizontalScrollBar()->value();
-    g.row = QRect(0, y, viewport()->width(), rowH);
-    const int columns = depth + RootColumns();
-    if ((ShowsLines() || ShowsButtons()) && columns >= 1) {
-        g.cell = QRect(x0 + (columns - 1) * indentWidth(), y, indentWidth(), rowH);
-        if (ShowsButtons() && node->children) {
-            const int b = buttonSize();
-            g.button = QRect(g.cell.left() + (indentWidth() - b) / 2, y + (rowH - b) / 2, b, b);
-        }
-    }
-    int x = x0 + columns * indentWidth();
-    g.contentLeft = x;
-    if (v.s.checkboxes) {
-        const int c = checkBoxSize();
-        if (!node->Has(kOptionB))
-            g.check = QRect(x, y + (rowH - c) / 2, c, c);
-        x += c + imageGap();
-    }
-    if (ShowsImages()) {
-        const QSize is = imageSize();
-        g.image = QRect(x, y + (rowH - is.height()) / 2, is.width(), is.height());
-        x += is.width() + imageGap();
-    }
-    if (textWidth < 0)
-        textWidth = CaptionText(DisplayText(node), NodeFont(node), RawFontFor(node)).Width();
-    g.label = QRect(x, y, textWidth + 2 * textPadding(), rowH);
-    if (v.s.itemNumbering && node->extra && node->extra->itemNumber != 0) {
-        const QFontMetrics nfm(v.font);
-        const QString number = QStringLiteral("(%1)").arg(node->extra->itemNumber);
-        g.number = QRect(g.label.right() + 1, y, nfm.horizontalAdvance(number) + 2 * textPadding(), rowH);
-    }
-    return g;
-}
-
-HitInfo TreeView::HitTest(QPoint pos) const {
-    HitInfo hit;
-    if (pos.y() < 0 || pos.y() >= viewport()->height() || pos.x() < 0 || pos.x() >= viewport()->width())
-        return hit;
-    const std::int32_t row = m_view->topRow + pos.y() / std::max(1, m_view->rowHeight);
-    NodeData* node = m_model->NodeAtRow(row);
-    if (!node)
-        return hit;
-    hit.node = node;
-    hit.row = row;
-    const RowGeometry g = Geometry(node, m_model->Depth(node), row);
-    const int x = pos.x();
-    const int textRight = std::max(g.label.right(), g.number.isEmpty() ? g.label.right() : g.number.right());
-    if (!g.cell.isEmpty() && g.cell.contains(pos))
-        hit.part = g.button.isEmpty() ? kHitIndent : kHitButton;
-    else if (x < g.contentLeft)
-        hit.part = kHitIndent;
-    else if (!g.check.isEmpty() && x < g.check.right() + 1 + imageGap())
-        hit.part = kHitCheckBox;
-    else if (!g.image.isEmpty() && x >= g.image.left() && x < g.label.left())
-        hit.part = kHitIcon;
-    else if (x >= g.label.left() && x <= textRight)
-        hit.part = kHitLabel;
-    else if (x > textRight)
-        hit.part = kHitRight;
-    else
-        hit.part = kHitIndent;
-    return hit;
-}
-
 // --- Painting ---------------------------------------------------------------------------------
 
 namespace {
@@ -239,166 +98,188 @@ void TreeView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     // The dots of tree lines scale with the device pixel ratio: a dense screen shows the same dots.
     painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
-    const QPalette& pal = palette();
     const QRect area = event->rect();
-    painter.fillRect(area, Resolve(v.s.backColor, pal, platform::SystemColour(platform::COLOR_WINDOW)));
-    const int rowH = std::max(1, v.rowHeight);
-    const std::int32_t first = v.topRow + std::max(0, area.top()) / rowH;
+    painter.fillRect(
+        area, Resolve(m_model->Colours().back, palette(), platform::SystemColour(platform::COLOR_WINDOW)));
+    const TreeLayout& layout = v.layout;
+    const int rowH = layout.RowHeight();
+    const std::int32_t first = layout.RowAt(std::max(0, area.top()));
     RowCursor cursor(*m_model);
     if (!cursor.Seek(first))
         return;
-    const int hOffset = horizontalScrollBar()->value();
-    painter.setBrushOrigin((v.topRow * rowH + hOffset) & 1, 0);
+    const int hOffset = layout.XOffset();
+    painter.setBrushOrigin((layout.TopRow() * rowH + hOffset) & 1, 0);
     int widest = 0;
     for (; cursor.Node(); cursor.Next()) {
-        const int y = (cursor.Row() - v.topRow) * rowH;
-        if (y > area.bottom())
+        if (layout.RowTop(cursor.Row()) > area.bottom())
             break;
         widest = std::max(widest, PaintRow(painter, cursor.Node(), cursor) + 1 + hOffset);
     }
-    NoteRowWidth(widest + textPadding());
+    NoteRowWidth(widest + TreeLayout::kTextPadding);
 }
+
+namespace {
+
+// What the parts of one row are painted with.
+struct RowPaint {
+    QPainter& p;
+    const RowBoxes& g;
+    const NodeData* node;
+    QColor treeBack; // the tree's back colour, under buttons and check boxes
+    QColor mark;     // ColourSetting1: check-box frames and expand buttons
+};
+
+// Tree lines: the ancestors' verticals that continue below, and this row's own elbow.
+void PaintLines(const RowPaint& r, const RowCursor& cursor, const TreeLayout& layout, const QBrush& dots,
+                bool firstRoot) {
+    const int depth = cursor.Depth();
+    const int indent = TreeLayout::kIndentWidth;
+    const int top = r.g.row.top();
+    const int rowH = r.g.row.height();
+    const int mid = top + rowH / 2;
+    const int x0 = -layout.XOffset();
+    for (int a = 0; a < depth; ++a) {
+        const int column = a + layout.RootColumns() - 1;
+        if (column >= 0 && cursor.HasNextSibling(a))
+            DottedRect(r.p, dots, x0 + column * indent + indent / 2, top, 1, rowH);
+    }
+    if (r.g.cell.isEmpty())
+        return;
+    const int cx = r.g.cell.left() + indent / 2;
+    const int y1 = firstRoot ? mid : top;
+    const int y2 = cursor.HasNextSibling(depth) ? r.g.row.bottom() : mid;
+    DottedRect(r.p, dots, cx, y1, 1, y2 - y1 + 1);
+    DottedRect(r.p, dots, cx, mid, r.g.cell.right() - cx + 1, 1);
+}
+
+// Expand button: a crisp box with a minus, and a plus while collapsed.
+void PaintButton(const RowPaint& r) {
+    const QRect& b = r.g.button;
+    if (b.isEmpty())
+        return;
+    r.p.fillRect(b, r.treeBack);
+    FrameRect(r.p, b, r.mark);
+    const int cy = b.top() + b.height() / 2;
+    const int cx = b.left() + b.width() / 2;
+    r.p.fillRect(QRect(b.left() + 2, cy, b.width() - 4, 1), r.mark);
+    if (!r.node->Has(kExpanded))
+        r.p.fillRect(QRect(cx, b.top() + 2, 1, b.height() - 4), r.mark);
+}
+
+// Check box: frame in ColourSetting1, tick in ColourSetting2.
+void PaintCheckBox(const RowPaint& r, const QColor& tick) {
+    if (r.g.check.isEmpty())
+        return;
+    const QRect c = r.g.check.adjusted(0, 0, -1, -1);
+    r.p.fillRect(r.g.check, r.treeBack);
+    FrameRect(r.p, r.g.check, r.mark);
+    if (!r.node->Has(kChecked))
+        return;
+    QPen pen(tick, 2.0);
+    pen.setCapStyle(Qt::SquareCap);
+    r.p.save();
+    r.p.setRenderHint(QPainter::Antialiasing, true);
+    r.p.setPen(pen);
+    const QPointF pts[3] = {QPointF(c.left() + 3, c.top() + c.height() / 2.0),
+                            QPointF(c.left() + c.width() / 2.0 - 0.5, c.bottom() - 3),
+                            QPointF(c.right() - 2.5, c.top() + 3)};
+    r.p.drawPolyline(pts, 3);
+    r.p.restore();
+}
+
+// Image: the selected image while selected, when one was given.
+void PaintImage(const RowPaint& r, platform::Handle imageList, bool selected) {
+    if (r.g.image.isEmpty())
+        return;
+    const int index = selected && r.node->SelectedImage() != -1 ? r.node->SelectedImage() : r.node->image;
+    if (index >= 0)
+        platform::DrawImageListImage(r.p, imageList, index, r.g.image);
+}
+
+// Caption and item number.
+void PaintCaption(const RowPaint& r, const CaptionText& caption, const QColor& fore, const QString& number,
+                  const QFont& numberFont, const QColor& numberColour) {
+    r.p.setPen(fore);
+    // A node font taller than the row stays inside its row.
+    const bool tall = caption.Height() > r.g.row.height();
+    if (tall) {
+        r.p.save();
+        r.p.setClipRect(r.g.row);
+    }
+    caption.Draw(r.p, r.g.label.left() + TreeLayout::kTextPadding, r.g.row.top(), r.g.row.height());
+    if (tall)
+        r.p.restore();
+    if (number.isEmpty())
+        return;
+    r.p.setFont(numberFont);
+    r.p.setPen(numberColour);
+    r.p.drawText(r.g.number.adjusted(TreeLayout::kTextPadding, 0, 0, 0),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, number);
+}
+
+// Focus rectangle around the selection while the tree has focus.
+void PaintFocus(const RowPaint& r, const QColor& fore, const QRect& box) {
+    QPen pen(fore, 1, Qt::DotLine);
+    r.p.setPen(pen);
+    r.p.setBrush(Qt::NoBrush);
+    // On the pixels' centres, so the line covers whole device pixels at every ratio.
+    r.p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+} // namespace
 
 int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
     const TreeViewState& v = *m_view;
-    const int depth = cursor.Depth();
-    // The caption is laid out once, for its width and for drawing.
-    QFont font = NodeFont(node);
-    if (v.hot.Data() == node && v.s.historyStyle)
-        font.setUnderline(true);
-    // Only what can show in the viewport is drawn; the row's start is known before the caption.
-    const int labelLeft = Geometry(node, depth, cursor.Row(), 0).label.left() + textPadding();
-    const CaptionText caption(DisplayText(node), font, RawFontFor(node), viewport()->width() - labelLeft);
-    const RowGeometry g = Geometry(node, depth, cursor.Row(), caption.Width());
-    const QPalette& pal = palette();
-    const bool custom = !v.s.noCustomDraw;
-    const NodeData* colours = custom ? node : nullptr;
+    const TreeLayout& layout = v.layout;
     const bool selected = m_model->Selected() == node;
-    const bool dropTarget = v.dropTarget.Data() == node;
-    const bool hot = v.hot.Data() == node;
-    const bool fullRow = v.s.fullRowSelect || v.s.historyStyle;
+    const bool hot = v.controller.Hot() == node;
+    // The caption is laid out once, for its width and for drawing; only what can show in the
+    // viewport is drawn, and the row's start is known before the caption.
+    RowBoxes g = layout.RowStart(node, cursor.Depth(), cursor.Row());
+    QFont font = layout.NodeFont(node);
+    if (hot && v.s.historyStyle)
+        font.setUnderline(true);
+    const int textLeft = g.label.left() + TreeLayout::kTextPadding;
+    const CaptionText caption(OneLineCaption(node->TextView(), kMaxDrawnChars), font, layout.RawFontFor(node),
+                              viewport()->width() - textLeft);
+    layout.SetTextWidth(g, node, caption.Width());
 
-    int state = 0;
-    if (dropTarget)
-        state = 4;
+    RowState state = RowState::Normal;
+    if (v.dropTarget.Data() == node)
+        state = RowState::DropTarget;
     else if (selected)
-        state = hasFocus() ? 2 : 3;
+        state = hasFocus() ? RowState::SelectedFocused : RowState::SelectedUnfocused;
     else if (hot)
-        state = 1;
-    const platform::OleColor treeBack = v.s.backColor;
-    platform::OleColor back;
-    platform::OleColor fore;
-    if (state == 0) {
-        back = NodeColour(this, colours, NodeExtra::Back);
-        fore = NodeColour(this, colours, NodeExtra::Fore);
-    } else {
-        back = NodeColour(this, colours, NodeExtra::StateBack1 + state - 1);
-        fore = NodeColour(this, colours, NodeExtra::StateFore1 + state - 1);
-    }
-    const QColor backColour = Resolve(back, pal, treeBack);
-    const QColor foreColour = Resolve(fore, pal, v.s.foreColor);
-    const QColor treeBackColour = Resolve(treeBack, pal, platform::SystemColour(platform::COLOR_WINDOW));
+        state = RowState::Hot;
+    const QPalette& pal = palette();
+    const TreeColours& treeColours = m_model->Colours();
+    const NodeData* colours = v.s.noCustomDraw ? nullptr : node;
+    const ColourRoles roles = RolesOf(state);
+    const QColor backColour = Resolve(NodeColour(treeColours, colours, roles.back), pal, treeColours.back);
+    const QColor foreColour = Resolve(NodeColour(treeColours, colours, roles.fore), pal, treeColours.fore);
+    const RowPaint r{p, g, node,
+                     Resolve(treeColours.back, pal, platform::SystemColour(platform::COLOR_WINDOW)),
+                     Resolve(static_cast<platform::OleColor>(v.s.colourSetting1), pal,
+                             platform::SystemColour(platform::COLOR_BTNSHADOW))};
 
-    QRect textBox = g.label;
-    if (!g.number.isEmpty())
-        textBox = textBox.united(g.number);
-    const QRect fillBox = fullRow ? g.row : textBox;
-    if (backColour != treeBackColour)
-        p.fillRect(fillBox, backColour);
-
-    // Tree lines.
-    if (ShowsLines()) {
+    const bool fullRow = v.s.fullRowSelect || v.s.historyStyle;
+    const QRect textBox = g.Text();
+    if (backColour != r.treeBack)
+        p.fillRect(fullRow ? g.row : textBox, backColour);
+    if (layout.Options().lines) {
         const QBrush dots(Resolve(v.s.lineColor, pal, platform::SystemColour(platform::COLOR_BTNSHADOW)),
                           Qt::Dense4Pattern);
-        const int roots = RootColumns();
-        const int top = g.row.top();
-        const int mid = top + v.rowHeight / 2;
-        const int x0 = -horizontalScrollBar()->value();
-        for (int a = 0; a < depth; ++a) {
-            const int column = a + roots - 1;
-            if (column >= 0 && cursor.HasNextSibling(a))
-                DottedRect(p, dots, x0 + column * indentWidth() + indentWidth() / 2, top, 1, v.rowHeight);
-        }
-        if (!g.cell.isEmpty()) {
-            const int cx = g.cell.left() + indentWidth() / 2;
-            const bool firstRoot = depth == 0 && m_model->PrevSibling(node) == nullptr;
-            const int y1 = firstRoot ? mid : top;
-            const int y2 = cursor.HasNextSibling(depth) ? g.row.bottom() : mid;
-            DottedRect(p, dots, cx, y1, 1, y2 - y1 + 1);
-            DottedRect(p, dots, cx, mid, g.cell.right() - cx + 1, 1);
-        }
+        PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && m_model->PrevSibling(node) == nullptr);
     }
-
-    const QColor markColour = Resolve(static_cast<platform::OleColor>(v.s.colourSetting1), pal,
-                                      platform::SystemColour(platform::COLOR_BTNSHADOW));
-    // Expand button: a crisp box with a minus, and a plus while collapsed.
-    if (!g.button.isEmpty()) {
-        const QRect& b = g.button;
-        p.fillRect(b, treeBackColour);
-        FrameRect(p, b, markColour);
-        const int cy = b.top() + b.height() / 2;
-        const int cx = b.left() + b.width() / 2;
-        p.fillRect(QRect(b.left() + 2, cy, b.width() - 4, 1), markColour);
-        if (!node->Has(kExpanded))
-            p.fillRect(QRect(cx, b.top() + 2, 1, b.height() - 4), markColour);
-    }
-
-    // Check box: frame in ColourSetting1, tick in ColourSetting2.
-    if (!g.check.isEmpty()) {
-        const QRect c = g.check.adjusted(0, 0, -1, -1);
-        p.fillRect(g.check, treeBackColour);
-        FrameRect(p, g.check, markColour);
-        if (node->Has(kChecked)) {
-            const QColor tick = Resolve(static_cast<platform::OleColor>(v.s.colourSetting2), pal,
-                                        platform::SystemColour(platform::COLOR_WINDOWTEXT));
-            QPen pen(tick, 2.0);
-            pen.setCapStyle(Qt::SquareCap);
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setPen(pen);
-            const QPointF pts[3] = {QPointF(c.left() + 3, c.top() + c.height() / 2.0),
-                                    QPointF(c.left() + c.width() / 2.0 - 0.5, c.bottom() - 3),
-                                    QPointF(c.right() - 2.5, c.top() + 3)};
-            p.drawPolyline(pts, 3);
-            p.restore();
-        }
-    }
-
-    // Image: the selected image while selected, when one was given.
-    if (!g.image.isEmpty()) {
-        const int index = selected && node->SelectedImage() != -1 ? node->SelectedImage() : node->image;
-        if (index >= 0)
-            platform::DrawImageListImage(p, v.s.imageList, index, g.image);
-    }
-
-    // Caption and item number.
-    p.setPen(foreColour);
-    // A node font taller than the row stays inside its row.
-    const bool tall = caption.Height() > g.row.height();
-    if (tall) {
-        p.save();
-        p.setClipRect(g.row);
-    }
-    caption.Draw(p, g.label.left() + textPadding(), g.row.top(), g.row.height());
-    if (tall)
-        p.restore();
-    if (!g.number.isEmpty()) {
-        p.setFont(v.font);
-        p.setPen(Resolve(static_cast<platform::OleColor>(v.s.colourSetting3), pal,
+    PaintButton(r);
+    PaintCheckBox(r, Resolve(static_cast<platform::OleColor>(v.s.colourSetting2), pal,
+                             platform::SystemColour(platform::COLOR_WINDOWTEXT)));
+    PaintImage(r, v.s.imageList, selected);
+    PaintCaption(r, caption, foreColour, layout.ItemNumberText(node), v.font,
+                 Resolve(static_cast<platform::OleColor>(v.s.colourSetting3), pal,
                          platform::SystemColour(platform::COLOR_GRAYTEXT)));
-        p.drawText(g.number.adjusted(textPadding(), 0, 0, 0),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QStringLiteral("(%1)").arg(node->extra->itemNumber));
-    }
-
-    // Focus rectangle around the selection while the tree has focus.
-    if (selected && hasFocus()) {
-        QPen pen(foreColour, 1, Qt::DotLine);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        // On the pixels' centres, so the line covers whole device pixels at every ratio.
-        p.drawRect(QRectF(fullRow ? g.row : textBox).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    if (selected && hasFocus())
+        PaintFocus(r, foreColour, fullRow ? g.row : textBox);
     return textBox.right();
 }
 

@@ -1,24 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command where Qt's accessibility is live, as on a desktop with a screen reader: a virtual X
 # server, a private D-Bus session, and the session's accessibility bus started before the command,
-# so the program's bridge finds it at once. Exits 77 (skipped) when the machine lacks the tools.
+# so the program's bridge finds it at once. The tools come from scripts/deps; a missing one fails.
 # Usage: with_a11y_bus.sh COMMAND [ARGS...]
 set -euo pipefail
 if [[ $# -eq 0 ]]; then
     echo "usage: with_a11y_bus.sh COMMAND [ARGS...]" >&2
     exit 2
 fi
-for tool in xvfb-run dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
 # The program talks to the real window system: its accessibility bridge is the platform's.
 export QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Inside the session: ask for the accessibility bus's address, which starts it, then run.
 inner='dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null &&
 exec "$@"'
-exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c "$inner" with_a11y_bus "$@"
+exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession" --no-wm --screen 1280x1024x24 -- \
+    dbus-run-session -- bash -c "$inner" with_a11y_bus "$@"

@@ -12,6 +12,7 @@
 #include "shell/frmsylvar.h"
 #include "shell/mmain.h"
 #include "treecontrol/dragseam.h"
+#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,7 @@
 #include <set>
 
 using ondo::Node;
+using ondo::TreeTestAccess;
 using ondo::TreeView;
 
 namespace {
@@ -409,12 +411,12 @@ QString tst_soak::CheckAll(bool full) {
         for (TreeView* tree : TreesOf(*w)) {
             if (!tree)
                 return QStringLiteral("a loaded main window without its trees");
-            if (!tree->CheckIndex())
+            if (!TreeTestAccess::CheckIndex(*tree))
                 return QStringLiteral("the row index of %1 disagrees with a recount").arg(tree->Name());
         }
     // The log only grows: recounting it at every step would make a long run quadratic.
     if (TreeView* log = Events()->tvwEvents();
-        log && (full || ++m_checks % kLogRecountEvery == 0) && !log->CheckIndex())
+        log && (full || ++m_checks % kLogRecountEvery == 0) && !TreeTestAccess::CheckIndex(*log))
         return QStringLiteral("the row index of the log disagrees with a recount");
     return {};
 }
@@ -516,9 +518,10 @@ QString tst_soak::Drag() {
     for (const auto& w : MainWindows())
         if (w->Window() == window && m_dice->Chance(0.8)) {
             TreeView* tree = m_dice->Pick(TreesOf(*w));
-            if (tree && tree->isVisible() && tree->RowCount() > 0) {
+            if (tree && tree->isVisible() && TreeTestAccess::RowCount(*tree) > 0) {
                 start = tree->viewport();
-                const Node node = tree->NodeAtRow(m_dice->Below(tree->RowCount()));
+                const Node node =
+                    TreeTestAccess::NodeAtRow(*tree, m_dice->Below(TreeTestAccess::RowCount(*tree)));
                 const QRect r = tree->VisualRect(node);
                 at = r.isEmpty() ? m_dice->PointIn(start->rect()) : r.center();
             }
@@ -620,9 +623,9 @@ QString tst_soak::EditCaption() {
     if (!w)
         return QStringLiteral("edit: no window");
     TreeView* tree = m_dice->Chance(0.5) ? w->tvwDemo() : w->tvwNumbers();
-    if (!tree || tree->RowCount() == 0)
+    if (!tree || TreeTestAccess::RowCount(*tree) == 0)
         return QStringLiteral("edit: empty tree");
-    const Node node = tree->NodeAtRow(m_dice->Below(tree->RowCount()));
+    const Node node = TreeTestAccess::NodeAtRow(*tree, m_dice->Below(TreeTestAccess::RowCount(*tree)));
     const QRect r = tree->VisualRect(node);
     if (r.isEmpty())
         return QStringLiteral("edit: node out of view");
@@ -650,9 +653,9 @@ QString tst_soak::ContextMenu() {
     if (!w)
         return QStringLiteral("menu: no window");
     TreeView* tree = w->tvwDemo();
-    if (!tree || tree->RowCount() == 0)
+    if (!tree || TreeTestAccess::RowCount(*tree) == 0)
         return QStringLiteral("menu: empty tree");
-    const Node node = tree->NodeAtRow(m_dice->Below(tree->RowCount()));
+    const Node node = TreeTestAccess::NodeAtRow(*tree, m_dice->Below(TreeTestAccess::RowCount(*tree)));
     const QRect r = tree->VisualRect(node);
     if (r.isEmpty())
         return QStringLiteral("menu: node out of view");

@@ -1,0 +1,161 @@
+// The tree view's notifications to assistive technology: the node store's changes, as a listener
+// of the store, turned into Qt's accessibility events. Nothing is sent while accessibility is
+// inactive; see treeaccessible.cpp for what each change sends.
+
+#include "treecontrol/treeaccessible.h"
+
+#include "treecontrol/treeaccessible_p.h"
+#include "treecontrol/treelayout.h"
+#include "treecontrol/treelistener.h"
+#include "treecontrol/treemodel.h"
+#include "treecontrol/treeview.h"
+
+#include <QAccessible>
+
+namespace ondo {
+
+namespace {
+
+void SendRowEvent(TreeView* tree, QAccessible::Event type, std::int32_t row) {
+    QAccessibleEvent event(tree, type);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SendTableChange(TreeView* tree, QAccessibleTableModelChangeEvent::ModelChangeType type,
+                     std::int32_t first, std::int32_t last) {
+    QAccessibleTableModelChangeEvent event(tree, type);
+    event.setFirstRow(first);
+    event.setLastRow(last);
+    event.setFirstColumn(0);
+    event.setLastColumn(0);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SendRowState(TreeView* tree, std::int32_t row, QAccessible::State changed) {
+    QAccessibleStateChangeEvent event(tree, changed);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
+}
+
+// Every change is dropped while accessibility is inactive: no client reads the tree then.
+class AccessibilityListener : public TreeListener {
+public:
+    explicit AccessibilityListener(TreeView* tree) : m_tree(tree) {}
+
+    bool WantsRows() const override { return QAccessible::isActive(); }
+
+    void NodeInserted(NodeData* node, std::int32_t row) override {
+        if (!QAccessible::isActive())
+            return;
+        if (row >= 0) {
+            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsInserted, row, row);
+            SendRowEvent(m_tree, QAccessible::ObjectCreated, row);
+        }
+        // A first child makes its parent expandable.
+        NodeData* parent = node->parent;
+        if (parent && !parent->Has(kIsRoot) && parent->ChildCount() == 1)
+            NodeChanged(parent, NodeChange::Expandable);
+    }
+
+    void RowsRemoved(std::int32_t row, std::int32_t count) override {
+        if (!QAccessible::isActive())
+            return;
+        NoteRowsRemoved(m_tree);
+        if (row >= 0 && count > 0)
+            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsRemoved, row, row + count - 1);
+    }
+
+    void Cleared() override {
+        if (!QAccessible::isActive())
+            return;
+        DropAllRows(m_tree);
+        SendTableChange(m_tree, QAccessibleTableModelChangeEvent::ModelReset, -1, -1);
+    }
+
+    void ExpansionChanged(NodeData* node, std::int32_t row) override {
+        if (row < 0 || !QAccessible::isActive())
+            return;
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        SendRowState(m_tree, row, changed);
+        if (node->inner > 0)
+            SendTableChange(m_tree,
+                            node->Has(kExpanded) ? QAccessibleTableModelChangeEvent::RowsInserted
+                                                 : QAccessibleTableModelChangeEvent::RowsRemoved,
+                            row + 1, row + node->inner);
+    }
+
+    void SelectionChanged(NodeData* previous, NodeData* current) override {
+        if (!QAccessible::isActive())
+            return;
+        TreeModel& model = m_tree->Layout().Model();
+        if (previous && !previous->Has(kRemoved)) {
+            const std::int32_t row = model.RowOf(previous);
+            if (row >= 0)
+                SendRowEvent(m_tree, QAccessible::SelectionRemove, row);
+        }
+        const std::int32_t row = current ? model.RowOf(current) : -1;
+        if (row < 0)
+            return;
+        SendRowEvent(m_tree, QAccessible::Selection, row);
+        if (m_tree->hasFocus())
+            SendRowEvent(m_tree, QAccessible::Focus, row);
+    }
+
+    void NodeChanged(NodeData* node, NodeChange change) override {
+        if (!node || change == NodeChange::Looks || !QAccessible::isActive())
+            return;
+        const std::int32_t row = m_tree->Layout().Model().RowOf(node);
+        if (row < 0)
+            return;
+        if (change == NodeChange::Caption) {
+            SendRowEvent(m_tree, QAccessible::NameChanged, row);
+            return;
+        }
+        QAccessible::State changed;
+        if (change == NodeChange::Checked)
+            changed.checked = true;
+        else
+            changed.expandable = true;
+        SendRowState(m_tree, row, changed);
+    }
+
+    bool focusPending = false; // the focused row is to be announced (NotifyTreeFocus)
+
+private:
+    TreeView* m_tree;
+};
+
+} // namespace
+
+std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree) {
+    return std::make_unique<AccessibilityListener>(tree);
+}
+
+void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
+    if (!QAccessible::isActive())
+        return;
+    auto* observer = static_cast<AccessibilityListener*>(listener);
+    if (!observer || observer->focusPending)
+        return;
+    // Qt announces the tree itself as focused once the focus change is complete; the row follows
+    // it, so the focused row is what a client hears last. Focus changes before then make one.
+    observer->focusPending = true;
+    QMetaObject::invokeMethod(
+        tree,
+        [tree, observer] {
+            observer->focusPending = false;
+            if (!tree->hasFocus())
+                return;
+            TreeModel& model = tree->Layout().Model();
+            NodeData* selected = model.Selected();
+            const std::int32_t row = selected ? model.RowOf(selected) : -1;
+            if (row >= 0)
+                SendRowEvent(tree, QAccessible::Focus, row);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace ondo

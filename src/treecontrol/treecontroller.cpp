@@ -1,0 +1,436 @@
+// The tree view's controller: gestures, the user's select, expand, collapse and check, keys,
+// type-ahead, drag start and the label-edit timer. Every event goes out through the host; after one,
+// nothing is touched when the host reports the control gone.
+
+#include "treecontrol/treecontroller.h"
+
+#include "treecontrol/treelayout.h"
+#include "treecontrol/treemodel.h"
+
+#include <QApplication>
+#include <utility>
+#include <vector>
+
+namespace ondo {
+
+namespace {
+
+// The keys that move through the rows: up and down, to either end, by pages, and left and right
+// through the levels.
+bool IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a key types text for type-ahead search: printable characters without Ctrl, Alt or Meta.
+// Space, "+", "-" and "*" never get here: they are the tree's own keys.
+bool TypeAheadKey(const QString& text, Qt::KeyboardModifiers modifiers) {
+    if (text.isEmpty() || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (QChar c : text)
+        if (!c.isPrint())
+            return false;
+    return true;
+}
+
+bool Pressable(std::int32_t part) {
+    return part != kHitButton && part != kHitCheckBox;
+}
+
+} // namespace
+
+TreeController::TreeController(QObject* widget, TreeModel& model, const TreeLayout& layout,
+                               ControllerHost& host)
+    : m_model(model), m_layout(layout), m_host(host) {
+    m_editTimer.setSingleShot(true);
+    QObject::connect(&m_editTimer, &QTimer::timeout, widget, [this] {
+        const Node node = std::exchange(m_editPending, Node());
+        if (!node.IsNothing() && !node.Removed() && m_model.Selected() == node.Data() && m_host.HasFocus())
+            m_host.StartLabelEdit(node.Data());
+    });
+}
+
+bool TreeController::Raise(TreeEvent::Type type, const Node& node) {
+    TreeEvent event(type, node);
+    return m_host.Raise(event);
+}
+
+void TreeController::DropPress() {
+    m_press = PressState{};
+    ++m_gesture;
+}
+
+void TreeController::NoteModalInput() {
+    if (m_press.active())
+        DropPress();
+}
+
+void TreeController::DropRemoved() {
+    if (m_press.node.Removed())
+        DropPress();
+    if (m_hot.Removed())
+        m_hot = Node();
+    if (m_editPending.Removed()) {
+        m_editPending = Node();
+        m_editTimer.stop();
+    }
+}
+
+void TreeController::SetHot(NodeData* node) {
+    if (m_hot.Data() == node)
+        return;
+    m_hot = Node(node);
+    m_host.Repaint();
+}
+
+// --- Selection and expansion by the user ------------------------------------------------------
+
+void TreeController::SelectByUser(NodeData* data, bool singleExpand) {
+    NodeData* old = m_model.Selected();
+    if (!data || data == old) {
+        if (data)
+            m_host.ScrollToNode(data);
+        return;
+    }
+    const Node node(data);
+    const Node previous(old);
+    m_model.SetSelected(data);
+    m_host.ScrollToNode(data);
+    if (!Raise(TreeEvent::Type::SelectionChanged))
+        return;
+    if (!m_options.singleSel || !singleExpand || node.Removed())
+        return;
+    // Single expand: the previous selection's branch collapses and the new selection expands (in
+    // history style a click toggles instead).
+    if (!previous.IsNothing() && !previous.Removed())
+        CollapseBranchOf(previous, node);
+    if (!m_options.historyStyle && !node.Removed())
+        ExpandByUser(node.Data());
+}
+
+void TreeController::CollapseBranchOf(const Node& previous, const Node& node) {
+    // Up to the first ancestor shared with the new selection.
+    std::vector<Node> branch;
+    for (NodeData* a = previous.Data(); a && !a->Has(kIsRoot); a = a->parent)
+        branch.emplace_back(a);
+    for (const Node& a : branch) {
+        bool shared = false;
+        for (NodeData* b = node.Data(); b && !b->Has(kIsRoot); b = b->parent)
+            shared = shared || b == a.Data();
+        if (shared)
+            break;
+        if (!a.Removed() && a.Data()->Has(kExpanded))
+            CollapseByUser(a.Data());
+    }
+}
+
+bool TreeController::ExpandByUser(NodeData* data) {
+    if (!data || !data->children || data->Has(kExpanded))
+        return false;
+    const Node node(data);
+    TreeEvent before(TreeEvent::Type::BeforeExpand, node);
+    if (!m_host.Raise(before) || before.cancel || node.Removed())
+        return false;
+    if (m_options.historyStyle) {
+        // Expanding by the user collapses the expanded siblings.
+        std::vector<Node> siblings;
+        if (NodeData* parent = data->parent)
+            for (NodeData* s : parent->children->nodes)
+                if (s != data && s->Has(kExpanded))
+                    siblings.emplace_back(s);
+        for (const Node& s : siblings)
+            if (!s.Removed())
+                CollapseByUser(s.Data());
+        if (node.Removed())
+            return false;
+    }
+    m_model.SetExpanded(data, true);
+    // Bring the new rows into view as far as they fit, keeping the node itself visible.
+    const std::int32_t row = m_model.RowOf(data);
+    if (row >= 0) {
+        const std::int32_t last = row + data->inner;
+        const int visible = m_layout.VisibleRows();
+        if (last >= m_layout.TopRow() + visible)
+            m_host.SetTopRow(std::min(row, last - visible + 1));
+    }
+    return Raise(TreeEvent::Type::Expand, node);
+}
+
+bool TreeController::CollapseByUser(NodeData* data) {
+    if (!data || !data->Has(kExpanded))
+        return false;
+    const Node node(data);
+    TreeEvent before(TreeEvent::Type::BeforeCollapse, node);
+    if (!m_host.Raise(before) || before.cancel || node.Removed())
+        return false;
+    auto holdsSelection = [&] {
+        for (NodeData* a = m_model.Selected() ? m_model.Selected()->parent : nullptr; a; a = a->parent)
+            if (a == data)
+                return true;
+        return false;
+    };
+    const bool hadSelection = holdsSelection();
+    m_model.SetExpanded(data, false);
+    if (!Raise(TreeEvent::Type::Collapse, node))
+        return false;
+    // The selection would be hidden inside the collapsed branch: it moves to the collapsed node.
+    if (hadSelection && !node.Removed() && !data->Has(kExpanded) && holdsSelection())
+        SelectByUser(data, false);
+    return true;
+}
+
+void TreeController::ToggleByUser(NodeData* data) {
+    if (!data)
+        return;
+    if (data->Has(kExpanded) && data->children)
+        CollapseByUser(data);
+    else
+        ExpandByUser(data);
+}
+
+void TreeController::ExpandAllByUser(NodeData* data) {
+    std::vector<Node> work{Node(data)};
+    while (!work.empty()) {
+        Node n = std::move(work.back());
+        work.pop_back();
+        if (n.Removed() || !n.Data()->children)
+            continue;
+        ExpandByUser(n.Data());
+        if (n.Removed() || !n.Data()->children)
+            continue;
+        const auto& kids = n.Data()->children->nodes;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            work.emplace_back(*it);
+    }
+}
+
+void TreeController::ToggleCheckByUser(NodeData* data) {
+    if (!data || !m_options.checkBoxes || data->Has(kOptionB))
+        return;
+    const Node node(data);
+    m_model.SetChecked(data, !data->Has(kChecked));
+    Raise(TreeEvent::Type::NodeCheck, node);
+}
+
+void TreeController::MoveSelection(int key) {
+    const std::int32_t rows = m_model.RowCount();
+    if (rows == 0)
+        return;
+    // A selection hidden in a collapsed branch navigates from its nearest shown ancestor.
+    NodeData* anchor = m_model.Selected();
+    while (anchor && !anchor->Has(kIsRoot) && !m_model.IsShown(anchor))
+        anchor = anchor->parent;
+    const std::int32_t current = anchor && !anchor->Has(kIsRoot) ? m_model.RowOf(anchor) : -1;
+    const std::int32_t page = std::max(1, m_layout.VisibleRows() - 1);
+    std::int32_t target = 0;
+    switch (key) {
+    case Qt::Key_Up:
+        target = current < 0 ? 0 : current - 1;
+        break;
+    case Qt::Key_Down:
+        target = current < 0 ? 0 : current + 1;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = rows - 1;
+        break;
+    case Qt::Key_PageUp:
+        target = current < 0 ? 0 : current - page;
+        break;
+    case Qt::Key_PageDown:
+        target = current < 0 ? 0 : current + page;
+        break;
+    default:
+        return;
+    }
+    target = std::clamp(target, 0, rows - 1);
+    SelectByUser(m_model.NodeAtRow(target));
+}
+
+// --- Mouse ------------------------------------------------------------------------------------
+
+bool TreeController::BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+    if (m_host.Editing())
+        m_host.CommitLabelEdit();
+    m_editTimer.stop();
+    m_editPending = Node();
+    DropPress();
+    const std::uint64_t gesture = m_gesture;
+    m_press.button = button; // followed from here, so a modal loop inside MouseDown drops it
+    m_press.pos = pos;
+    TreeEvent down = TreeEvent::Mouse(TreeEvent::Type::MouseDown, button, {}, modifiers, pos);
+    if (!m_host.Raise(down) || m_gesture != gesture)
+        return false;
+    const HitInfo hit = m_layout.HitTest(pos);
+    m_press.node = Node(hit.node);
+    m_press.part = hit.part;
+    return true;
+}
+
+void TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos,
+                           bool doubleClick) {
+    if (!BeginPress(button, modifiers, pos))
+        return;
+    const Node node = m_press.node;
+    const std::int32_t part = m_press.part;
+    if (doubleClick) {
+        // Followed, but the release raises no click. On a button or check box the second press acts
+        // as a press.
+        if (!node.IsNothing() && !Pressable(part)) {
+            if (part == kHitButton)
+                ToggleByUser(node.Data());
+            else
+                ToggleCheckByUser(node.Data());
+            return;
+        }
+        if (!node.IsNothing() && !Raise(TreeEvent::Type::NodeDblClick, node))
+            return;
+        if (!Raise(TreeEvent::Type::DblClick))
+            return;
+        // The first click of the pair already toggled a node in history style.
+        if (!node.IsNothing() && !node.Removed() && !m_options.historyStyle)
+            ToggleByUser(node.Data());
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    m_press.clicks = true;
+    if (node.IsNothing())
+        return;
+    if (part == kHitButton) {
+        ToggleByUser(node.Data());
+    } else if (part == kHitCheckBox) {
+        ToggleCheckByUser(node.Data());
+    } else {
+        const std::uint64_t gesture = m_gesture;
+        const bool wasSelected = m_model.Selected() == node.Data();
+        m_press.editOnRelease = wasSelected && m_options.labelEdit && part == kHitLabel;
+        if (!wasSelected)
+            SelectByUser(node.Data());
+        if (m_options.historyStyle && !node.Removed() && m_gesture == gesture)
+            ToggleByUser(node.Data());
+    }
+}
+
+void TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+    const PressState press = std::exchange(m_press, PressState{});
+    if (press.active() && press.button == button) {
+        const HitInfo hit = m_layout.HitTest(pos);
+        const bool sameNode =
+            !press.node.IsNothing() && !press.node.Removed() && hit.node == press.node.Data();
+        if (press.button == Qt::LeftButton && press.clicks) {
+            if (sameNode && Pressable(press.part)) {
+                const Node node = press.node;
+                if (!Raise(TreeEvent::Type::NodeClick, node))
+                    return;
+                if (press.editOnRelease && !node.Removed() && m_model.Selected() == node.Data()) {
+                    // A second click on the selected caption edits it, unless it becomes a double click.
+                    m_editPending = node;
+                    m_editTimer.start(QApplication::doubleClickInterval());
+                }
+            }
+            if (QRect(QPoint(), m_layout.ViewportSize()).contains(pos) && !Raise(TreeEvent::Type::Click))
+                return;
+        } else if (press.button == Qt::RightButton && sameNode) {
+            if (!Raise(TreeEvent::Type::NodeRightClick, press.node))
+                return;
+        }
+    }
+    TreeEvent up = TreeEvent::Mouse(TreeEvent::Type::MouseUp, button, {}, modifiers, pos);
+    m_host.Raise(up);
+}
+
+void TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) {
+    // A release the control never saw (taken by a modal loop, or outside the window) ends the press.
+    if (m_press.active() && !(buttons & m_press.button))
+        DropPress();
+    TreeEvent move = TreeEvent::Mouse(TreeEvent::Type::MouseMove, Qt::NoButton, buttons, modifiers, pos);
+    if (!m_host.Raise(move))
+        return;
+    if (m_options.hotTracking)
+        SetHot(m_layout.HitTest(pos).node);
+    const PressState& press = m_press;
+    if (press.active() && press.button == Qt::LeftButton && press.clicks && !press.node.IsNothing() &&
+        !press.node.Removed() && m_options.dragNodes && Pressable(press.part) &&
+        (pos - press.pos).manhattanLength() >= QApplication::startDragDistance()) {
+        // The press becomes a drag: no click follows its release.
+        const Node node = press.node;
+        const QPoint from = press.pos;
+        DropPress();
+        m_host.StartDrag(node, from);
+    }
+}
+
+// --- Keys -------------------------------------------------------------------------------------
+
+bool TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool typed) {
+    NodeData* sel = m_model.Selected();
+    if (IsNavigationKey(key)) {
+        // Moving through the rows ends a type-ahead prefix: the next character starts a new one.
+        m_typeAhead.Reset();
+        if (key != Qt::Key_Left && key != Qt::Key_Right) {
+            MoveSelection(key);
+            return true;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Left:
+        if (!sel)
+            MoveSelection(Qt::Key_Home);
+        else if (sel->Has(kExpanded) && sel->children)
+            CollapseByUser(sel);
+        else if (sel->parent && !sel->parent->Has(kIsRoot))
+            SelectByUser(sel->parent);
+        return true;
+    case Qt::Key_Right:
+        if (!sel)
+            MoveSelection(Qt::Key_Home);
+        else if (sel->children && !sel->Has(kExpanded))
+            ExpandByUser(sel);
+        else if (sel->children)
+            SelectByUser(sel->children->nodes.front());
+        return true;
+    case Qt::Key_Plus:
+        if (typed && sel)
+            ExpandByUser(sel);
+        return true;
+    case Qt::Key_Minus:
+        if (typed && sel)
+            CollapseByUser(sel);
+        return true;
+    case Qt::Key_Asterisk:
+        if (typed && sel)
+            ExpandAllByUser(sel);
+        return true;
+    case Qt::Key_Space:
+        if (typed && sel)
+            ToggleCheckByUser(sel);
+        return true;
+    case Qt::Key_F2:
+        if (sel && m_options.labelEdit)
+            m_host.StartLabelEdit(sel);
+        return true;
+    default:
+        if (typed && TypeAheadKey(text, modifiers)) {
+            if (NodeData* found = m_typeAhead.Type(m_model, text))
+                SelectByUser(found);
+            return true;
+        }
+        return false;
+    }
+}
+
+} // namespace ondo

@@ -1,0 +1,167 @@
+#pragma once
+// The tree view's controller: what the user's mouse and keys do. It follows a press until its
+// release (the gesture state machine whose order of events treeview.h documents), selects,
+// expands, collapses and checks nodes as the user does (with single expand and history style),
+// searches by type-ahead, decides when a press becomes a drag, and times the second click that
+// opens the label editor. It raises every event through its host, the widget, which owns it, and
+// knows nothing of the widget's platform: positions are viewport pixels, buttons and keys Qt's.
+
+#include "treecontrol/node.h"
+#include "treecontrol/typeahead.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <Qt>
+#include <cstdint>
+#include <utility>
+
+namespace ondo {
+
+class TreeLayout;
+class TreeModel;
+struct NodeData;
+
+// One event the controller raises. The host raises it to program code and reports back `cancel`
+// for the Before events.
+struct TreeEvent {
+    enum class Type {
+        MouseDown, // button, modifiers, pos
+        MouseUp,   // button, modifiers, pos
+        MouseMove, // buttons, modifiers, pos
+        Click,
+        DblClick,
+        NodeClick,
+        NodeDblClick,
+        NodeRightClick,
+        NodeCheck,
+        BeforeExpand, // may cancel
+        Expand,
+        BeforeCollapse, // may cancel
+        Collapse,
+        SelectionChanged,
+    };
+    explicit TreeEvent(Type t, Node n = Node()) : type(t), node(std::move(n)) {}
+    // A mouse event; `button` for MouseDown and MouseUp, `buttons` for MouseMove.
+    static TreeEvent Mouse(Type t, Qt::MouseButton button, Qt::MouseButtons buttons,
+                           Qt::KeyboardModifiers modifiers, QPoint pos) {
+        TreeEvent e(t);
+        e.button = button;
+        e.buttons = buttons;
+        e.modifiers = modifiers;
+        e.pos = pos;
+        return e;
+    }
+
+    Type type;
+    Node node;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+    QPoint pos; // viewport pixels
+    bool cancel = false;
+};
+
+// What the controller needs of the widget that owns it.
+class ControllerHost {
+public:
+    virtual ~ControllerHost() = default;
+    // Raises the event to program code; false when the handler destroyed the control (the
+    // controller then returns at once, touching nothing of its own).
+    virtual bool Raise(TreeEvent& event) = 0;
+    virtual bool HasFocus() const = 0;
+    virtual void ScrollToNode(NodeData* node) = 0;
+    virtual void SetTopRow(std::int32_t row) = 0;
+    virtual void Repaint() = 0;
+    virtual bool Editing() const = 0;
+    virtual void StartLabelEdit(NodeData* node) = 0;
+    virtual void CommitLabelEdit() = 0;
+    // The followed press on `node`, pressed at `pressPos`, became a drag.
+    virtual void StartDrag(const Node& node, QPoint pressPos) = 0;
+};
+
+// The behaviours of the tree's settings that the controller follows.
+struct ControllerOptions {
+    bool singleSel = false;    // selecting expands, and the previous selection's branch collapses
+    bool historyStyle = false; // a click toggles; expanding collapses the expanded siblings
+    bool labelEdit = false;    // a second click on the selection, or F2, edits its caption
+    bool checkBoxes = false;   // Space and clicks toggle check boxes
+    bool dragNodes = false;    // a pressed node moved past the drag distance starts a drag
+    bool hotTracking = false;  // the row under the pointer is hot
+};
+
+// The button press being followed until its release.
+struct PressState {
+    Node node; // the node pressed on, if any
+    Qt::MouseButton button = Qt::NoButton;
+    QPoint pos;                 // viewport pixels
+    std::int32_t part = 0;      // the HitPart pressed on
+    bool clicks = false;        // the release may raise NodeClick / Click
+    bool editOnRelease = false; // the press was on the caption of the already selected node
+    bool active() const { return button != Qt::NoButton; }
+};
+
+class TreeController {
+public:
+    TreeController(QObject* widget, TreeModel& model, const TreeLayout& layout, ControllerHost& host);
+    TreeController(const TreeController&) = delete;
+    TreeController& operator=(const TreeController&) = delete;
+
+    void SetOptions(const ControllerOptions& options) { m_options = options; }
+    const ControllerOptions& Options() const { return m_options; }
+
+    // The widget's mouse input, in viewport pixels. A double click is the second press of a left
+    // double click.
+    void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool doubleClick);
+    void Release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+    // A key's own effect, after KeyDown and KeyPress were raised; `typed` is false when a handler
+    // swallowed the character. False when the key is none of the tree's.
+    bool Key(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool typed);
+
+    // What the user's select, expand, collapse and check do, with their events. Assistive
+    // technology acts through these too.
+    void SelectByUser(NodeData* node, bool singleExpand = true);
+    bool ExpandByUser(NodeData* node);
+    bool CollapseByUser(NodeData* node);
+    void ToggleByUser(NodeData* node);
+    void ExpandAllByUser(NodeData* node);
+    void ToggleCheckByUser(NodeData* node);
+    // Up, Down, Home, End, PageUp and PageDown.
+    void MoveSelection(int key);
+
+    // The row under the pointer while hot tracking; none when it leaves.
+    NodeData* Hot() const { return m_hot.Data(); }
+    void SetHot(NodeData* node);
+
+    const PressState& Press() const { return m_press; }
+    // Ends the followed press: no click, drag or edit follows it.
+    void DropPress();
+    // A modal loop took input while a handler ran: the followed press is over.
+    void NoteModalInput();
+    // Nodes left the tree: holds on them go.
+    void DropRemoved();
+    // Bumped whenever the followed press is dropped; a gesture that sees it change is over.
+    std::uint64_t Gesture() const { return m_gesture; }
+
+    TypeAhead& TypeAheadSearch() { return m_typeAhead; }
+
+private:
+    bool Raise(TreeEvent::Type type, const Node& node = Node());
+    bool BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void CollapseBranchOf(const Node& previous, const Node& node);
+
+    TreeModel& m_model;
+    const TreeLayout& m_layout;
+    ControllerHost& m_host;
+    ControllerOptions m_options;
+    PressState m_press;
+    std::uint64_t m_gesture = 0;
+    Node m_hot;
+    QTimer m_editTimer; // the second click on the selection opens the editor unless a double click comes
+    Node m_editPending;
+    TypeAhead m_typeAhead;
+};
+
+} // namespace ondo

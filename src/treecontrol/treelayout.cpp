@@ -1,0 +1,160 @@
+// The row layout: metrics, row boxes and hit-testing.
+
+#include "treecontrol/treelayout.h"
+
+#include "treecontrol/captiontext.h"
+#include "treecontrol/treemodel.h"
+
+#include <QFontMetrics>
+
+namespace ondo {
+
+QRect RowBoxes::Content() const {
+    QRect box = Text();
+    if (!check.isEmpty())
+        box = box.united(check);
+    if (!image.isEmpty())
+        box = box.united(image);
+    return box;
+}
+
+TreeLayout::TreeLayout(TreeModel& model) : m_model(model) {
+    SetFont(QFont());
+}
+
+void TreeLayout::SetOptions(const LayoutOptions& options) {
+    m_options = options;
+    UpdateRowHeight();
+}
+
+void TreeLayout::SetFont(const QFont& font) {
+    m_font = font;
+    QFont bold = font;
+    bold.setBold(true);
+    m_rawFonts.SetTreeFonts(font, bold);
+    UpdateRowHeight();
+}
+
+void TreeLayout::UpdateRowHeight() {
+    int h = QFontMetrics(m_font).height();
+    if (ShowsImages())
+        h = std::max(h, m_options.imageSize.height());
+    if (m_options.checkBoxes)
+        h = std::max(h, kCheckBoxSize);
+    m_rowHeight = h + kRowExtra;
+}
+
+int TreeLayout::VisibleRows() const {
+    return std::max(1, m_viewport.height() / std::max(1, m_rowHeight));
+}
+
+int TreeLayout::RootColumns() const {
+    return (m_options.lines || m_options.buttons) && m_options.rootLines ? 1 : 0;
+}
+
+QFont TreeLayout::NodeFont(const NodeData* node) const {
+    const bool custom = m_options.customDraw;
+    QFont f = custom && node->extra && node->extra->font ? node->extra->font->ToQFont() : m_font;
+    if (custom && node->Has(kOptionA))
+        f.setBold(true);
+    return f;
+}
+
+const QRawFont& TreeLayout::RawFontFor(const NodeData* node) const {
+    if (m_options.customDraw && node->extra && node->extra->font)
+        return m_rawFonts.Get(NodeFont(node));
+    return m_rawFonts.ForTree(m_options.customDraw && node->Has(kOptionA));
+}
+
+QString TreeLayout::ItemNumberText(const NodeData* node) const {
+    if (!m_options.itemNumbers || !node->extra || node->extra->itemNumber == 0)
+        return {};
+    return QStringLiteral("(%1)").arg(node->extra->itemNumber);
+}
+
+RowBoxes TreeLayout::RowStart(const NodeData* node, int depth, std::int32_t row) const {
+    RowBoxes g;
+    const int rowH = m_rowHeight;
+    const int y = RowTop(row);
+    const int x0 = -m_xOffset;
+    g.row = QRect(0, y, m_viewport.width(), rowH);
+    const int columns = depth + RootColumns();
+    if ((m_options.lines || m_options.buttons) && columns >= 1) {
+        g.cell = QRect(x0 + (columns - 1) * kIndentWidth, y, kIndentWidth, rowH);
+        if (m_options.buttons && node->children)
+            g.button = QRect(g.cell.left() + (kIndentWidth - kButtonSize) / 2, y + (rowH - kButtonSize) / 2,
+                             kButtonSize, kButtonSize);
+    }
+    int x = x0 + columns * kIndentWidth;
+    g.contentLeft = x;
+    if (m_options.checkBoxes) {
+        if (!node->Has(kOptionB))
+            g.check = QRect(x, y + (rowH - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+        x += kCheckBoxSize + kImageGap;
+    }
+    if (ShowsImages()) {
+        const QSize is = m_options.imageSize;
+        g.image = QRect(x, y + (rowH - is.height()) / 2, is.width(), is.height());
+        x += is.width() + kImageGap;
+    }
+    g.label = QRect(x, y, 2 * kTextPadding, rowH);
+    return g;
+}
+
+void TreeLayout::SetTextWidth(RowBoxes& g, const NodeData* node, int textWidth) const {
+    g.label.setWidth(textWidth + 2 * kTextPadding);
+    const QString number = ItemNumberText(node);
+    if (number.isEmpty())
+        return;
+    const QFontMetrics nfm(m_font);
+    g.number = QRect(g.label.right() + 1, g.row.top(), nfm.horizontalAdvance(number) + 2 * kTextPadding,
+                     g.row.height());
+}
+
+RowBoxes TreeLayout::Row(const NodeData* node, int depth, std::int32_t row) const {
+    RowBoxes g = RowStart(node, depth, row);
+    const int width =
+        CaptionText(OneLineCaption(node->TextView(), kMaxDrawnChars), NodeFont(node), RawFontFor(node))
+            .Width();
+    SetTextWidth(g, node, width);
+    return g;
+}
+
+RowBoxes TreeLayout::BoxesOf(const NodeData* node) const {
+    const std::int32_t row = m_model.RowOf(node);
+    if (row < 0)
+        return {};
+    return Row(node, m_model.Depth(node), row);
+}
+
+HitInfo TreeLayout::HitTest(QPoint pos) const {
+    HitInfo hit;
+    if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
+        return hit;
+    const std::int32_t row = RowAt(pos.y());
+    NodeData* node = m_model.NodeAtRow(row);
+    if (!node)
+        return hit;
+    hit.node = node;
+    hit.row = row;
+    const RowBoxes g = Row(node, m_model.Depth(node), row);
+    const int x = pos.x();
+    const int textRight = g.Text().right();
+    if (!g.cell.isEmpty() && g.cell.contains(pos))
+        hit.part = g.button.isEmpty() ? kHitIndent : kHitButton;
+    else if (x < g.contentLeft)
+        hit.part = kHitIndent;
+    else if (!g.check.isEmpty() && x < g.check.right() + 1 + kImageGap)
+        hit.part = kHitCheckBox;
+    else if (!g.image.isEmpty() && x >= g.image.left() && x < g.label.left())
+        hit.part = kHitIcon;
+    else if (x >= g.label.left() && x <= textRight)
+        hit.part = kHitLabel;
+    else if (x > textRight)
+        hit.part = kHitRight;
+    else
+        hit.part = kHitIndent;
+    return hit;
+}
+
+} // namespace ondo

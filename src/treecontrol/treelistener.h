@@ -1,0 +1,42 @@
+#pragma once
+// The one channel through which a tree's node store tells its consumers (the view, assistive
+// technology) what changed: rows that appeared or went, a node's expansion, the selection, a
+// node's caption, check mark or looks, and a request to bring a node into view. Row numbers cost
+// a lookup, so the store computes them only while a listener asks for them (WantsRows); a tree that
+// nobody reads that way pays nothing for them.
+
+#include <cstdint>
+
+namespace ondo {
+
+struct NodeData;
+
+class TreeListener {
+public:
+    enum class NodeChange {
+        Caption,    // the caption or the item number
+        Checked,    // the check mark
+        Expandable, // the node gained its first child or lost its last
+        Looks,      // formatting: colours, fonts, options, images
+    };
+
+    virtual ~TreeListener() = default;
+    // Whether the rows passed below are wanted now; when no listener wants them they are -1.
+    virtual bool WantsRows() const { return false; }
+    // `node` was added; `row` is its row, -1 when it is not shown.
+    virtual void NodeInserted(NodeData* node, std::int32_t row) = 0;
+    // A subtree left the tree; it showed `count` rows from `row` (-1: it was not shown).
+    virtual void RowsRemoved(std::int32_t row, std::int32_t count) = 0;
+    // Every node left the tree.
+    virtual void Cleared() = 0;
+    // `node` (at `row`, -1 when not shown) was expanded or collapsed.
+    virtual void ExpansionChanged(NodeData* node, std::int32_t row) = 0;
+    // The selection moved from `previous` to `current` (either may be null).
+    virtual void SelectionChanged(NodeData* previous, NodeData* current) = 0;
+    // `node` changed (null for Looks: something of the tree's looks).
+    virtual void NodeChanged(NodeData* node, NodeChange change) = 0;
+    // Code asked for `node` to be scrolled into view; its ancestors are expanded already.
+    virtual void ShowRequested(NodeData*) {}
+};
+
+} // namespace ondo

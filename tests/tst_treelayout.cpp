@@ -1,0 +1,235 @@
+// The tree view's row layout on its own, over a node store and no widget: the row height, each
+// part's box for every combination of lines, buttons, check boxes, images and item numbers, the
+// boxes shifting with the scroll position, and where points fall on a row.
+
+#include "treecontrol/treelayout.h"
+#include "treecontrol/treemodel.h"
+
+#include <QFontMetrics>
+#include <QtTest>
+
+using namespace ondo;
+
+namespace {
+
+using L = TreeLayout;
+
+// A store with "a" (children a1, a2; expanded) and "b", laid out in a 200 x 100 viewport.
+struct Store {
+    TreeModel model;
+    TreeLayout layout{model};
+    NodeData* a;
+    NodeData* a1;
+    NodeData* b;
+
+    explicit Store(const LayoutOptions& options) {
+        a = model.Insert(model.Root(), SIZE_MAX, u"a", u"Caption a", 0, -1);
+        a1 = model.Insert(a, SIZE_MAX, u"a1", u"Caption a1", 0, -1);
+        model.Insert(a, SIZE_MAX, u"a2", u"Caption a2", 0, -1);
+        b = model.Insert(model.Root(), SIZE_MAX, u"b", u"Caption b", 0, -1);
+        model.SetExpanded(a, true);
+        layout.SetOptions(options);
+        layout.SetViewportSize(QSize(200, 100));
+    }
+};
+
+LayoutOptions Options(bool lines, bool buttons, bool rootLines, bool checkBoxes, QSize imageSize) {
+    LayoutOptions o;
+    o.lines = lines;
+    o.buttons = buttons;
+    o.rootLines = rootLines;
+    o.checkBoxes = checkBoxes;
+    o.imageSize = imageSize;
+    return o;
+}
+
+} // namespace
+
+class tst_treelayout : public QObject {
+    Q_OBJECT
+private slots:
+    void rowHeight_data();
+    void rowHeight();
+    void boxes_data();
+    void boxes();
+    void itemNumberAndContent();
+    void scrolling();
+    void hitTest_data();
+    void hitTest();
+};
+
+void tst_treelayout::rowHeight_data() {
+    QTest::addColumn<bool>("checkBoxes");
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<int>("tallest"); // -1: the font's height
+    QTest::newRow("text") << false << QSize() << -1;
+    QTest::newRow("tall images") << false << QSize(16, 40) << 40;
+    QTest::newRow("check boxes") << true << QSize() << -2; // the larger of font and check box
+}
+
+void tst_treelayout::rowHeight() {
+    QFETCH(bool, checkBoxes);
+    QFETCH(QSize, imageSize);
+    QFETCH(int, tallest);
+    Store s(Options(true, true, true, checkBoxes, imageSize));
+    const int font = QFontMetrics(s.layout.Font()).height();
+    const int expected = tallest == -1 ? font : tallest == -2 ? std::max(font, L::kCheckBoxSize) : tallest;
+    QCOMPARE(s.layout.RowHeight(), expected + L::kRowExtra);
+    QCOMPARE(s.layout.VisibleRows(), 100 / s.layout.RowHeight());
+}
+
+void tst_treelayout::boxes_data() {
+    QTest::addColumn<LayoutOptions>("options");
+    QTest::addColumn<int>("rootColumns");
+    QTest::newRow("text only") << Options(false, false, true, false, {}) << 0;
+    QTest::newRow("buttons") << Options(false, true, true, false, {}) << 1;
+    QTest::newRow("lines and buttons, not at the root") << Options(true, true, false, false, {}) << 0;
+    QTest::newRow("everything") << Options(true, true, true, true, QSize(16, 16)) << 1;
+    QTest::newRow("check boxes and wide images") << Options(false, false, true, true, QSize(24, 12)) << 0;
+}
+
+void tst_treelayout::boxes() {
+    QFETCH(LayoutOptions, options);
+    QFETCH(int, rootColumns);
+    Store s(options);
+    const L& layout = s.layout;
+    QCOMPARE(layout.RootColumns(), rootColumns);
+    const int rowH = layout.RowHeight();
+    // The child a1 on the second row, one level in.
+    const RowBoxes g = layout.BoxesOf(s.a1);
+    QCOMPARE(g.row, QRect(0, rowH, 200, rowH));
+    const int columns = 1 + rootColumns;
+    QCOMPARE(g.contentLeft, columns * L::kIndentWidth);
+    if (options.lines || options.buttons)
+        QCOMPARE(g.cell, QRect((columns - 1) * L::kIndentWidth, rowH, L::kIndentWidth, rowH));
+    else
+        QVERIFY(g.cell.isEmpty());
+    QVERIFY(g.button.isEmpty()); // a1 has no children
+    int x = g.contentLeft;
+    if (options.checkBoxes) {
+        QCOMPARE(g.check.size(), QSize(L::kCheckBoxSize, L::kCheckBoxSize));
+        QCOMPARE(g.check.left(), x);
+        QCOMPARE(g.check.center().y(), g.row.center().y());
+        x += L::kCheckBoxSize + L::kImageGap;
+    } else {
+        QVERIFY(g.check.isEmpty());
+    }
+    if (!options.imageSize.isEmpty()) {
+        QCOMPARE(g.image,
+                 QRect(QPoint(x, rowH + (rowH - options.imageSize.height()) / 2), options.imageSize));
+        x += options.imageSize.width() + L::kImageGap;
+    } else {
+        QVERIFY(g.image.isEmpty());
+    }
+    QCOMPARE(g.label.left(), x);
+    QCOMPARE(g.label.top(), rowH);
+    QVERIFY(g.label.width() > 2 * L::kTextPadding); // the caption was measured
+    QVERIFY(g.number.isEmpty());
+    QCOMPARE(g.Text(), g.label);
+
+    // The expand button of "a", centred in its cell; none without buttons.
+    const RowBoxes top = layout.BoxesOf(s.a);
+    if (options.buttons && rootColumns == 1) {
+        QCOMPARE(top.button.size(), QSize(L::kButtonSize, L::kButtonSize));
+        QCOMPARE(top.button.center(), top.cell.center());
+    } else {
+        QVERIFY(top.button.isEmpty());
+    }
+}
+
+void tst_treelayout::itemNumberAndContent() {
+    LayoutOptions o = Options(true, true, true, true, QSize(16, 16));
+    o.itemNumbers = true;
+    Store s(o);
+    s.a1->extra = std::make_unique<NodeExtra>();
+    s.a1->extra->itemNumber = 12;
+    QCOMPARE(s.layout.ItemNumberText(s.a1), QStringLiteral("(12)"));
+    QCOMPARE(s.layout.ItemNumberText(s.b), QString());
+    const RowBoxes g = s.layout.BoxesOf(s.a1);
+    QCOMPARE(g.number.left(), g.label.right() + 1);
+    QCOMPARE(g.number.width(),
+             QFontMetrics(s.layout.Font()).horizontalAdvance(QStringLiteral("(12)")) + 2 * L::kTextPadding);
+    QCOMPARE(g.Text(), g.label.united(g.number));
+    QCOMPARE(g.Content(),
+             QRect(g.check.left(), g.row.top(), g.number.right() - g.check.left() + 1, g.row.height()));
+    // A node with OptionB has no box, but its column stays, so captions line up.
+    s.b->SetFlag(kOptionB, true);
+    const RowBoxes nb = s.layout.BoxesOf(s.b);
+    QVERIFY(nb.check.isEmpty());
+    QCOMPARE(nb.image.left(), s.layout.BoxesOf(s.a).image.left());
+    QCOMPARE(nb.Content().left(), nb.image.left());
+    // Hidden rows have no boxes.
+    s.model.SetExpanded(s.a, false);
+    QVERIFY(s.layout.BoxesOf(s.a1).row.isEmpty());
+}
+
+void tst_treelayout::scrolling() {
+    Store s(Options(true, true, true, false, {}));
+    const RowBoxes before = s.layout.BoxesOf(s.b);
+    s.layout.SetTopRow(2);
+    s.layout.SetXOffset(5);
+    const RowBoxes after = s.layout.BoxesOf(s.b);
+    const int rowH = s.layout.RowHeight();
+    QCOMPARE(after.label, before.label.translated(-5, -2 * rowH));
+    QCOMPARE(after.row, before.row.translated(0, -2 * rowH)); // the row keeps the viewport's width
+    QCOMPARE(s.layout.RowAt(0), 2);
+    QCOMPARE(s.layout.RowTop(3), rowH);
+    QCOMPARE(s.layout.HitTest(after.label.center()).node, s.b);
+}
+
+void tst_treelayout::hitTest_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("part");
+    QTest::newRow("button") << "button" << int(kHitButton);
+    QTest::newRow("indent left of the cell") << "indent" << int(kHitIndent);
+    QTest::newRow("check box") << "check" << int(kHitCheckBox);
+    QTest::newRow("gap after the check box") << "check gap" << int(kHitCheckBox);
+    QTest::newRow("image") << "image" << int(kHitIcon);
+    QTest::newRow("caption") << "label" << int(kHitLabel);
+    QTest::newRow("item number") << "number" << int(kHitLabel);
+    QTest::newRow("right of the caption") << "right" << int(kHitRight);
+    QTest::newRow("below the last row") << "below" << int(kHitNowhere);
+    QTest::newRow("outside the viewport") << "outside" << int(kHitNowhere);
+}
+
+void tst_treelayout::hitTest() {
+    QFETCH(QString, where);
+    QFETCH(int, part);
+    LayoutOptions o = Options(true, true, true, true, QSize(16, 16));
+    o.itemNumbers = true;
+    Store s(o);
+    s.a1->extra = std::make_unique<NodeExtra>();
+    s.a1->extra->itemNumber = 3;
+    // a1 gets a child, so it has a button of its own.
+    s.model.Insert(s.a1, SIZE_MAX, u"c", u"c", 0, -1);
+    const RowBoxes g = s.layout.BoxesOf(s.a1);
+    const int y = g.row.center().y();
+    QPoint p;
+    if (where == "button")
+        p = g.button.center();
+    else if (where == "indent")
+        p = QPoint(g.cell.left() - 3, y);
+    else if (where == "check")
+        p = g.check.center();
+    else if (where == "check gap")
+        p = QPoint(g.check.right() + L::kImageGap, y);
+    else if (where == "image")
+        p = g.image.center();
+    else if (where == "label")
+        p = g.label.center();
+    else if (where == "number")
+        p = g.number.center();
+    else if (where == "right")
+        p = QPoint(g.number.right() + 4, y);
+    else if (where == "below")
+        p = QPoint(g.label.center().x(), 99);
+    else
+        p = QPoint(200, y);
+    const HitInfo hit = s.layout.HitTest(p);
+    QCOMPARE(hit.part, part);
+    QCOMPARE(hit.node, part == kHitNowhere ? nullptr : s.a1);
+    QCOMPARE(hit.row, part == kHitNowhere ? -1 : 1);
+}
+
+QTEST_MAIN(tst_treelayout)
+#include "tst_treelayout.moc"
