@@ -17,14 +17,13 @@ tvd_add_test(tst_treetheme SOURCES tst_treetheme.cpp LIBS treecontrol)
 # AT-SPI as a screen reader does (a11y/tree_atspi.py, Debian's python3 with python3-pyatspi).
 # In a sanitizer build, strict string checks would stop the X11 platform inside libxkbcommon-x11
 # (a buffer handed to strndup without a NUL); the later option wins.
-set(TVD_A11Y_PROPERTIES
-    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0;${TVD_TEST_LANG_UNSET}")
 tvd_add_test(tst_treeaccess SOURCES tst_treeaccess.cpp LIBS treecontrol
-             WRAPPER ${CMAKE_CURRENT_SOURCE_DIR}/a11y/with_a11y_bus.sh SERIAL PROPERTIES ${TVD_A11Y_PROPERTIES})
+             WRAPPER ${CMAKE_CURRENT_SOURCE_DIR}/a11y/with_a11y_bus.sh SERIAL)
 add_executable(treeaccess_window a11y/treeaccess_window.cpp)
 target_link_libraries(treeaccess_window PRIVATE treecontrol)
 set_target_properties(treeaccess_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_test(NAME treeaccess_atspi
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y/run_atspi_test.sh $<TARGET_FILE:treeaccess_window>)
-set_tests_properties(treeaccess_atspi PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}"
-                     ${TVD_A11Y_PROPERTIES})
+set_tests_properties(treeaccess_atspi PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}")
+set_tests_properties(tst_treeaccess treeaccess_atspi PROPERTIES ENVIRONMENT_MODIFICATION
+                     "ASAN_OPTIONS=string_append::strict_string_checks=0;${TVD_TEST_LANG_UNSET}")
