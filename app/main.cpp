@@ -8,6 +8,7 @@
 #include "platform/forms/forms.h"
 #include "shell/appicon.h"
 #include "shell/mmain.h"
+#include "shell/programtitle.h"
 
 #include <QApplication>
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     platform::display::EndOnLostDisplay();
     // Every window of the program shares the main window's icon unless its design gives one.
     QApplication::setWindowIcon(MainWindowIcon());
-    platform::SetProgramTitle(QStringLiteral("Ondoware TreeView Control Demonstration"));
+    platform::SetProgramTitle(ProgramTitle());
     platform::Dispatch([] { Main(); });
     platform::Forms::StartupReturned();
     return app.exec();

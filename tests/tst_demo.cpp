@@ -8,6 +8,7 @@
 #include "platform/runtime/random.h"
 #include "platform/shellns/shellns.h"
 #include "shell/frmsylvar.h"
+#include "shell/programtitle.h"
 #include "shell/sylvardesign.h"
 #include "treecontrol/imagelistcontrol.h"
 #include "treecontrol/treeview.h"
@@ -111,7 +112,7 @@ void tst_demo::initTestCase() {
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     platform::shellns::SetDesktopDirectory(m_desktop.path());
-    platform::SetProgramTitle(QStringLiteral("Ondoware TreeView Control Demonstration"));
+    platform::SetProgramTitle(ProgramTitle());
 }
 
 void tst_demo::cleanup() {

@@ -10,6 +10,7 @@
 #include "shell/frmsylvar.h"
 #include "shell/mainlayout.h"
 #include "shell/mmain.h"
+#include "shell/programtitle.h"
 #include "treecontrol/treeview.h"
 
 #include "programtest.h"
@@ -75,7 +76,7 @@ private:
 void tst_shell::initTestCase() {
     QVERIFY(m_desktop.isValid());
     platform::shellns::SetDesktopDirectory(m_desktop.path());
-    platform::SetProgramTitle(QStringLiteral("Ondoware TreeView Control Demonstration"));
+    platform::SetProgramTitle(ProgramTitle());
 }
 
 void tst_shell::cleanup() {

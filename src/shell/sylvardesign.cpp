@@ -2,6 +2,7 @@
 
 #include "platform/runtime/font.h"
 #include "shell/appicon.h"
+#include "shell/programtitle.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ platform::FontObject DesignFont() {
 
 platform::FormDesign MainWindowDesign() {
     platform::FormDesign design;
-    design.caption = QStringLiteral("Ondoware TreeView Control Demonstration");
+    design.caption = ProgramTitle();
     design.clientLeft = 1845;
     design.clientTop = 2145;
     design.clientWidth = 11085;
