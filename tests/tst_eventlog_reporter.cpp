@@ -11,6 +11,7 @@
 #include "treecontrol/dragseam.h"
 #include "treecontrol/treeview.h"
 
+#include "offscreenscreen.h"
 #include "programtest.h"
 #include <QDrag>
 #include <QLineEdit>
@@ -429,14 +430,8 @@ void tst_reporter::otherTreesNotReported() {
 // A screen of 100 dots per inch for the whole run, before the application starts.
 int main(int argc, char** argv) {
     QTemporaryDir config;
-    const QString file = config.filePath(QStringLiteral("screen.json"));
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!offscreenscreen::Use(config, 100))
         return 1;
-    f.write(R"({"screens":[{"name":"screen","x":0,"y":0,"width":1600,"height":1000,)"
-            R"("logicalDpi":100,"logicalBaseDpi":100,"dpr":1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.toUtf8());
     QApplication app(argc, argv);
     QTEST_DISABLE_KEYPAD_NAVIGATION
     tst_reporter test;

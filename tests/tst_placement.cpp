@@ -11,6 +11,7 @@
 #include "shell/frmsylvar.h"
 #include "shell/mmain.h"
 
+#include "offscreenscreen.h"
 #include "programtest.h"
 #include <QApplication>
 #include <QFile>
@@ -114,14 +115,8 @@ void tst_placement::startupPlaces() {
 // A screen of 1600 x 1000 pixels at 96 dots per inch, set before the application starts.
 int main(int argc, char** argv) {
     QTemporaryDir config;
-    const QString file = config.filePath(QStringLiteral("screen.json"));
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!offscreenscreen::Use(config, 96))
         return 1;
-    f.write(R"({"screens":[{"name":"screen","x":0,"y":0,"width":1600,"height":1000,)"
-            R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.toUtf8());
     QApplication app(argc, argv);
     tst_placement test;
     return QTest::qExec(&test, argc, argv);

@@ -19,7 +19,7 @@ trap 'kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || 
 for ((i = 0; i < 600; i++)); do
     [[ -S "$XDG_RUNTIME_DIR/$socket" ]] && break
     kill -0 "$weston_pid" 2>/dev/null || { cat "$out/weston.log" >&2; echo "FAIL: weston did not start" >&2; exit 1; }
-    sleep 0.05 # the polling interval of a deadline-bounded wait
+    sleep 0.05 # unavoidable: the polling interval of a deadline-bounded wait
 done
 [[ -S "$XDG_RUNTIME_DIR/$socket" ]] || { echo "FAIL: weston's socket did not appear" >&2; exit 1; }
 
