@@ -4,9 +4,7 @@
 #include "treecontrol/node.h"
 
 #include "platform/runtime/errors.h"
-#include "treecontrol/nodecolours.h"
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 
 namespace ondo {
@@ -115,7 +113,8 @@ Node Node::Parent() const {
 
 TreeView* Node::Tree() const {
     TreeModel* m = TreeModel::ModelOf(m_data);
-    return m ? m->Owner() : nullptr;
+    // The binding's widget is the only owner its trees are given.
+    return m ? static_cast<TreeView*>(m->Owner()) : nullptr;
 }
 
 bool Node::Expanded() const {
@@ -184,15 +183,15 @@ void Node::SetSelectedImage(int image) const {
 namespace {
 
 OleColor ColourOf(NodeData* d, int role) {
-    static const TreeColours defaults; // a removed node: the colours of a new tree
+    static const TreeColours defaults = ProgramTreeColours(); // a removed node: a new tree's
     const TreeModel* m = TreeModel::ModelOf(d);
-    return NodeColour(m ? m->Colours() : defaults, d, role);
+    return ProgramColour(NodeColour(m ? m->Colours() : defaults, d, role));
 }
 
 void SetColour(NodeData* d, int role, OleColor c) {
     if (!d->extra)
         d->extra = std::make_unique<NodeExtra>();
-    d->extra->Set(role, c);
+    d->extra->Set(role, CoreColour(c));
     Touch(d);
 }
 
@@ -233,14 +232,17 @@ void Node::SetStateForeColor(int state, OleColor colour) const {
 
 platform::FontRef Node::Font() const {
     NodeData* d = Need(m_data);
-    return d->extra ? d->extra->font : nullptr;
+    return d->extra ? std::static_pointer_cast<platform::FontObject>(d->extra->fontTag) : nullptr;
 }
 
 void Node::SetFont(platform::FontRef font) const {
     NodeData* d = Need(m_data);
     if (!d->extra)
         d->extra = std::make_unique<NodeExtra>();
-    d->extra->font = std::move(font);
+    // The core draws the Qt font; the program reads back the very object it gave.
+    d->extra->hasFont = font != nullptr;
+    d->extra->font = font ? font->ToQFont() : QFont();
+    d->extra->fontTag = std::move(font);
     Touch(d);
 }
 

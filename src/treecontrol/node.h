@@ -6,6 +6,7 @@
 
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
+#include "treecontrol/corenames.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,7 +16,6 @@ namespace ondo {
 
 class TreeView;
 class Nodes;
-struct NodeData;
 
 // Relationship codes for Add, which place the new node against its Relative. Without a Relative
 // every code appends to the end of the collection given (0 and 4 are what the program uses).

@@ -4,8 +4,7 @@
 
 #include "treecontrol/treecontroller.h"
 
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
+#include "treecontrol/corenames.h"
 
 #include <QApplication>
 #include <utility>

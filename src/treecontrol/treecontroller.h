@@ -6,8 +6,8 @@
 // opens the label editor. It raises every event through its host, the widget, which owns it, and
 // knows nothing of the widget's platform: positions are viewport pixels, buttons and keys Qt's.
 
+#include "treecontrol/corenames.h"
 #include "treecontrol/node.h"
-#include "treecontrol/typeahead.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -18,10 +18,6 @@
 #include <utility>
 
 namespace ondo {
-
-class TreeLayout;
-class TreeModel;
-struct NodeData;
 
 // One event the controller raises. The host raises it to program code and reports back `cancel`
 // for the Before events.

@@ -8,8 +8,8 @@
 #include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeaccessible.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
 

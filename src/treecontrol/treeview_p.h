@@ -5,12 +5,9 @@
 #include "platform/dialogs/dispatch.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
-#include "treecontrol/captiontext.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/node.h"
 #include "treecontrol/treecontroller.h"
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treelistener.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 
 #include <QApplication>
