@@ -6,6 +6,7 @@
 #include "ondotreeview/colour.h"
 #include "ondotreeview/nodecolours.h"
 #include "ondotreeview/nodedata.h"
+#include "ondotreeview/treecontroller.h"
 #include "ondotreeview/treelayout.h"
 #include "ondotreeview/treelistener.h"
 #include "ondotreeview/treemodel.h"
@@ -18,6 +19,8 @@ using OndoTreeView::CaptionText;
 using OndoTreeView::ChildList;
 using OndoTreeView::Colour;
 using OndoTreeView::ColourRoles;
+using OndoTreeView::ControllerHost;
+using OndoTreeView::ControllerOptions;
 using OndoTreeView::FindShownByPrefix;
 using OndoTreeView::HitInfo;
 using OndoTreeView::HitPart;
@@ -45,6 +48,7 @@ using OndoTreeView::NodeData;
 using OndoTreeView::NodeExtra;
 using OndoTreeView::NodeFlag;
 using OndoTreeView::OneLineCaption;
+using OndoTreeView::PressState;
 using OndoTreeView::RawFontCache;
 using OndoTreeView::RolesOf;
 using OndoTreeView::RootData;
@@ -53,6 +57,8 @@ using OndoTreeView::RowState;
 using OndoTreeView::StateNumbered;
 using OndoTreeView::TreeColour;
 using OndoTreeView::TreeColours;
+using OndoTreeView::TreeController;
+using OndoTreeView::TreeEvent;
 using OndoTreeView::TreeLayout;
 using OndoTreeView::TreeListener;
 using OndoTreeView::TreeModel;

@@ -108,8 +108,8 @@ void ViewHost::StartLabelEdit(NodeData* node) {
 void ViewHost::CommitLabelEdit() {
     m_view.FinishLabelEdit(true);
 }
-void ViewHost::StartDrag(const Node& node, QPoint pressPos) {
-    m_view.StartDrag(node, pressPos);
+void ViewHost::StartDrag(const OndoTreeView::Node& node, QPoint pressPos) {
+    m_view.StartDrag(Node(node), pressPos);
 }
 
 void TreeView::OnStoreChange(bool rows, bool removal, bool cleared) {

@@ -106,8 +106,6 @@ class QRawFont;
 
 namespace ondo {
 
-class TreeController;
-struct TreeEvent;
 struct TreeViewState;
 class RowCursor;
 

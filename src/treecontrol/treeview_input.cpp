@@ -55,7 +55,7 @@ bool TreeView::EventsOn() const {
 
 bool TreeView::RaiseEvent(TreeEvent& e) {
     using Type = TreeEvent::Type;
-    const Node& node = e.node;
+    const Node node(e.node);
     switch (e.type) {
     case Type::MouseDown:
     case Type::MouseUp:

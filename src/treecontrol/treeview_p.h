@@ -2,12 +2,12 @@
 // The tree view's own state: settings, the row layout, the controller, the drop target, the label
 // editor, and the listener and host through which the node store and the controller reach it.
 
+#include "ondotreeview/treecontroller.h"
 #include "platform/dialogs/dispatch.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
 #include "treecontrol/corenames.h"
 #include "treecontrol/node.h"
-#include "treecontrol/treecontroller.h"
 #include "treecontrol/treeview.h"
 
 #include <QApplication>
@@ -99,7 +99,7 @@ public:
     bool Editing() const override;
     void StartLabelEdit(NodeData* node) override;
     void CommitLabelEdit() override;
-    void StartDrag(const Node& node, QPoint pressPos) override;
+    void StartDrag(const OndoTreeView::Node& node, QPoint pressPos) override;
 
 private:
     TreeView& m_view;
