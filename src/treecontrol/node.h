@@ -77,7 +77,9 @@ public:
     void SetStateForeColor2(platform::OleColor c) const { SetStateForeColor(2, c); }
     void SetStateForeColor3(platform::OleColor c) const { SetStateForeColor(3, c); }
     void SetStateForeColor4(platform::OleColor c) const { SetStateForeColor(4, c); }
-    platform::FontRef Font() const; // null: the tree's font
+    // The node's font object, the very one given (null: the tree's font). The core draws the Qt font
+    // made from it when it is set; a later change to the shared object shows once it is set again.
+    platform::FontRef Font() const;
     void SetFont(platform::FontRef font) const;
     bool OptionA() const; // bold caption
     void SetOptionA(bool on) const;

@@ -31,22 +31,6 @@ using platform::CharCode;
 using platform::ShiftCode;
 using platform::VirtualKey;
 
-bool InputWatch::eventFilter(QObject*, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::TouchBegin:
-    case QEvent::TouchEnd:
-        sawInput = true;
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
 // --- Raising events ---------------------------------------------------------------------------
 
 bool TreeView::EventsOn() const {

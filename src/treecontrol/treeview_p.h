@@ -2,6 +2,7 @@
 // The tree view's own state: settings, the row layout, the controller, the drop target, the label
 // editor, and the listener and host through which the node store and the controller reach it.
 
+#include "ondotreeview/inputwatch.h"
 #include "ondotreeview/treecontroller.h"
 #include "platform/dialogs/dispatch.h"
 #include "platform/handles/syscolors.h"
@@ -134,18 +135,6 @@ struct TreeViewState {
     std::unique_ptr<TreeListener> accessibility; // tells assistive technology what changed
 };
 
-// Notes whether user input reached any object while a handler ran: then a modal loop (a menu, a
-// dialog) took it, and the press the control was following is over.
-class InputWatch : public QObject {
-public:
-    InputWatch() { qApp->installEventFilter(this); }
-    ~InputWatch() override { qApp->removeEventFilter(this); }
-    bool sawInput = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
 // Raises one event: gated by EventsOn(), run through Dispatch; afterwards the controller drops the
 // followed press if a modal loop took input. False when the control was destroyed by the handler.
 template <class F> bool TreeView::Raise(F&& emitter) {
@@ -154,9 +143,9 @@ template <class F> bool TreeView::Raise(F&& emitter) {
     QPointer<TreeView> self(this);
     bool sawInput = false;
     {
-        InputWatch watch;
+        OndoTreeView::InputWatch watch;
         platform::Dispatch(std::forward<F>(emitter));
-        sawInput = watch.sawInput;
+        sawInput = watch.sawInput();
     }
     if (!self || !m_view)
         return false;
