@@ -4,7 +4,7 @@
 // recorder that writes each event the tree raises as one line with its arguments.
 
 #include "platform/forms/screen.h"
-#include "treecontrol/treelayout.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 
 #include <QCoreApplication>

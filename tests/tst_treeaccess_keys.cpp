@@ -4,8 +4,8 @@
 // buttons, the check box and a label.
 
 #include "platform/controls/controls.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
-#include "treecontrol/typeahead.h"
 #include "treetest.h"
 
 #include <QAccessible>

@@ -2,13 +2,13 @@
 // part's box for every combination of lines, buttons, check boxes, images and item numbers, the
 // boxes shifting with the scroll position, and where points fall on a row.
 
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
+#include "ondotreeview/treelayout.h"
+#include "ondotreeview/treemodel.h"
 
 #include <QFontMetrics>
 #include <QtTest>
 
-using namespace ondo;
+using namespace OndoTreeView;
 
 namespace {
 

@@ -4,9 +4,7 @@
 #include "treecontrol/node.h"
 
 #include "platform/runtime/errors.h"
-#include "treecontrol/nodecolours.h"
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 
 namespace ondo {
@@ -38,20 +36,6 @@ NodeData* Need(NodeData* d) {
     return d;
 }
 
-// The node's model; fails when the node has left its tree.
-TreeModel& ModelOf(NodeData* d) {
-    TreeModel* m = TreeModel::ModelOf(Need(d));
-    if (!m)
-        FailRemoved();
-    return *m;
-}
-
-// Repaints the node's tree, if it still has one.
-void Touch(NodeData* d) {
-    if (TreeModel* m = TreeModel::ModelOf(d))
-        m->NoteNodeChanged(nullptr, TreeListener::NodeChange::Looks);
-}
-
 void CheckState(int state) {
     if (state < 1 || state > 4)
         throw RuntimeError(platform::kErrInvalidProperty,
@@ -62,121 +46,103 @@ void CheckState(int state) {
 
 // --- Node -------------------------------------------------------------------------------------
 
-Node::Node(NodeData* data) : m_data(data) {
-    if (m_data)
-        m_data->AddRef();
+namespace {
+
+// The error for a core member that failed: the reference was empty, or its node left the tree.
+void Check(const OndoTreeView::Node& node, bool done) {
+    if (done)
+        return;
+    if (node.isNull())
+        FailNothing();
+    FailRemoved();
 }
 
-Node::Node(const Node& other) : m_data(other.m_data) {
-    if (m_data)
-        m_data->AddRef();
-}
-
-Node::Node(Node&& other) noexcept : m_data(other.m_data) {
-    other.m_data = nullptr;
-}
-
-Node& Node::operator=(Node other) noexcept {
-    std::swap(m_data, other.m_data);
-    return *this;
-}
-
-Node::~Node() {
-    NodeData::Release(m_data);
-}
+} // namespace
 
 bool Node::Removed() const {
-    return m_data && m_data->Has(kRemoved);
+    return m_node.isRemoved();
 }
 
 QString Node::Text() const {
-    return Need(m_data)->TextView().toString();
+    Need(Data());
+    return m_node.text();
 }
 
 void Node::SetText(const QString& text) const {
-    TreeModel::SetCaption(Need(m_data), text);
+    Check(m_node, m_node.setText(text));
 }
 
 QString Node::Key() const {
-    return Need(m_data)->KeyView().toString();
+    Need(Data());
+    return m_node.key();
 }
 
 Nodes Node::Children() const {
-    Need(m_data);
+    Need(Data());
     return Nodes(Tree(), *this);
 }
 
 Node Node::Parent() const {
-    NodeData* d = Need(m_data);
-    if (!d->parent || d->parent->Has(kIsRoot))
-        return Node();
-    return Node(d->parent);
+    Need(Data());
+    return Node(m_node.parent());
 }
 
 TreeView* Node::Tree() const {
-    TreeModel* m = TreeModel::ModelOf(m_data);
-    return m ? m->Owner() : nullptr;
+    // The binding's widget is the only owner its trees are given.
+    return static_cast<TreeView*>(m_node.tree());
 }
 
 bool Node::Expanded() const {
-    return Need(m_data)->Has(kExpanded);
+    Need(Data());
+    return m_node.isExpanded();
 }
 
 void Node::SetExpanded(bool expanded) const {
-    ModelOf(m_data).SetExpanded(m_data, expanded);
+    Check(m_node, m_node.setExpanded(expanded));
 }
 
 bool Node::Selected() const {
-    TreeModel* m = TreeModel::ModelOf(Need(m_data));
-    return m && m->Selected() == m_data;
+    Need(Data());
+    return m_node.isSelected();
 }
 
 void Node::SetSelected(bool selected) const {
-    TreeModel& m = ModelOf(m_data);
-    if (selected)
-        m.SetSelected(m_data);
-    else if (m.Selected() == m_data)
-        m.SetSelected(nullptr);
+    Check(m_node, m_node.setSelected(selected));
 }
 
 bool Node::Checked() const {
-    return Need(m_data)->Has(kChecked);
+    Need(Data());
+    return m_node.isChecked();
 }
 
 void Node::SetChecked(bool checked) const {
-    ModelOf(m_data).SetChecked(m_data, checked);
+    Check(m_node, m_node.setChecked(checked));
 }
 
 void Node::EnsureVisible() const {
-    ModelOf(m_data).ShowNode(m_data);
+    Check(m_node, m_node.ensureVisible());
 }
 
 void Node::Delete() const {
-    ModelOf(m_data).Remove(m_data);
+    Check(m_node, m_node.remove());
 }
 
 int Node::Image() const {
-    return Need(m_data)->image;
+    Need(Data());
+    return m_node.image();
 }
 
 void Node::SetImage(int image) const {
-    Need(m_data)->image = image;
-    Touch(m_data);
+    Check(m_node, m_node.setImage(image));
 }
 
 int Node::SelectedImage() const {
-    return Need(m_data)->SelectedImage();
+    Need(Data());
+    return m_node.selectedImage();
 }
 
 void Node::SetSelectedImage(int image) const {
-    NodeData* d = Need(m_data);
-    if (!d->extra) {
-        if (image == -1)
-            return;
-        d->extra = std::make_unique<NodeExtra>();
-    }
-    d->extra->selectedImage = image;
-    Touch(m_data);
+    Check(m_node, m_node.setSelectedImage(image));
 }
 
 // Formatting. An unset colour reads back as the tree's colour for that role.
@@ -184,101 +150,87 @@ void Node::SetSelectedImage(int image) const {
 namespace {
 
 OleColor ColourOf(NodeData* d, int role) {
-    static const TreeColours defaults; // a removed node: the colours of a new tree
+    static const TreeColours defaults = ProgramTreeColours(); // a removed node: a new tree's
     const TreeModel* m = TreeModel::ModelOf(d);
-    return NodeColour(m ? m->Colours() : defaults, d, role);
+    return ProgramColour(NodeColour(m ? m->Colours() : defaults, d, role));
 }
 
-void SetColour(NodeData* d, int role, OleColor c) {
-    if (!d->extra)
-        d->extra = std::make_unique<NodeExtra>();
-    d->extra->Set(role, c);
-    Touch(d);
+RowState CheckedState(int state) {
+    CheckState(state);
+    return StateNumbered(state);
 }
 
 } // namespace
 
 OleColor Node::BackColor() const {
-    return ColourOf(Need(m_data), NodeExtra::Back);
+    return ColourOf(Need(Data()), NodeExtra::Back);
 }
 void Node::SetBackColor(OleColor colour) const {
-    SetColour(Need(m_data), NodeExtra::Back, colour);
+    Check(m_node, m_node.setBackColour(CoreColour(colour)));
 }
 OleColor Node::ForeColor() const {
-    return ColourOf(Need(m_data), NodeExtra::Fore);
+    return ColourOf(Need(Data()), NodeExtra::Fore);
 }
 void Node::SetForeColor(OleColor colour) const {
-    SetColour(Need(m_data), NodeExtra::Fore, colour);
+    Check(m_node, m_node.setForeColour(CoreColour(colour)));
 }
 
 OleColor Node::StateBackColor(int state) const {
-    CheckState(state);
-    return ColourOf(Need(m_data), RolesOf(StateNumbered(state)).back);
+    const RowState s = CheckedState(state);
+    return ColourOf(Need(Data()), RolesOf(s).back);
 }
 
 void Node::SetStateBackColor(int state, OleColor colour) const {
-    CheckState(state);
-    SetColour(Need(m_data), RolesOf(StateNumbered(state)).back, colour);
+    const RowState s = CheckedState(state);
+    Check(m_node, m_node.setBackColour(CoreColour(colour), s));
 }
 
 OleColor Node::StateForeColor(int state) const {
-    CheckState(state);
-    return ColourOf(Need(m_data), RolesOf(StateNumbered(state)).fore);
+    const RowState s = CheckedState(state);
+    return ColourOf(Need(Data()), RolesOf(s).fore);
 }
 
 void Node::SetStateForeColor(int state, OleColor colour) const {
-    CheckState(state);
-    SetColour(Need(m_data), RolesOf(StateNumbered(state)).fore, colour);
+    const RowState s = CheckedState(state);
+    Check(m_node, m_node.setForeColour(CoreColour(colour), s));
 }
 
 platform::FontRef Node::Font() const {
-    NodeData* d = Need(m_data);
-    return d->extra ? d->extra->font : nullptr;
+    Need(Data());
+    return std::static_pointer_cast<platform::FontObject>(m_node.fontTag());
 }
 
 void Node::SetFont(platform::FontRef font) const {
-    NodeData* d = Need(m_data);
-    if (!d->extra)
-        d->extra = std::make_unique<NodeExtra>();
-    d->extra->font = std::move(font);
-    Touch(d);
+    // The core draws the Qt font; the program reads back the very object it gave.
+    const QFont qfont = font ? font->ToQFont() : QFont();
+    Check(m_node, m_node.setFont(font ? &qfont : nullptr, font));
 }
 
 bool Node::OptionA() const {
-    return Need(m_data)->Has(kOptionA);
+    Need(Data());
+    return m_node.isBold();
 }
 
 void Node::SetOptionA(bool on) const {
-    Need(m_data)->SetFlag(kOptionA, on);
-    Touch(m_data);
+    Check(m_node, m_node.setBold(on));
 }
 
 bool Node::OptionB() const {
-    return Need(m_data)->Has(kOptionB);
+    Need(Data());
+    return m_node.isCheckBoxHidden();
 }
 
 void Node::SetOptionB(bool on) const {
-    Need(m_data)->SetFlag(kOptionB, on);
-    Touch(m_data);
+    Check(m_node, m_node.setCheckBoxHidden(on));
 }
 
 std::int32_t Node::ItemNumber() const {
-    NodeData* d = Need(m_data);
-    return d->extra ? d->extra->itemNumber : 0;
+    Need(Data());
+    return m_node.itemNumber();
 }
 
 void Node::SetItemNumber(std::int32_t number) const {
-    NodeData* d = Need(m_data);
-    if (!d->extra) {
-        if (number == 0)
-            return;
-        d->extra = std::make_unique<NodeExtra>();
-    }
-    const bool changed = d->extra->itemNumber != number;
-    d->extra->itemNumber = number;
-    if (TreeModel* m = TreeModel::ModelOf(d))
-        m->NoteNodeChanged(changed ? d : nullptr,
-                           changed ? TreeListener::NodeChange::Caption : TreeListener::NodeChange::Looks);
+    Check(m_node, m_node.setItemNumber(number));
 }
 
 // --- Nodes ------------------------------------------------------------------------------------

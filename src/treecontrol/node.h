@@ -1,21 +1,23 @@
 #pragma once
-// Nodes of the tree-view control and their collections, as handles. A Node is a reference to one
-// node of a tree (or to none); it stays memory-safe after the node is removed: its Text and Key
-// still read, its Children count 0, and an operation that needs it in the tree fails with a clear
-// error (kErrNodeRemoved).
+// Nodes of the tree-view control and their collections, as the program knows them: a Node wraps
+// the core's node handle, which keeps it memory-safe after the node is removed (its Text and Key
+// still read, its Children count 0), and turns the core's failures into the program's run-time
+// errors (an empty reference 91, a node no longer in its tree kErrNodeRemoved).
 
+#include "ondotreeview/node.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
+#include "treecontrol/corenames.h"
 
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace ondo {
 
 class TreeView;
 class Nodes;
-struct NodeData;
 
 // Relationship codes for Add, which place the new node against its Relative. Without a Relative
 // every code appends to the end of the collection given (0 and 4 are what the program uses).
@@ -24,15 +26,12 @@ enum Relationship : int { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 
 class Node {
 public:
     Node() = default;
-    explicit Node(NodeData* data); // takes a new reference
-    Node(const Node& other);
-    Node(Node&& other) noexcept;
-    Node& operator=(Node other) noexcept;
-    ~Node();
+    explicit Node(NodeData* data) : m_node(data) {} // takes a new reference
+    explicit Node(OndoTreeView::Node node) : m_node(std::move(node)) {}
 
-    bool IsNothing() const { return m_data == nullptr; }
-    explicit operator bool() const { return m_data != nullptr; }
-    bool operator==(const Node& other) const { return m_data == other.m_data; }
+    bool IsNothing() const { return m_node.isNull(); }
+    explicit operator bool() const { return !m_node.isNull(); }
+    bool operator==(const Node& other) const { return m_node == other.m_node; }
     // True once the node has left its tree (deleted, cleared, or its tree destroyed).
     bool Removed() const;
 
@@ -78,7 +77,9 @@ public:
     void SetStateForeColor2(platform::OleColor c) const { SetStateForeColor(2, c); }
     void SetStateForeColor3(platform::OleColor c) const { SetStateForeColor(3, c); }
     void SetStateForeColor4(platform::OleColor c) const { SetStateForeColor(4, c); }
-    platform::FontRef Font() const; // null: the tree's font
+    // The node's font object, the very one given (null: the tree's font). The core draws the Qt font
+    // made from it when it is set; a later change to the shared object shows once it is set again.
+    platform::FontRef Font() const;
     void SetFont(platform::FontRef font) const;
     bool OptionA() const; // bold caption
     void SetOptionA(bool on) const;
@@ -87,10 +88,12 @@ public:
     std::int32_t ItemNumber() const;
     void SetItemNumber(std::int32_t number) const;
 
-    NodeData* Data() const { return m_data; }
+    NodeData* Data() const { return m_node.data_ptr(); }
+    // The core's handle on the same node.
+    const OndoTreeView::Node& Core() const { return m_node; }
 
 private:
-    NodeData* m_data = nullptr;
+    OndoTreeView::Node m_node;
 };
 
 // A node collection: the root nodes of a tree, or the children of one node.

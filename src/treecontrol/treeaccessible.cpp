@@ -24,13 +24,12 @@
 
 #include "treecontrol/treeaccessible.h"
 
+#include "ondotreeview/treecontroller.h"
 #include "platform/controls/caption.h"
 #include "platform/controls/controls.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/node.h"
 #include "treecontrol/treeaccessible_p.h"
-#include "treecontrol/treecontroller.h"
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 
 #include <QAccessible>

@@ -8,12 +8,13 @@
 // change (never a reset), so a client follows the events log at a million rows at the cost of
 // one row.
 
+#include "treecontrol/corenames.h"
+
 #include <memory>
 
 namespace ondo {
 
 class TreeView;
-class TreeListener;
 
 // Registers the tree view's interface factory with Qt; the first tree view does it, and it may be
 // called again at no cost.

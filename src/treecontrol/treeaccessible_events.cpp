@@ -4,10 +4,8 @@
 
 #include "treecontrol/treeaccessible.h"
 
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeaccessible_p.h"
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treelistener.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 
 #include <QAccessible>

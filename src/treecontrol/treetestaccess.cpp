@@ -1,7 +1,6 @@
 #include "treecontrol/treetestaccess.h"
 
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 
 namespace ondo {

@@ -8,8 +8,8 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
 #include "platform/gdi/imagelist.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeaccessible.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview_p.h"
 
 #include <QLineEdit>
@@ -27,6 +27,7 @@ TreeView::TreeView(QWidget* parent)
     // The view hears of a change first, so it has dropped its holds before assistive technology
     // reads the tree again.
     m_model->AddListener(&m_view->listener);
+    m_model->Colours() = ProgramTreeColours();
     InstallTreeAccessibility();
     m_view->accessibility = MakeTreeAccessibilityListener(this);
     m_model->AddListener(m_view->accessibility.get());
@@ -107,8 +108,8 @@ void ViewHost::StartLabelEdit(NodeData* node) {
 void ViewHost::CommitLabelEdit() {
     m_view.FinishLabelEdit(true);
 }
-void ViewHost::StartDrag(const Node& node, QPoint pressPos) {
-    m_view.StartDrag(node, pressPos);
+void ViewHost::StartDrag(const OndoTreeView::Node& node, QPoint pressPos) {
+    m_view.StartDrag(Node(node), pressPos);
 }
 
 void TreeView::OnStoreChange(bool rows, bool removal, bool cleared) {

@@ -91,6 +91,7 @@
 #include "platform/handles/handles.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/node.h"
 #include "treecontrol/propertybag.h"
 
@@ -105,12 +106,7 @@ class QRawFont;
 
 namespace ondo {
 
-class TreeModel;
-class TreeLayout;
-class TreeController;
-struct TreeEvent;
 struct TreeViewState;
-struct NodeData;
 class RowCursor;
 
 class TreeView : public QAbstractScrollArea, public platform::Control {

@@ -4,8 +4,8 @@
 // with `dragautoexpand` a collapsed target expands after a short hover. A drop raises
 // DragDropRequest(data, node or none, Above, HitTest); the control moves nothing itself.
 
+#include "treecontrol/corenames.h"
 #include "treecontrol/dragseam.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
 

@@ -2,7 +2,7 @@
 // the editor losing focus commits (AfterLabelEdit, then the caption takes NewString unless
 // Cancel); Escape abandons it without an event. The editor accepts any text, empty included.
 
-#include "treecontrol/treemodel.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
 

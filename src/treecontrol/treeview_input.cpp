@@ -8,8 +8,8 @@
 #include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeaccessible.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
 
@@ -31,22 +31,6 @@ using platform::CharCode;
 using platform::ShiftCode;
 using platform::VirtualKey;
 
-bool InputWatch::eventFilter(QObject*, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::TouchBegin:
-    case QEvent::TouchEnd:
-        sawInput = true;
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
 // --- Raising events ---------------------------------------------------------------------------
 
 bool TreeView::EventsOn() const {
@@ -55,7 +39,7 @@ bool TreeView::EventsOn() const {
 
 bool TreeView::RaiseEvent(TreeEvent& e) {
     using Type = TreeEvent::Type;
-    const Node& node = e.node;
+    const Node node(e.node);
     switch (e.type) {
     case Type::MouseDown:
     case Type::MouseUp:

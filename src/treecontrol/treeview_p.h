@@ -2,15 +2,13 @@
 // The tree view's own state: settings, the row layout, the controller, the drop target, the label
 // editor, and the listener and host through which the node store and the controller reach it.
 
+#include "ondotreeview/inputwatch.h"
+#include "ondotreeview/treecontroller.h"
 #include "platform/dialogs/dispatch.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
-#include "treecontrol/captiontext.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/node.h"
-#include "treecontrol/treecontroller.h"
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treelistener.h"
-#include "treecontrol/treemodel.h"
 #include "treecontrol/treeview.h"
 
 #include <QApplication>
@@ -102,7 +100,7 @@ public:
     bool Editing() const override;
     void StartLabelEdit(NodeData* node) override;
     void CommitLabelEdit() override;
-    void StartDrag(const Node& node, QPoint pressPos) override;
+    void StartDrag(const OndoTreeView::Node& node, QPoint pressPos) override;
 
 private:
     TreeView& m_view;
@@ -137,18 +135,6 @@ struct TreeViewState {
     std::unique_ptr<TreeListener> accessibility; // tells assistive technology what changed
 };
 
-// Notes whether user input reached any object while a handler ran: then a modal loop (a menu, a
-// dialog) took it, and the press the control was following is over.
-class InputWatch : public QObject {
-public:
-    InputWatch() { qApp->installEventFilter(this); }
-    ~InputWatch() override { qApp->removeEventFilter(this); }
-    bool sawInput = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
 // Raises one event: gated by EventsOn(), run through Dispatch; afterwards the controller drops the
 // followed press if a modal loop took input. False when the control was destroyed by the handler.
 template <class F> bool TreeView::Raise(F&& emitter) {
@@ -157,9 +143,9 @@ template <class F> bool TreeView::Raise(F&& emitter) {
     QPointer<TreeView> self(this);
     bool sawInput = false;
     {
-        InputWatch watch;
+        OndoTreeView::InputWatch watch;
         platform::Dispatch(std::forward<F>(emitter));
-        sawInput = watch.sawInput;
+        sawInput = watch.sawInput();
     }
     if (!self || !m_view)
         return false;

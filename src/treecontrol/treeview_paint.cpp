@@ -4,9 +4,7 @@
 // carrying the ancestors that indentation and tree lines need.
 
 #include "platform/gdi/imagelist.h"
-#include "treecontrol/nodecolours.h"
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
 
@@ -24,6 +22,20 @@ QColor Resolve(platform::OleColor colour, const QPalette& palette, platform::Ole
     if (auto c = platform::ResolveColour(colour, &palette))
         return *c;
     return platform::ResolveColour(fallback, &palette).value_or(QColor(Qt::black));
+}
+
+// A core colour drawn in the palette; none draws the fall-back.
+QColor Resolve(const Colour& colour, const QPalette& palette, const Colour& fallback) {
+    const QColor c = colour.resolve(palette);
+    if (c.isValid())
+        return c;
+    const QColor f = fallback.resolve(palette);
+    return f.isValid() ? f : QColor(Qt::black);
+}
+
+QColor Resolve(const Colour& colour, const QPalette& palette, platform::OleColor fallback) {
+    const QColor c = colour.resolve(palette);
+    return c.isValid() ? c : Resolve(platform::OleColor(fallback), palette, fallback);
 }
 
 } // namespace

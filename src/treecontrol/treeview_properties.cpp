@@ -4,7 +4,7 @@
 #include "platform/forms/screen.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/runtime/errors.h"
-#include "treecontrol/treemodel.h"
+#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 #include "treecontrol/treeview_p.h"
 
@@ -291,19 +291,19 @@ void TreeView::SetDragAutoExpand(int value) {
 }
 
 OleColor TreeView::BackColor() const {
-    return m_model->Colours().back;
+    return ProgramColour(m_model->Colours().back);
 }
 void TreeView::SetBackColor(OleColor colour) {
     CheckColour("backcolor", colour);
-    Apply(m_model->Colours().back, colour, Refresh::Repaint);
+    Apply(m_model->Colours().back, CoreColour(colour), Refresh::Repaint);
 }
 
 OleColor TreeView::ForeColor() const {
-    return m_model->Colours().fore;
+    return ProgramColour(m_model->Colours().fore);
 }
 void TreeView::SetForeColor(OleColor colour) {
     CheckColour("forecolor", colour);
-    Apply(m_model->Colours().fore, colour, Refresh::Repaint);
+    Apply(m_model->Colours().fore, CoreColour(colour), Refresh::Repaint);
 }
 
 OleColor TreeView::LineColor() const {
@@ -315,19 +315,19 @@ void TreeView::SetLineColor(OleColor colour) {
 }
 
 OleColor TreeView::SelectedBackColor() const {
-    return m_model->Colours().selectedBack;
+    return ProgramColour(m_model->Colours().selectedBack);
 }
 void TreeView::SetSelectedBackColor(OleColor colour) {
     CheckColour("selectedbackcolor", colour);
-    Apply(m_model->Colours().selectedBack, colour, Refresh::Repaint);
+    Apply(m_model->Colours().selectedBack, CoreColour(colour), Refresh::Repaint);
 }
 
 OleColor TreeView::SelectedForeColor() const {
-    return m_model->Colours().selectedFore;
+    return ProgramColour(m_model->Colours().selectedFore);
 }
 void TreeView::SetSelectedForeColor(OleColor colour) {
     CheckColour("selectedforecolor", colour);
-    Apply(m_model->Colours().selectedFore, colour, Refresh::Repaint);
+    Apply(m_model->Colours().selectedFore, CoreColour(colour), Refresh::Repaint);
 }
 
 platform::FontObject TreeView::Font() const {

@@ -4,9 +4,9 @@
 // one more), its children in a ChildList with a Fenwick tree of the rows each child's subtree shows,
 // and the rarely set formatting in an optional side record.
 
-#include "platform/handles/syscolors.h"
-#include "platform/runtime/font.h"
+#include "ondotreeview/colour.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -14,22 +14,25 @@
 #include <memory>
 #include <vector>
 
-namespace ondo {
+namespace OndoTreeView {
 
 class TreeModel;
 struct NodeData;
 
 // Formatting that few nodes carry; allocated on the first setting.
 struct NodeExtra {
-    enum Colour : int { Back = 0, Fore = 1, StateBack1 = 2, StateFore1 = 6, ColourCount = 10 };
-    std::array<platform::OleColor, ColourCount> colours{};
+    enum Slot : int { Back = 0, Fore = 1, StateBack1 = 2, StateFore1 = 6, ColourCount = 10 };
+    std::array<Colour, ColourCount> colours{};
     std::uint16_t colourSet = 0; // bit i: colours[i] was set
-    platform::FontRef font;
+    bool hasFont = false;
+    QFont font;
+    // The caller's own object for the font, handed back as given (the program's shared font object).
+    std::shared_ptr<void> fontTag;
     std::int32_t itemNumber = 0;
     std::int32_t selectedImage = -1;
 
     bool Has(int i) const { return (colourSet >> i) & 1u; }
-    void Set(int i, platform::OleColor c) {
+    void Set(int i, Colour c) {
         colours[static_cast<std::size_t>(i)] = c;
         colourSet = static_cast<std::uint16_t>(colourSet | (1u << i));
     }
@@ -102,4 +105,4 @@ struct RootData : NodeData {
     TreeModel* model = nullptr;
 };
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -8,7 +8,7 @@
 #include <QStringView>
 #include <cstdint>
 
-namespace ondo {
+namespace OndoTreeView {
 
 class TreeModel;
 struct NodeData;
@@ -36,4 +36,4 @@ private:
 // after the last row, whose caption starts with `prefix` ignoring case; null when none does.
 NodeData* FindShownByPrefix(TreeModel& model, NodeData* from, QStringView prefix);
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ondo {
+namespace OndoTreeView {
 
 struct NodeData;
 
@@ -53,4 +53,4 @@ private:
     QHash<QString, DupList> m_dups;
 };
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -1,13 +1,10 @@
 // Row states, their colour roles, and the fall-back from a node's colours to the tree's.
 
-#include "treecontrol/nodecolours.h"
+#include "ondotreeview/nodecolours.h"
 
-#include "treecontrol/nodedata.h"
+#include "ondotreeview/nodedata.h"
 
-namespace ondo {
-
-using platform::OleColor;
-using platform::SystemColour;
+namespace OndoTreeView {
 
 ColourRoles RolesOf(RowState state) {
     if (state == RowState::Normal)
@@ -16,10 +13,9 @@ ColourRoles RolesOf(RowState state) {
     return {NodeExtra::StateBack1 + i, NodeExtra::StateFore1 + i};
 }
 
-OleColor TreeColour(const TreeColours& s, int role) {
-    static const TreeColours defaults;
+Colour TreeColour(const TreeColours& s, int role) {
     const bool customSelection =
-        s.selectedBack != defaults.selectedBack || s.selectedFore != defaults.selectedFore;
+        s.selectedBack != s.defaultSelectedBack || s.selectedFore != s.defaultSelectedFore;
     const ColourRoles hot = RolesOf(RowState::Hot);
     const ColourRoles unfocused = RolesOf(RowState::SelectedUnfocused);
     if (role == NodeExtra::Back || role == hot.back)
@@ -27,16 +23,16 @@ OleColor TreeColour(const TreeColours& s, int role) {
     if (role == NodeExtra::Fore)
         return s.fore;
     if (role == hot.fore)
-        return SystemColour(platform::COLOR_HOTLIGHT);
+        return s.hotFore;
     if (role == unfocused.back)
-        return customSelection ? s.selectedBack : SystemColour(platform::COLOR_BTNFACE);
+        return customSelection ? s.selectedBack : s.unfocusedBack;
     if (role == unfocused.fore)
-        return customSelection ? s.selectedFore : SystemColour(platform::COLOR_BTNTEXT);
+        return customSelection ? s.selectedFore : s.unfocusedFore;
     // Selected with focus and drop target.
     return role < NodeExtra::StateFore1 ? s.selectedBack : s.selectedFore;
 }
 
-OleColor NodeColour(const TreeColours& tree, const NodeData* node, int role) {
+Colour NodeColour(const TreeColours& tree, const NodeData* node, int role) {
     if (node && node->extra && node->extra->Has(role))
         return node->extra->colours[static_cast<std::size_t>(role)];
     // A hot node keeps its own back colour unless a hot colour was given.
@@ -45,4 +41,4 @@ OleColor NodeColour(const TreeColours& tree, const NodeData* node, int role) {
     return TreeColour(tree, role);
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -1,10 +1,10 @@
-#include "treecontrol/keyindex.h"
+#include "ondotreeview/keyindex.h"
 
-#include "treecontrol/nodedata.h"
+#include "ondotreeview/nodedata.h"
 
 #include <QHashFunctions>
 
-namespace ondo {
+namespace OndoTreeView {
 namespace {
 
 constexpr std::uintptr_t kTombstone = 1; // node records are aligned: never a packed pointer
@@ -195,4 +195,4 @@ void KeyIndex::Clear() {
     m_used = 0;
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -18,7 +18,7 @@
 class QPainter;
 class QTextLayout;
 
-namespace ondo {
+namespace OndoTreeView {
 
 // Captions longer than this are drawn and measured up to here only; the node keeps the whole text.
 constexpr qsizetype kMaxDrawnChars = 4096;
@@ -66,4 +66,4 @@ private:
     std::unique_ptr<QTextLayout> m_layout; // the full path, when the fast one does not apply
 };
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -1,13 +1,13 @@
 // The row layout: metrics, row boxes and hit-testing.
 
-#include "treecontrol/treelayout.h"
+#include "ondotreeview/treelayout.h"
 
-#include "treecontrol/captiontext.h"
-#include "treecontrol/treemodel.h"
+#include "ondotreeview/captiontext.h"
+#include "ondotreeview/treemodel.h"
 
 #include <QFontMetrics>
 
-namespace ondo {
+namespace OndoTreeView {
 
 QRect RowBoxes::Content() const {
     QRect box = Text();
@@ -54,14 +54,14 @@ int TreeLayout::RootColumns() const {
 
 QFont TreeLayout::NodeFont(const NodeData* node) const {
     const bool custom = m_options.customDraw;
-    QFont f = custom && node->extra && node->extra->font ? node->extra->font->ToQFont() : m_font;
+    QFont f = custom && node->extra && node->extra->hasFont ? node->extra->font : m_font;
     if (custom && node->Has(kOptionA))
         f.setBold(true);
     return f;
 }
 
 const QRawFont& TreeLayout::RawFontFor(const NodeData* node) const {
-    if (m_options.customDraw && node->extra && node->extra->font)
+    if (m_options.customDraw && node->extra && node->extra->hasFont)
         return m_rawFonts.Get(NodeFont(node));
     return m_rawFonts.ForTree(m_options.customDraw && node->Has(kOptionA));
 }
@@ -157,4 +157,4 @@ HitInfo TreeLayout::HitTest(QPoint pos) const {
     return hit;
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

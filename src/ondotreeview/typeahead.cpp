@@ -6,14 +6,14 @@
 // with steps through the captions starting with that character. A pause of at least the
 // keyboard input interval starts a new prefix. When nothing matches, the selection stays.
 
-#include "treecontrol/typeahead.h"
+#include "ondotreeview/typeahead.h"
 
-#include "treecontrol/treemodel.h"
+#include "ondotreeview/treemodel.h"
 
 #include <QApplication>
 #include <chrono>
 
-namespace ondo {
+namespace OndoTreeView {
 
 namespace {
 
@@ -88,4 +88,4 @@ NodeData* TypeAhead::Type(TreeModel& model, QStringView typed) {
     return nullptr;
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

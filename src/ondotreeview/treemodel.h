@@ -4,29 +4,29 @@
 // of those rows, so row <-> node lookups cost O(depth * log k) and every change updates the counts
 // along the path to the root only. The model raises no events; it tells its listeners what changed.
 
-#include "treecontrol/keyindex.h"
-#include "treecontrol/nodecolours.h"
-#include "treecontrol/nodedata.h"
-#include "treecontrol/treelistener.h"
+#include "ondotreeview/keyindex.h"
+#include "ondotreeview/nodecolours.h"
+#include "ondotreeview/nodedata.h"
+#include "ondotreeview/treelistener.h"
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-namespace ondo {
-
-class TreeView;
+namespace OndoTreeView {
 
 class TreeModel {
 public:
     // `owner` is the widget the store belongs to: what a node handle answers for its tree. Nothing
     // of the store reaches the widget through it; changes go out to the listeners.
-    explicit TreeModel(TreeView* owner = nullptr);
+    // The owner is the widget showing the tree, handed back by Owner() to whoever holds a node.
+    explicit TreeModel(QObject* owner = nullptr);
     ~TreeModel();
     TreeModel(const TreeModel&) = delete;
     TreeModel& operator=(const TreeModel&) = delete;
 
-    TreeView* Owner() const { return m_owner; }
+    QObject* Owner() const { return m_owner; }
     // Listeners are told of changes in the order they were added; each removes itself before it
     // goes.
     void AddListener(TreeListener* listener) { m_listeners.push_back(listener); }
@@ -111,9 +111,9 @@ private:
     KeyIndex m_keys;
     NodeData* m_selected = nullptr;
     std::size_t m_nodeCount = 0;
-    TreeView* m_owner;
+    QObject* m_owner;
     std::vector<TreeListener*> m_listeners;
     TreeColours m_colours;
 };
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace ondo {
+namespace OndoTreeView {
 
 struct NodeData;
 
@@ -39,4 +39,4 @@ public:
     virtual void ShowRequested(NodeData*) {}
 };
 
-} // namespace ondo
+} // namespace OndoTreeView

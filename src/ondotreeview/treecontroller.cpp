@@ -2,16 +2,17 @@
 // type-ahead, drag start and the label-edit timer. Every event goes out through the host; after one,
 // nothing is touched when the host reports the control gone.
 
-#include "treecontrol/treecontroller.h"
+#include "ondotreeview/treecontroller.h"
 
-#include "treecontrol/treelayout.h"
-#include "treecontrol/treemodel.h"
+#include "ondotreeview/treelayout.h"
+#include "ondotreeview/treemodel.h"
+#include "ondotreeview/typeahead.h"
 
 #include <QApplication>
 #include <utility>
 #include <vector>
 
-namespace ondo {
+namespace OndoTreeView {
 
 namespace {
 
@@ -56,8 +57,8 @@ TreeController::TreeController(QObject* widget, TreeModel& model, const TreeLayo
     m_editTimer.setSingleShot(true);
     QObject::connect(&m_editTimer, &QTimer::timeout, widget, [this] {
         const Node node = std::exchange(m_editPending, Node());
-        if (!node.IsNothing() && !node.Removed() && m_model.Selected() == node.Data() && m_host.HasFocus())
-            m_host.StartLabelEdit(node.Data());
+        if (!node.isNull() && !node.isRemoved() && m_model.Selected() == node.data_ptr() && m_host.HasFocus())
+            m_host.StartLabelEdit(node.data_ptr());
     });
 }
 
@@ -77,18 +78,18 @@ void TreeController::NoteModalInput() {
 }
 
 void TreeController::DropRemoved() {
-    if (m_press.node.Removed())
+    if (m_press.node.isRemoved())
         DropPress();
-    if (m_hot.Removed())
+    if (m_hot.isRemoved())
         m_hot = Node();
-    if (m_editPending.Removed()) {
+    if (m_editPending.isRemoved()) {
         m_editPending = Node();
         m_editTimer.stop();
     }
 }
 
 void TreeController::SetHot(NodeData* node) {
-    if (m_hot.Data() == node)
+    if (m_hot.data_ptr() == node)
         return;
     m_hot = Node(node);
     m_host.Repaint();
@@ -109,29 +110,29 @@ void TreeController::SelectByUser(NodeData* data, bool singleExpand) {
     m_host.ScrollToNode(data);
     if (!Raise(TreeEvent::Type::SelectionChanged))
         return;
-    if (!m_options.singleSel || !singleExpand || node.Removed())
+    if (!m_options.singleSel || !singleExpand || node.isRemoved())
         return;
     // Single expand: the previous selection's branch collapses and the new selection expands (in
     // history style a click toggles instead).
-    if (!previous.IsNothing() && !previous.Removed())
+    if (!previous.isNull() && !previous.isRemoved())
         CollapseBranchOf(previous, node);
-    if (!m_options.historyStyle && !node.Removed())
-        ExpandByUser(node.Data());
+    if (!m_options.historyStyle && !node.isRemoved())
+        ExpandByUser(node.data_ptr());
 }
 
 void TreeController::CollapseBranchOf(const Node& previous, const Node& node) {
     // Up to the first ancestor shared with the new selection.
     std::vector<Node> branch;
-    for (NodeData* a = previous.Data(); a && !a->Has(kIsRoot); a = a->parent)
+    for (NodeData* a = previous.data_ptr(); a && !a->Has(kIsRoot); a = a->parent)
         branch.emplace_back(a);
     for (const Node& a : branch) {
         bool shared = false;
-        for (NodeData* b = node.Data(); b && !b->Has(kIsRoot); b = b->parent)
-            shared = shared || b == a.Data();
+        for (NodeData* b = node.data_ptr(); b && !b->Has(kIsRoot); b = b->parent)
+            shared = shared || b == a.data_ptr();
         if (shared)
             break;
-        if (!a.Removed() && a.Data()->Has(kExpanded))
-            CollapseByUser(a.Data());
+        if (!a.isRemoved() && a.data_ptr()->Has(kExpanded))
+            CollapseByUser(a.data_ptr());
     }
 }
 
@@ -140,7 +141,7 @@ bool TreeController::ExpandByUser(NodeData* data) {
         return false;
     const Node node(data);
     TreeEvent before(TreeEvent::Type::BeforeExpand, node);
-    if (!m_host.Raise(before) || before.cancel || node.Removed())
+    if (!m_host.Raise(before) || before.cancel || node.isRemoved())
         return false;
     if (m_options.historyStyle) {
         // Expanding by the user collapses the expanded siblings.
@@ -150,9 +151,9 @@ bool TreeController::ExpandByUser(NodeData* data) {
                 if (s != data && s->Has(kExpanded))
                     siblings.emplace_back(s);
         for (const Node& s : siblings)
-            if (!s.Removed())
-                CollapseByUser(s.Data());
-        if (node.Removed())
+            if (!s.isRemoved())
+                CollapseByUser(s.data_ptr());
+        if (node.isRemoved())
             return false;
     }
     m_model.SetExpanded(data, true);
@@ -172,7 +173,7 @@ bool TreeController::CollapseByUser(NodeData* data) {
         return false;
     const Node node(data);
     TreeEvent before(TreeEvent::Type::BeforeCollapse, node);
-    if (!m_host.Raise(before) || before.cancel || node.Removed())
+    if (!m_host.Raise(before) || before.cancel || node.isRemoved())
         return false;
     auto holdsSelection = [&] {
         for (NodeData* a = m_model.Selected() ? m_model.Selected()->parent : nullptr; a; a = a->parent)
@@ -185,7 +186,7 @@ bool TreeController::CollapseByUser(NodeData* data) {
     if (!Raise(TreeEvent::Type::Collapse, node))
         return false;
     // The selection would be hidden inside the collapsed branch: it moves to the collapsed node.
-    if (hadSelection && !node.Removed() && !data->Has(kExpanded) && holdsSelection())
+    if (hadSelection && !node.isRemoved() && !data->Has(kExpanded) && holdsSelection())
         SelectByUser(data, false);
     return true;
 }
@@ -204,12 +205,12 @@ void TreeController::ExpandAllByUser(NodeData* data) {
     while (!work.empty()) {
         Node n = std::move(work.back());
         work.pop_back();
-        if (n.Removed() || !n.Data()->children)
+        if (n.isRemoved() || !n.data_ptr()->children)
             continue;
-        ExpandByUser(n.Data());
-        if (n.Removed() || !n.Data()->children)
+        ExpandByUser(n.data_ptr());
+        if (n.isRemoved() || !n.data_ptr()->children)
             continue;
-        const auto& kids = n.Data()->children->nodes;
+        const auto& kids = n.data_ptr()->children->nodes;
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             work.emplace_back(*it);
     }
@@ -289,39 +290,39 @@ void TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     if (doubleClick) {
         // Followed, but the release raises no click. On a button or check box the second press acts
         // as a press.
-        if (!node.IsNothing() && !Pressable(part)) {
+        if (!node.isNull() && !Pressable(part)) {
             if (part == kHitButton)
-                ToggleByUser(node.Data());
+                ToggleByUser(node.data_ptr());
             else
-                ToggleCheckByUser(node.Data());
+                ToggleCheckByUser(node.data_ptr());
             return;
         }
-        if (!node.IsNothing() && !Raise(TreeEvent::Type::NodeDblClick, node))
+        if (!node.isNull() && !Raise(TreeEvent::Type::NodeDblClick, node))
             return;
         if (!Raise(TreeEvent::Type::DblClick))
             return;
         // The first click of the pair already toggled a node in history style.
-        if (!node.IsNothing() && !node.Removed() && !m_options.historyStyle)
-            ToggleByUser(node.Data());
+        if (!node.isNull() && !node.isRemoved() && !m_options.historyStyle)
+            ToggleByUser(node.data_ptr());
         return;
     }
     if (button != Qt::LeftButton)
         return;
     m_press.clicks = true;
-    if (node.IsNothing())
+    if (node.isNull())
         return;
     if (part == kHitButton) {
-        ToggleByUser(node.Data());
+        ToggleByUser(node.data_ptr());
     } else if (part == kHitCheckBox) {
-        ToggleCheckByUser(node.Data());
+        ToggleCheckByUser(node.data_ptr());
     } else {
         const std::uint64_t gesture = m_gesture;
-        const bool wasSelected = m_model.Selected() == node.Data();
+        const bool wasSelected = m_model.Selected() == node.data_ptr();
         m_press.editOnRelease = wasSelected && m_options.labelEdit && part == kHitLabel;
         if (!wasSelected)
-            SelectByUser(node.Data());
-        if (m_options.historyStyle && !node.Removed() && m_gesture == gesture)
-            ToggleByUser(node.Data());
+            SelectByUser(node.data_ptr());
+        if (m_options.historyStyle && !node.isRemoved() && m_gesture == gesture)
+            ToggleByUser(node.data_ptr());
     }
 }
 
@@ -330,13 +331,13 @@ void TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modif
     if (press.active() && press.button == button) {
         const HitInfo hit = m_layout.HitTest(pos);
         const bool sameNode =
-            !press.node.IsNothing() && !press.node.Removed() && hit.node == press.node.Data();
+            !press.node.isNull() && !press.node.isRemoved() && hit.node == press.node.data_ptr();
         if (press.button == Qt::LeftButton && press.clicks) {
             if (sameNode && Pressable(press.part)) {
                 const Node node = press.node;
                 if (!Raise(TreeEvent::Type::NodeClick, node))
                     return;
-                if (press.editOnRelease && !node.Removed() && m_model.Selected() == node.Data()) {
+                if (press.editOnRelease && !node.isRemoved() && m_model.Selected() == node.data_ptr()) {
                     // A second click on the selected caption edits it, unless it becomes a double click.
                     m_editPending = node;
                     m_editTimer.start(QApplication::doubleClickInterval());
@@ -363,8 +364,8 @@ void TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifi
     if (m_options.hotTracking)
         SetHot(m_layout.HitTest(pos).node);
     const PressState& press = m_press;
-    if (press.active() && press.button == Qt::LeftButton && press.clicks && !press.node.IsNothing() &&
-        !press.node.Removed() && m_options.dragNodes && Pressable(press.part) &&
+    if (press.active() && press.button == Qt::LeftButton && press.clicks && !press.node.isNull() &&
+        !press.node.isRemoved() && m_options.dragNodes && Pressable(press.part) &&
         (pos - press.pos).manhattanLength() >= QApplication::startDragDistance()) {
         // The press becomes a drag: no click follows its release.
         const Node node = press.node;
@@ -433,4 +434,4 @@ bool TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mod
     }
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

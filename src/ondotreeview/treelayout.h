@@ -5,7 +5,7 @@
 // label editor, info tips and accessibility all take a row's boxes from here. It reads the node
 // store and the fonts and knows no widget, so it is tested on its own.
 
-#include "treecontrol/captiontext.h"
+#include "ondotreeview/captiontext.h"
 
 #include <QFont>
 #include <QPoint>
@@ -13,7 +13,7 @@
 #include <QSize>
 #include <cstdint>
 
-namespace ondo {
+namespace OndoTreeView {
 
 class TreeModel;
 struct NodeData;
@@ -135,4 +135,4 @@ private:
     int m_xOffset = 0;
 };
 
-} // namespace ondo
+} // namespace OndoTreeView

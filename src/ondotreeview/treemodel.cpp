@@ -1,12 +1,12 @@
 // The node store: insertion and removal of subtrees, the shown-row index (per-node `inner` counts
 // and per-list Fenwick sums), row <-> node lookups, expansion and selection.
 
-#include "treecontrol/treemodel.h"
+#include "ondotreeview/treemodel.h"
 
 #include <bit>
 #include <cstring>
 
-namespace ondo {
+namespace OndoTreeView {
 
 // --- NodeData ---------------------------------------------------------------------------------
 
@@ -104,7 +104,7 @@ void NodeData::SetStrings(QStringView key, QStringView text) {
 
 // --- TreeModel --------------------------------------------------------------------------------
 
-TreeModel::TreeModel(TreeView* owner) : m_owner(owner) {
+TreeModel::TreeModel(QObject* owner) : m_owner(owner) {
     m_root.model = this;
     m_root.flags = kIsRoot | kExpanded;
     m_root.refCount = 1; // never released: the record is a member
@@ -492,4 +492,4 @@ bool TreeModel::CheckIndex() {
     return ok && count == m_nodeCount;
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -1,10 +1,10 @@
-#include "treecontrol/captiontext.h"
+#include "ondotreeview/captiontext.h"
 
 #include <QPainter>
 #include <QTextLayout>
 #include <QtMath>
 
-namespace ondo {
+namespace OndoTreeView {
 
 namespace {
 
@@ -117,4 +117,4 @@ void CaptionText::Draw(QPainter& painter, int left, int top, int rowHeight) cons
         painter.drawGlyphRun(QPointF(left, y + qRound(m_ascent)), m_run);
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -6,8 +6,10 @@
 // opens the label editor. It raises every event through its host, the widget, which owns it, and
 // knows nothing of the widget's platform: positions are viewport pixels, buttons and keys Qt's.
 
-#include "treecontrol/node.h"
-#include "treecontrol/typeahead.h"
+#include "ondotreeview/node.h"
+#include "ondotreeview/treelayout.h"
+#include "ondotreeview/treemodel.h"
+#include "ondotreeview/typeahead.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -17,11 +19,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace ondo {
-
-class TreeLayout;
-class TreeModel;
-struct NodeData;
+namespace OndoTreeView {
 
 // One event the controller raises. The host raises it to program code and reports back `cancel`
 // for the Before events.
@@ -132,7 +130,7 @@ public:
     void MoveSelection(int key);
 
     // The row under the pointer while hot tracking; none when it leaves.
-    NodeData* Hot() const { return m_hot.Data(); }
+    NodeData* Hot() const { return m_hot.data_ptr(); }
     void SetHot(NodeData* node);
 
     const PressState& Press() const { return m_press; }
@@ -164,4 +162,4 @@ private:
     TypeAhead m_typeAhead;
 };
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -1,0 +1,52 @@
+#pragma once
+// OndoTreeView::ImageSource: where a tree's node images come from (a count, one size, and a paint
+// of one image in a rectangle), and IconImageSource, a ready-made source over a list of icons.
+
+#include <QIcon>
+#include <QList>
+#include <QSize>
+#include <memory>
+
+class QPainter;
+class QRect;
+
+namespace OndoTreeView {
+
+/// The images a tree draws by index. The tree never owns its source; the caller keeps it alive
+/// while a tree uses it. An index outside 0 to count() - 1 draws nothing.
+class ImageSource {
+public:
+    /// How an image is drawn: as it is, as the selected node's (highlighted), or as a node that is
+    /// cut or dragged (dimmed).
+    enum class Mode { Normal, Selected, Cut };
+
+    virtual ~ImageSource();
+    virtual int count() const = 0;
+    /// The size every image is drawn at, in device-independent pixels.
+    virtual QSize size() const = 0;
+    virtual void paint(QPainter* painter, const QRect& rect, int index, Mode mode) const = 0;
+};
+
+/// Images from a list of icons, each drawn at one size: Selected draws the icon's selected mode,
+/// Cut its disabled mode.
+class IconImageSource : public ImageSource {
+public:
+    explicit IconImageSource(const QList<QIcon>& icons = {}, const QSize& size = QSize(16, 16));
+    ~IconImageSource() override;
+    IconImageSource(const IconImageSource&) = delete;
+    IconImageSource& operator=(const IconImageSource&) = delete;
+
+    QList<QIcon> icons() const;
+    void setIcons(const QList<QIcon>& icons);
+    void setSize(const QSize& size);
+
+    int count() const override;
+    QSize size() const override;
+    void paint(QPainter* painter, const QRect& rect, int index, Mode mode) const override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace OndoTreeView

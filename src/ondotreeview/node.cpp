@@ -1,0 +1,274 @@
+// Node: the handle's members over the node store. Reads of a removed node answer from its record;
+// changes that need the node in a tree return false.
+
+#include "ondotreeview/node.h"
+
+#include "ondotreeview/nodedata.h"
+#include "ondotreeview/treemodel.h"
+
+#include <utility>
+
+namespace OndoTreeView {
+
+namespace {
+
+// Repaints the node's tree, if it still has one.
+void Touch(NodeData* d) {
+    if (TreeModel* m = TreeModel::ModelOf(d))
+        m->NoteNodeChanged(nullptr, TreeListener::NodeChange::Looks);
+}
+
+NodeExtra& ExtraOf(NodeData* d) {
+    if (!d->extra)
+        d->extra = std::make_unique<NodeExtra>();
+    return *d->extra;
+}
+
+} // namespace
+
+Node::Node(NodeData* data) : m_data(data) {
+    if (m_data)
+        m_data->AddRef();
+}
+
+Node::Node(const Node& other) : m_data(other.m_data) {
+    if (m_data)
+        m_data->AddRef();
+}
+
+Node::Node(Node&& other) noexcept : m_data(std::exchange(other.m_data, nullptr)) {}
+
+Node& Node::operator=(Node other) noexcept {
+    std::swap(m_data, other.m_data);
+    return *this;
+}
+
+Node::~Node() {
+    NodeData::Release(m_data);
+}
+
+bool Node::isRemoved() const {
+    return m_data && m_data->Has(kRemoved);
+}
+
+QObject* Node::tree() const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    return m ? m->Owner() : nullptr;
+}
+
+QString Node::text() const {
+    return m_data ? m_data->TextView().toString() : QString();
+}
+
+bool Node::setText(const QString& text) const {
+    if (!m_data)
+        return false;
+    TreeModel::SetCaption(m_data, text);
+    return true;
+}
+
+QString Node::key() const {
+    return m_data ? m_data->KeyView().toString() : QString();
+}
+
+Node Node::parent() const {
+    if (!m_data || !m_data->parent || m_data->parent->Has(kIsRoot))
+        return Node();
+    return Node(m_data->parent);
+}
+
+int Node::childCount() const {
+    return m_data && !m_data->Has(kRemoved) ? static_cast<int>(m_data->ChildCount()) : 0;
+}
+
+Node Node::child(int position) const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m || position < 0 || static_cast<std::size_t>(position) >= m_data->ChildCount())
+        return Node();
+    return Node(m->ChildAt(m_data, static_cast<std::size_t>(position)));
+}
+
+bool Node::isExpanded() const {
+    return m_data && m_data->Has(kExpanded);
+}
+
+bool Node::setExpanded(bool expanded) const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m)
+        return false;
+    m->SetExpanded(m_data, expanded);
+    return true;
+}
+
+bool Node::isSelected() const {
+    const TreeModel* m = TreeModel::ModelOf(m_data);
+    return m && m->Selected() == m_data;
+}
+
+bool Node::setSelected(bool selected) const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m)
+        return false;
+    if (selected)
+        m->SetSelected(m_data);
+    else if (m->Selected() == m_data)
+        m->SetSelected(nullptr);
+    return true;
+}
+
+bool Node::isChecked() const {
+    return m_data && m_data->Has(kChecked);
+}
+
+bool Node::setChecked(bool checked) const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m)
+        return false;
+    m->SetChecked(m_data, checked);
+    return true;
+}
+
+bool Node::ensureVisible() const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m)
+        return false;
+    m->ShowNode(m_data);
+    return true;
+}
+
+bool Node::remove() const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m)
+        return false;
+    m->Remove(m_data);
+    return true;
+}
+
+int Node::image() const {
+    return m_data ? m_data->image : -1;
+}
+
+bool Node::setImage(int image) const {
+    if (!m_data)
+        return false;
+    m_data->image = image;
+    Touch(m_data);
+    return true;
+}
+
+int Node::selectedImage() const {
+    return m_data ? m_data->SelectedImage() : -1;
+}
+
+bool Node::setSelectedImage(int image) const {
+    if (!m_data)
+        return false;
+    // -1 is every node's default: no side record for it.
+    if (!m_data->extra && image == -1)
+        return true;
+    ExtraOf(m_data).selectedImage = image;
+    Touch(m_data);
+    return true;
+}
+
+Colour Node::colourOf(int role) const {
+    // A removed node, or one whose tree is gone, answers with the colours of a new tree.
+    static const TreeColours defaults;
+    const TreeModel* m = TreeModel::ModelOf(m_data);
+    return NodeColour(m ? m->Colours() : defaults, m_data, role);
+}
+
+bool Node::setColour(int role, const Colour& colour) const {
+    if (!m_data)
+        return false;
+    ExtraOf(m_data).Set(role, colour);
+    Touch(m_data);
+    return true;
+}
+
+Colour Node::backColour(RowState state) const {
+    return colourOf(RolesOf(state).back);
+}
+Colour Node::foreColour(RowState state) const {
+    return colourOf(RolesOf(state).fore);
+}
+bool Node::hasBackColour(RowState state) const {
+    return m_data && m_data->extra && m_data->extra->Has(RolesOf(state).back);
+}
+bool Node::hasForeColour(RowState state) const {
+    return m_data && m_data->extra && m_data->extra->Has(RolesOf(state).fore);
+}
+bool Node::setBackColour(const Colour& colour, RowState state) const {
+    return setColour(RolesOf(state).back, colour);
+}
+bool Node::setForeColour(const Colour& colour, RowState state) const {
+    return setColour(RolesOf(state).fore, colour);
+}
+
+bool Node::hasFont() const {
+    return m_data && m_data->extra && m_data->extra->hasFont;
+}
+
+QFont Node::font() const {
+    return hasFont() ? m_data->extra->font : QFont();
+}
+
+bool Node::setFont(const QFont* font, std::shared_ptr<void> tag) const {
+    if (!m_data)
+        return false;
+    NodeExtra& e = ExtraOf(m_data);
+    e.hasFont = font != nullptr;
+    e.font = font ? *font : QFont();
+    e.fontTag = std::move(tag);
+    Touch(m_data);
+    return true;
+}
+
+std::shared_ptr<void> Node::fontTag() const {
+    return m_data && m_data->extra ? m_data->extra->fontTag : nullptr;
+}
+
+bool Node::isBold() const {
+    return m_data && m_data->Has(kOptionA);
+}
+
+bool Node::setBold(bool bold) const {
+    if (!m_data)
+        return false;
+    m_data->SetFlag(kOptionA, bold);
+    Touch(m_data);
+    return true;
+}
+
+bool Node::isCheckBoxHidden() const {
+    return m_data && m_data->Has(kOptionB);
+}
+
+bool Node::setCheckBoxHidden(bool hidden) const {
+    if (!m_data)
+        return false;
+    m_data->SetFlag(kOptionB, hidden);
+    Touch(m_data);
+    return true;
+}
+
+std::int32_t Node::itemNumber() const {
+    return m_data && m_data->extra ? m_data->extra->itemNumber : 0;
+}
+
+bool Node::setItemNumber(std::int32_t number) const {
+    if (!m_data)
+        return false;
+    if (!m_data->extra && number == 0)
+        return true;
+    NodeExtra& e = ExtraOf(m_data);
+    const bool changed = e.itemNumber != number;
+    e.itemNumber = number;
+    // A changed number changes the caption's width, so the row is laid out again.
+    if (TreeModel* m = TreeModel::ModelOf(m_data))
+        m->NoteNodeChanged(changed ? m_data : nullptr,
+                           changed ? TreeListener::NodeChange::Caption : TreeListener::NodeChange::Looks);
+    return true;
+}
+
+} // namespace OndoTreeView
