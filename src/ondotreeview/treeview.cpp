@@ -1,16 +1,12 @@
 // The tree view: construction, the links between the widget and its node store (the listener) and
-// its controller (the host), scrolling and the deferred layout. The order of events of each gesture
-// and the decided meanings of the settings are documented in treeview.h; the settings themselves
-// are set in treeview_properties.cpp.
+// its controller (the host), scrolling, the deferred layout, and the node and row members. The order
+// of signals of each gesture and the meanings of the settings are documented in treeview.h; the
+// settings themselves are set in treeview_properties.cpp.
 
-#include "treecontrol/treeview.h"
+#include "ondotreeview/treeview.h"
 
-#include "platform/forms/forms.h"
-#include "platform/forms/screen.h"
-#include "platform/gdi/imagelist.h"
-#include "treecontrol/corenames.h"
-#include "treecontrol/treeaccessible.h"
-#include "treecontrol/treeview_p.h"
+#include "ondotreeview/treeaccessible.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -19,45 +15,53 @@
 #include <type_traits>
 #include <utility>
 
-namespace ondo {
+namespace OndoTreeView {
+
+TreeViewPrivate::TreeViewPrivate(TreeView& view)
+    : q(view), model(std::make_unique<TreeModel>(&view)), layout(*model), listener(*this), host(*this),
+      controller(&view, *model, layout, host) {
+    s.lineColour = DefaultColour(TreeView::LineColour);
+    s.buttonColour = DefaultColour(TreeView::ButtonColour);
+    s.checkMarkColour = DefaultColour(TreeView::CheckMarkColour);
+    s.itemNumberColour = DefaultColour(TreeView::ItemNumberColour);
+}
 
 TreeView::TreeView(QWidget* parent)
-    : QAbstractScrollArea(parent), platform::Control(this), m_model(std::make_unique<TreeModel>(this)),
-      m_view(std::make_unique<TreeViewState>(*this, *m_model)) {
+    : QAbstractScrollArea(parent), d(std::make_unique<TreeViewPrivate>(*this)) {
     // The view hears of a change first, so it has dropped its holds before assistive technology
     // reads the tree again.
-    m_model->AddListener(&m_view->listener);
-    m_model->Colours() = ProgramTreeColours();
+    d->model->AddListener(&d->listener);
     InstallTreeAccessibility();
-    m_view->accessibility = MakeTreeAccessibilityListener(this);
-    m_model->AddListener(m_view->accessibility.get());
+    d->accessibility = MakeTreeAccessibilityListener(this);
+    d->model->AddListener(d->accessibility.get());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_Hover, false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    SetBorderStyle(1);
-    m_view->autoExpandTimer.setSingleShot(true);
-    connect(&m_view->autoExpandTimer, &QTimer::timeout, this, [this] {
-        const Node target = m_view->dropTarget;
-        if (!target.IsNothing() && !target.Removed() && m_view->s.dragAutoExpand != 0)
-            m_view->controller.ExpandByUser(target.Data());
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setLineWidth(1);
+    d->autoExpandTimer.setSingleShot(true);
+    connect(&d->autoExpandTimer, &QTimer::timeout, this, [this] {
+        const Node target = d->dropTarget;
+        if (!target.isNull() && !target.isRemoved() && d->s.dragAutoExpand)
+            d->controller.ExpandByUser(target.data_ptr());
     });
-    UpdateMetrics();
+    d->UpdateMetrics();
 }
 
 TreeView::~TreeView() {
-    m_view->destroying = true;
+    d->destroying = true;
     DetachTreeAccessibility(this);
-    m_model->RemoveListener(m_view->accessibility.get());
-    if (QLineEdit* editor = m_view->editor.data()) {
+    d->model->RemoveListener(d->accessibility.get());
+    if (QLineEdit* editor = d->editor.data()) {
         // The editor's own destruction sends events; the filter must not see a half-destroyed editor.
         editor->removeEventFilter(this);
         delete editor;
     }
-    m_model.reset();
-    m_view.reset();
+    d->model.reset();
+    d.reset();
 }
 
 // --- Model changes and the deferred layout ----------------------------------------------------
@@ -88,7 +92,7 @@ bool ViewHost::Raise(TreeEvent& event) {
     return m_view.RaiseEvent(event);
 }
 bool ViewHost::HasFocus() const {
-    return m_view.hasFocus();
+    return m_view.q.hasFocus();
 }
 void ViewHost::ScrollToNode(NodeData* node) {
     m_view.ScrollToNode(node);
@@ -97,10 +101,10 @@ void ViewHost::SetTopRow(std::int32_t row) {
     m_view.SetTopRow(row);
 }
 void ViewHost::Repaint() {
-    m_view.viewport()->update();
+    m_view.q.viewport()->update();
 }
 bool ViewHost::Editing() const {
-    return m_view.m_view->editor;
+    return m_view.editor;
 }
 void ViewHost::StartLabelEdit(NodeData* node) {
     m_view.StartLabelEdit(node);
@@ -108,24 +112,23 @@ void ViewHost::StartLabelEdit(NodeData* node) {
 void ViewHost::CommitLabelEdit() {
     m_view.FinishLabelEdit(true);
 }
-void ViewHost::StartDrag(const OndoTreeView::Node& node, QPoint pressPos) {
-    m_view.StartDrag(Node(node), pressPos);
+void ViewHost::StartDrag(const Node& node, QPoint pressPos) {
+    m_view.StartDrag(node, pressPos);
 }
 
-void TreeView::OnStoreChange(bool rows, bool removal, bool cleared) {
-    if (!m_view || m_view->destroying)
+void TreeViewPrivate::OnStoreChange(bool rows, bool removal, bool cleared) {
+    if (destroying)
         return;
     if (removal) {
         // Drop every hold on nodes that have left the tree.
-        TreeViewState& v = *m_view;
-        v.controller.DropRemoved();
-        if (v.dropTarget.Removed())
-            v.dropTarget = Node();
-        if (v.editNode.Removed())
+        controller.DropRemoved();
+        if (dropTarget.isRemoved())
+            dropTarget = Node();
+        if (editNode.isRemoved())
             FinishLabelEdit(false);
         if (cleared) {
-            v.contentWidth = 0;
-            v.layout.SetTopRow(0);
+            contentWidth = 0;
+            layout.SetTopRow(0);
         }
     }
     if (rows)
@@ -133,24 +136,25 @@ void TreeView::OnStoreChange(bool rows, bool removal, bool cleared) {
     RepaintRows();
 }
 
-void TreeView::RepaintRows() {
-    // One repaint request per batch of changes (the log appends one node per mouse movement):
-    // the next paint clears the flag.
-    if (m_view->repaintQueued)
+void TreeViewPrivate::RepaintRows() {
+    // One repaint request per batch of changes (a log appends one node per mouse movement): the
+    // next paint clears the flag.
+    if (repaintQueued)
         return;
-    m_view->repaintQueued = true;
-    viewport()->update();
+    repaintQueued = true;
+    q.viewport()->update();
 }
 
-void TreeView::QueueLayout() {
-    if (m_view->layoutQueued)
+void TreeViewPrivate::QueueLayout() {
+    if (layoutQueued)
         return;
-    m_view->layoutQueued = true;
-    QMetaObject::invokeMethod(this, &TreeView::DoLayout, Qt::QueuedConnection);
+    layoutQueued = true;
+    QMetaObject::invokeMethod(
+        &q, [this] { DoLayout(); }, Qt::QueuedConnection);
 }
 
-int TreeView::VisibleRows() const {
-    return m_view->layout.VisibleRows();
+int TreeViewPrivate::VisibleRows() const {
+    return layout.VisibleRows();
 }
 
 namespace {
@@ -167,128 +171,207 @@ void SetBarRange(QScrollBar* bar, int maximum) {
 
 } // namespace
 
-void TreeView::DoLayout() {
-    TreeViewState& v = *m_view;
-    v.layoutQueued = false;
-    v.layout.SetViewportSize(viewport()->size());
-    const std::int32_t rows = m_model->RowCount();
+void TreeViewPrivate::DoLayout() {
+    layoutQueued = false;
+    QWidget* viewport = q.viewport();
+    layout.SetViewportSize(viewport->size());
+    const std::int32_t rows = model->RowCount();
     const int visible = VisibleRows();
     const std::int32_t maxTop = std::max(0, rows - visible);
-    v.layout.SetTopRow(std::clamp(v.layout.TopRow(), 0, maxTop));
-    QScrollBar* vbar = verticalScrollBar();
+    layout.SetTopRow(std::clamp(layout.TopRow(), 0, maxTop));
+    QScrollBar* vbar = q.verticalScrollBar();
     SetBarRange(vbar, maxTop);
     vbar->setPageStep(visible);
     vbar->setSingleStep(1);
-    vbar->setValue(v.layout.TopRow());
-    QScrollBar* hbar = horizontalScrollBar();
-    SetBarRange(hbar, std::max(0, v.contentWidth - viewport()->width()));
-    hbar->setPageStep(std::max(1, viewport()->width()));
+    vbar->setValue(layout.TopRow());
+    QScrollBar* hbar = q.horizontalScrollBar();
+    SetBarRange(hbar, std::max(0, contentWidth - viewport->width()));
+    hbar->setPageStep(std::max(1, viewport->width()));
     hbar->setSingleStep(TreeLayout::kIndentWidth);
     // A range change with the bar's signals blocked may have moved its value silently.
-    v.layout.SetXOffset(hbar->value());
+    layout.SetXOffset(hbar->value());
 }
 
-void TreeView::SetTopRow(std::int32_t row) {
-    const std::int32_t maxTop = std::max(0, m_model->RowCount() - VisibleRows());
+void TreeViewPrivate::SetTopRow(std::int32_t row) {
+    const std::int32_t maxTop = std::max(0, model->RowCount() - VisibleRows());
     row = std::clamp(row, 0, maxTop);
-    if (row == m_view->layout.TopRow())
+    if (row == layout.TopRow())
         return;
-    m_view->layout.SetTopRow(row);
+    layout.SetTopRow(row);
     RepaintRows();
     QueueLayout();
 }
 
-void TreeView::ScrollToNode(NodeData* node) {
-    const std::int32_t row = m_model->RowOf(node);
+void TreeViewPrivate::ScrollToNode(NodeData* node) {
+    const std::int32_t row = model->RowOf(node);
     if (row < 0)
         return;
     const int visible = VisibleRows();
-    const std::int32_t top = m_view->layout.TopRow();
+    const std::int32_t top = layout.TopRow();
     if (row < top)
         SetTopRow(row);
     else if (row >= top + visible)
         SetTopRow(row - visible + 1);
 }
 
-void TreeView::NoteRowWidth(int right) {
+void TreeViewPrivate::NoteRowWidth(int right) {
     // The horizontal extent grows with the widest row drawn or scrolled to so far; measuring every
     // row would cost O(n) per change.
-    if (right <= m_view->contentWidth)
+    if (right <= contentWidth)
         return;
-    m_view->contentWidth = right;
+    contentWidth = right;
     QueueLayout();
 }
 
 void TreeView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    m_view->layout.SetViewportSize(viewport()->size());
-    DoLayout();
+    d->layout.SetViewportSize(viewport()->size());
+    d->DoLayout();
 }
 
 void TreeView::scrollContentsBy(int, int) {
-    m_view->layout.SetTopRow(verticalScrollBar()->value());
-    m_view->layout.SetXOffset(horizontalScrollBar()->value());
-    RepaintRows();
-    if (m_view->editor)
-        FinishLabelEdit(true);
+    d->layout.SetTopRow(verticalScrollBar()->value());
+    d->layout.SetXOffset(horizontalScrollBar()->value());
+    d->RepaintRows();
+    if (d->editor)
+        d->FinishLabelEdit(true);
 }
 
-void TreeView::SyncSettings() {
-    const ViewSettings& s = m_view->s;
+void TreeViewPrivate::SyncSettings() {
     ControllerOptions c;
-    c.singleSel = s.singleSel;
+    c.singleSel = s.singleExpand;
     c.historyStyle = s.historyStyle;
-    c.labelEdit = s.labelEdit;
-    c.checkBoxes = s.checkboxes;
-    c.dragNodes = s.oleDropMode == 1;
-    c.hotTracking = s.historyStyle || s.demoOption;
-    m_view->controller.SetOptions(c);
+    c.labelEdit = s.labelEditing;
+    c.checkBoxes = s.checkBoxes;
+    c.dragNodes = s.dragMode == TreeView::ManualDrag;
+    c.hotTracking = s.historyStyle || s.hotTracking;
+    controller.SetOptions(c);
     LayoutOptions o;
-    o.lines = (s.style & 4) != 0 && !s.historyStyle;
-    o.buttons = (s.style & 2) != 0 && !s.historyStyle;
-    o.rootLines = s.lineStyle == 1;
-    o.checkBoxes = s.checkboxes;
-    o.itemNumbers = s.itemNumbering;
-    o.customDraw = !s.noCustomDraw;
-    // Images show only with an image list that gives its images a size.
-    const QSize listSize = platform::ImageListImageSize(s.imageList);
-    if ((s.style & 1) != 0 && !listSize.isEmpty())
-        o.imageSize = listSize;
-    m_view->layout.SetOptions(o);
+    o.lines = s.parts.testFlag(TreeView::Lines) && !s.historyStyle;
+    o.buttons = s.parts.testFlag(TreeView::Buttons) && !s.historyStyle;
+    o.rootLines = s.lineStyle == TreeView::RootLines;
+    o.checkBoxes = s.checkBoxes;
+    o.itemNumbers = s.itemNumbers;
+    o.customDraw = s.nodeFormatting;
+    // Images show only with an image source that gives its images a size.
+    const QSize imageSize = s.images ? s.images->size() : QSize();
+    if (s.parts.testFlag(TreeView::Images) && !imageSize.isEmpty())
+        o.imageSize = imageSize;
+    layout.SetOptions(o);
 }
 
-void TreeView::UpdateMetrics() {
-    TreeViewState& v = *m_view;
-    v.font = v.s.font.ToQFont();
-    v.layout.SetFont(v.font);
+void TreeViewPrivate::UpdateMetrics() {
+    layout.SetFont(q.font());
     SyncSettings();
-    QWidget::setFont(v.font);
     QueueLayout();
-    viewport()->update();
+    q.viewport()->update();
 }
 
-const TreeLayout& TreeView::Layout() const {
-    return m_view->layout;
+// --- Nodes ------------------------------------------------------------------------------------
+
+NodeData* TreeViewPrivate::Own(const Node& node) const {
+    NodeData* data = node.data_ptr();
+    return data && TreeModel::ModelOf(data) == model.get() ? data : nullptr;
 }
 
-TreeController& TreeView::Controller() const {
-    return m_view->controller;
+Node TreeView::insertNode(const Node& parent, int position, const QString& key, const QString& text,
+                          int image, int selectedImage) {
+    NodeData* owner = parent.isNull() ? d->model->Root() : d->Own(parent);
+    if (!owner)
+        return Node();
+    const auto count = static_cast<int>(owner->ChildCount());
+    if (position < -1 || position > count)
+        return Node();
+    const std::size_t at = position == -1 ? SIZE_MAX : static_cast<std::size_t>(position);
+    return Node(d->model->Insert(owner, at, key, text, image, selectedImage));
+}
+
+Node TreeView::addNode(const Node& parent, const QString& key, const QString& text, int image,
+                       int selectedImage) {
+    return insertNode(parent, -1, key, text, image, selectedImage);
+}
+
+int TreeView::topLevelNodeCount() const {
+    return static_cast<int>(d->model->Root()->ChildCount());
+}
+
+Node TreeView::topLevelNode(int position) const {
+    if (position < 0)
+        return Node();
+    return Node(d->model->ChildAt(d->model->Root(), static_cast<std::size_t>(position)));
+}
+
+Node TreeView::findNode(const QString& key) const {
+    return Node(d->model->FindKey(key));
+}
+
+void TreeView::clear() {
+    d->model->RemoveChildren(d->model->Root());
+}
+
+bool TreeView::removeChildren(const Node& parent) {
+    NodeData* owner = parent.isNull() ? d->model->Root() : d->Own(parent);
+    if (!owner)
+        return false;
+    d->model->RemoveChildren(owner);
+    return true;
+}
+
+Node TreeView::selectedNode() const {
+    return Node(d->model->Selected());
 }
 
 // --- Rows ---------------------------------------------------------------------------------------
 
-int TreeView::RowHeight() const {
-    return m_view->layout.RowHeight();
+int TreeView::rowCount() const {
+    return d->model->RowCount();
 }
 
-QRect TreeView::VisualRect(const Node& node) const {
-    if (node.IsNothing() || TreeModel::ModelOf(node.Data()) != m_model.get())
+Node TreeView::nodeAtRow(int row) const {
+    return Node(d->model->NodeAtRow(row));
+}
+
+int TreeView::rowOf(const Node& node) const {
+    NodeData* data = d->Own(node);
+    return data ? d->model->RowOf(data) : -1;
+}
+
+int TreeView::rowHeight() const {
+    return d->layout.RowHeight();
+}
+
+Node TreeView::nodeAt(const QPoint& viewportPos) const {
+    return Node(d->layout.HitTest(viewportPos).node);
+}
+
+TreeView::HitPart TreeView::hitPart(const QPoint& viewportPos) const {
+    return static_cast<HitPart>(d->layout.HitTest(viewportPos).part);
+}
+
+QRect TreeView::visualRect(const Node& node) const {
+    return partRect(node, HitLabel);
+}
+
+QRect TreeView::partRect(const Node& node, HitPart part) const {
+    NodeData* data = d->Own(node);
+    if (!data)
         return {};
-    return m_view->layout.BoxesOf(node.Data()).label;
+    const RowBoxes g = d->layout.BoxesOf(data);
+    switch (part) {
+    case HitImage:
+        return g.image;
+    case HitLabel:
+        return g.label;
+    case HitButton:
+        return g.button;
+    case HitCheckBox:
+        return g.check;
+    case HitIndent:
+    case HitRight:
+    case HitNowhere:
+        break;
+    }
+    return g.row;
 }
 
-Node TreeView::NodeAt(QPoint viewportPos) const {
-    return Node(m_view->layout.HitTest(viewportPos).node);
-}
-
-} // namespace ondo
+} // namespace OndoTreeView

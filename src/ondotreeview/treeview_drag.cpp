@@ -1,13 +1,11 @@
-// Drag and drop with `oledropmode` 1. Dragging a node past the drag distance raises OLEStartDrag
-// with AllowedEffects 3 (copy and move) and starts the drag with the effects the handler left
-// (none when 0). Over the tree the node under the pointer is the drop target (state-4 colours);
-// with `dragautoexpand` a collapsed target expands after a short hover. A drop raises
-// DragDropRequest(data, node or none, Above, HitTest); the control moves nothing itself.
+// Drag and drop with dragMode ManualDrag. Dragging a node past the drag distance raises
+// dragStarting() with copy and move allowed and starts the drag with the actions the handler left
+// (none: no drag). Over the tree the node under the pointer is the drop target (DropTarget
+// colours); with dragAutoExpand a collapsed target expands after a short hover. A drop raises
+// dropRequested(); the tree moves nothing itself.
 
-#include "treecontrol/corenames.h"
-#include "treecontrol/dragseam.h"
-#include "treecontrol/treeview.h"
-#include "treecontrol/treeview_p.h"
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -15,134 +13,110 @@
 #include <QPainter>
 #include <QScrollBar>
 
-namespace ondo {
+namespace OndoTreeView {
 
 namespace {
-
-DragRunner& Runner() {
-    static DragRunner runner;
-    return runner;
-}
-
-// OLE drop effects: 1 copy, 2 move, 4 link.
-Qt::DropActions ActionsOf(std::int32_t effects) {
-    Qt::DropActions a;
-    if (effects & 1)
-        a |= Qt::CopyAction;
-    if (effects & 2)
-        a |= Qt::MoveAction;
-    if (effects & 4)
-        a |= Qt::LinkAction;
-    return a;
-}
 
 constexpr int kAutoExpandDelayMs = 600;
 
 } // namespace
 
-void SetDragRunner(DragRunner runner) {
-    Runner() = std::move(runner);
+Qt::DropAction TreeView::execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred) {
+    return drag->exec(actions, preferred);
 }
 
-Qt::DropAction RunDrag(QDrag& drag, Qt::DropActions allowed, Qt::DropAction preferred) {
-    if (Runner())
-        return Runner()(drag, allowed, preferred);
-    return drag.exec(allowed, preferred);
-}
-
-void TreeView::StartDrag(const Node& node, QPoint pressPos) {
-    TreeViewState& v = *m_view;
-    if (node.IsNothing() || node.Removed())
+void TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
+    if (node.isNull() || node.isRemoved())
         return;
     auto data = std::make_unique<QMimeData>();
-    data->setText(node.Text());
-    data->setData(QStringLiteral("application/x-ondo-treeview-node"), node.Key().toUtf8());
-    std::int32_t allowedEffects = 3;
-    if (!Raise([&] { emit OLEStartDrag(data.get(), allowedEffects); }))
+    data->setText(node.text());
+    data->setData(QStringLiteral("application/x-ondo-treeview-node"), node.key().toUtf8());
+    DragStartEvent event(node, data.get(), Qt::CopyAction | Qt::MoveAction);
+    if (!Raise([&] { emit q.dragStarting(&event); }))
         return;
-    const Qt::DropActions actions = ActionsOf(allowedEffects);
-    if (!actions || node.Removed())
+    const Qt::DropActions actions = event.isAccepted() ? event.supportedActions() : Qt::DropActions();
+    if (!actions || node.isRemoved())
         return;
-    auto* drag = new QDrag(this); // owned by the tree until deleted below
-    const std::int32_t row = m_model->RowOf(node.Data());
+    auto* drag = new QDrag(&q); // owned by the tree until deleted below
+    const std::int32_t row = model->RowOf(node.data_ptr());
     if (row >= 0) {
-        const RowBoxes g = m_view->layout.Row(node.Data(), m_model->Depth(node.Data()), row);
+        const RowBoxes g = layout.Row(node.data_ptr(), model->Depth(node.data_ptr()), row);
         const QRect box = g.label.united(g.image.isEmpty() ? g.label : g.image);
-        QPixmap pixmap(box.size() * devicePixelRatio());
-        pixmap.setDevicePixelRatio(devicePixelRatio());
+        const qreal ratio = q.devicePixelRatio();
+        QPixmap pixmap(box.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
-        viewport()->render(&pixmap, QPoint(), QRegion(box));
+        q.viewport()->render(&pixmap, QPoint(), QRegion(box));
         drag->setPixmap(pixmap);
         drag->setHotSpot(pressPos - box.topLeft());
     }
     drag->setMimeData(data.release());
     const Qt::DropAction preferred = actions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
-    v.dragging = true;
-    QPointer<TreeView> self(this);
-    RunDrag(*drag, actions, preferred);
+    dragging = true;
+    QPointer<TreeView> self(&q);
+    q.execDrag(drag, actions, preferred);
     delete drag;
     if (!self)
         return;
-    m_view->dragging = false;
+    dragging = false;
     SetDropTarget(nullptr);
 }
 
-void TreeView::SetDropTarget(NodeData* node) {
-    TreeViewState& v = *m_view;
-    if (v.dropTarget.Data() == node)
+void TreeViewPrivate::SetDropTarget(NodeData* node) {
+    if (dropTarget.data_ptr() == node)
         return;
-    v.dropTarget = Node(node);
-    v.autoExpandTimer.stop();
-    if (node && v.s.dragAutoExpand != 0 && node->children && !node->Has(kExpanded))
-        v.autoExpandTimer.start(kAutoExpandDelayMs);
-    viewport()->update();
+    dropTarget = Node(node);
+    autoExpandTimer.stop();
+    if (node && s.dragAutoExpand && node->children && !node->Has(kExpanded))
+        autoExpandTimer.start(kAutoExpandDelayMs);
+    q.viewport()->update();
 }
 
 void TreeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (m_view->s.oleDropMode != 1) {
+    if (d->s.dragMode != ManualDrag) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    SetDropTarget(m_view->layout.HitTest(event->position().toPoint()).node);
+    d->SetDropTarget(d->layout.HitTest(event->position().toPoint()).node);
 }
 
 void TreeView::dragMoveEvent(QDragMoveEvent* event) {
-    if (m_view->s.oleDropMode != 1) {
+    if (d->s.dragMode != ManualDrag) {
         event->ignore();
         return;
     }
     const QPoint pos = event->position().toPoint();
     // Near the top or bottom edge the tree scrolls, so every row can be reached.
-    const TreeLayout& layout = m_view->layout;
+    const TreeLayout& layout = d->layout;
     const int edge = layout.RowHeight() / 2;
     if (pos.y() < edge)
-        SetTopRow(layout.TopRow() - 1);
+        d->SetTopRow(layout.TopRow() - 1);
     else if (pos.y() >= viewport()->height() - edge)
-        SetTopRow(layout.TopRow() + 1);
-    SetDropTarget(layout.HitTest(pos).node);
+        d->SetTopRow(layout.TopRow() + 1);
+    d->SetDropTarget(layout.HitTest(pos).node);
     event->acceptProposedAction();
 }
 
 void TreeView::dragLeaveEvent(QDragLeaveEvent* event) {
-    SetDropTarget(nullptr);
+    d->SetDropTarget(nullptr);
     event->accept();
 }
 
 void TreeView::dropEvent(QDropEvent* event) {
-    if (m_view->s.oleDropMode != 1) {
+    if (d->s.dragMode != ManualDrag) {
         event->ignore();
         return;
     }
     const QPoint pos = event->position().toPoint();
-    const TreeLayout& layout = m_view->layout;
+    const TreeLayout& layout = d->layout;
     const HitInfo hit = layout.HitTest(pos);
     const Node node(hit.node);
     const bool above = hit.node && pos.y() < layout.RowTop(hit.row) + layout.RowHeight() / 2;
-    SetDropTarget(nullptr);
+    d->SetDropTarget(nullptr);
     event->acceptProposedAction();
-    auto* data = const_cast<QMimeData*>(event->mimeData());
-    Raise([&] { emit DragDropRequest(data, node, above, hit.part); });
+    const QMimeData* data = event->mimeData();
+    d->Raise([&] { emit dropRequested(data, node, above, static_cast<HitPart>(hit.part)); });
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

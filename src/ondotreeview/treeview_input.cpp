@@ -1,17 +1,12 @@
 // The tree view's input as Qt delivers it: mouse, wheel, keys, focus, info tips; and the raising of
-// events. The controller (treecontroller.h) decides what a gesture does; the order of events per
-// gesture is documented in treeview.h. Every event goes through Raise(), which gates it, turns
-// pixels into twips and Qt's codes into the platform's, runs it through platform::Dispatch, and
-// afterwards tells the controller when a handler's modal loop took input.
+// signals. The controller (treecontroller.h) decides what a gesture does; the order of signals per
+// gesture is documented in treeview.h. Every signal goes through Raise(), which afterwards tells
+// the controller when a handler's modal loop took input.
 
-#include "platform/controls/keycodes.h"
-#include "platform/dialogs/dispatch.h"
-#include "platform/forms/forms.h"
-#include "platform/forms/screen.h"
-#include "treecontrol/corenames.h"
-#include "treecontrol/treeaccessible.h"
-#include "treecontrol/treeview.h"
-#include "treecontrol/treeview_p.h"
+#include "ondotreeview/captiontext.h"
+#include "ondotreeview/treeaccessible.h"
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -23,59 +18,51 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-namespace ondo {
+namespace OndoTreeView {
 
-using platform::ButtonCode;
-using platform::ButtonsCode;
-using platform::CharCode;
-using platform::ShiftCode;
-using platform::VirtualKey;
+// --- Raising signals --------------------------------------------------------------------------
 
-// --- Raising events ---------------------------------------------------------------------------
-
-bool TreeView::EventsOn() const {
-    return m_view && !m_view->destroying && !m_view->eventsSuppressed && platform::EventsAllowed(this);
-}
-
-bool TreeView::RaiseEvent(TreeEvent& e) {
+bool TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     using Type = TreeEvent::Type;
+    TreeView* t = &q;
     const Node node(e.node);
     switch (e.type) {
     case Type::MouseDown:
+        return Raise([&] { emit t->mousePressed(e.button, e.modifiers, e.pos); });
     case Type::MouseUp:
-    case Type::MouseMove: {
-        std::int16_t b = e.type == Type::MouseMove ? ButtonsCode(e.buttons) : ButtonCode(e.button);
-        std::int16_t shift = ShiftCode(e.modifiers);
-        float x = static_cast<float>(e.pos.x() * platform::TwipsPerPixelX());
-        float y = static_cast<float>(e.pos.y() * platform::TwipsPerPixelY());
-        if (e.type == Type::MouseDown)
-            return Raise([&] { emit MouseDown(b, shift, x, y); });
-        if (e.type == Type::MouseUp)
-            return Raise([&] { emit MouseUp(b, shift, x, y); });
-        return Raise([&] { emit MouseMove(b, shift, x, y); });
-    }
+        return Raise([&] { emit t->mouseReleased(e.button, e.modifiers, e.pos); });
+    case Type::MouseMove:
+        return Raise([&] { emit t->mouseMoved(e.buttons, e.modifiers, e.pos); });
     case Type::Click:
-        return Raise([&] { emit Click(); });
+        return Raise([&] { emit t->clicked(); });
     case Type::DblClick:
-        return Raise([&] { emit DblClick(); });
+        return Raise([&] { emit t->doubleClicked(); });
     case Type::NodeClick:
-        return Raise([&] { emit NodeClick(node); });
+        return Raise([&] { emit t->nodeClicked(node); });
     case Type::NodeDblClick:
-        return Raise([&] { emit NodeDblClick(node); });
+        return Raise([&] { emit t->nodeDoubleClicked(node); });
     case Type::NodeRightClick:
-        return Raise([&] { emit NodeRightClick(node); });
+        return Raise([&] { emit t->nodeRightClicked(node); });
     case Type::NodeCheck:
-        return Raise([&] { emit NodeCheck(node); });
+        return Raise([&] { emit t->nodeCheckToggled(node); });
     case Type::BeforeExpand:
-        return Raise([&] { emit BeforeExpand(node, e.cancel); });
+    case Type::BeforeCollapse: {
+        NodeEvent event(node);
+        const bool alive = Raise([&] {
+            if (e.type == Type::BeforeExpand)
+                emit t->expandRequested(&event);
+            else
+                emit t->collapseRequested(&event);
+        });
+        e.cancel = !event.isAccepted();
+        return alive;
+    }
     case Type::Expand:
-        return Raise([&] { emit Expand(node); });
-    case Type::BeforeCollapse:
-        return Raise([&] { emit BeforeCollapse(node, e.cancel); });
+        return Raise([&] { emit t->expanded(node); });
     case Type::Collapse:
-        return Raise([&] { emit Collapse(node); });
+        return Raise([&] { emit t->collapsed(node); });
     case Type::SelectionChanged:
-        return Raise([&] { emit SelectedNodeChanged(); });
+        return Raise([&] { emit t->selectedNodeChanged(Node(model->Selected())); });
     }
     return true;
 }
@@ -83,36 +70,36 @@ bool TreeView::RaiseEvent(TreeEvent& e) {
 // --- Mouse ------------------------------------------------------------------------------------
 
 void TreeView::mousePressEvent(QMouseEvent* event) {
-    m_view->controller.Press(event->button(), event->modifiers(), event->position().toPoint(), false);
+    d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(), false);
 }
 
 void TreeView::mouseReleaseEvent(QMouseEvent* event) {
-    m_view->controller.Release(event->button(), event->modifiers(), event->position().toPoint());
+    d->controller.Release(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_view->controller.Press(event->button(), event->modifiers(), event->position().toPoint(),
-                             event->button() == Qt::LeftButton);
+    d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(),
+                        event->button() == Qt::LeftButton);
 }
 
 void TreeView::mouseMoveEvent(QMouseEvent* event) {
-    m_view->controller.Move(event->buttons(), event->modifiers(), event->position().toPoint());
+    d->controller.Move(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 void TreeView::wheelEvent(QWheelEvent* event) {
-    if (m_view->editor)
-        FinishLabelEdit(true);
+    if (d->editor)
+        d->FinishLabelEdit(true);
     QAbstractScrollArea::wheelEvent(event);
 }
 
-void TreeView::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
-    const HitInfo hit = m_view->layout.HitTest(viewportPos);
-    if (!m_view->s.demoOption || !hit.node) {
+void TreeViewPrivate::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
+    const HitInfo hit = layout.HitTest(viewportPos);
+    if (!s.hotTracking || !hit.node) {
         QToolTip::hideText();
         return;
     }
-    const RowBoxes g = m_view->layout.Row(hit.node, m_model->Depth(hit.node), hit.row);
-    const bool cutOff = g.label.left() < 0 || g.label.right() >= viewport()->width();
+    const RowBoxes g = layout.Row(hit.node, model->Depth(hit.node), hit.row);
+    const bool cutOff = g.label.left() < 0 || g.label.right() >= q.viewport()->width();
     if (!cutOff || hit.part == kHitButton || hit.part == kHitCheckBox) {
         QToolTip::hideText();
         return;
@@ -120,18 +107,18 @@ void TreeView::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
     // The caption is shown as typed: escaped, so no markup in it is ever interpreted.
     const QString tip = QStringLiteral("<p style='white-space:pre'>%1</p>")
                             .arg(OneLineCaption(hit.node->TextView(), kMaxDrawnChars).toHtmlEscaped());
-    QToolTip::showText(globalPos, tip, viewport(), g.label);
+    QToolTip::showText(globalPos, tip, q.viewport(), g.label);
 }
 
 bool TreeView::viewportEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(event);
-        UpdateInfoTip(help->pos(), help->globalPos());
+        d->UpdateInfoTip(help->pos(), help->globalPos());
         return true;
     }
     case QEvent::Leave:
-        m_view->controller.SetHot(nullptr);
+        d->controller.SetHot(nullptr);
         break;
     default:
         break;
@@ -142,23 +129,19 @@ bool TreeView::viewportEvent(QEvent* event) {
 // --- Keys -------------------------------------------------------------------------------------
 
 void TreeView::keyPressEvent(QKeyEvent* event) {
-    const std::int16_t code = VirtualKey(event);
-    if (code != 0) {
-        std::int16_t keyCode = code;
-        std::int16_t shift = ShiftCode(event->modifiers());
-        if (!Raise([&] { emit KeyDown(keyCode, shift); }))
-            return;
-        if (keyCode == 0)
-            return; // swallowed by the handler
-    }
+    KeyEvent key(event);
+    if (!d->Raise([&] { emit keyPressed(&key); }))
+        return;
+    if (!key.isAccepted())
+        return; // swallowed by the handler
     bool typed = true;
-    if (const std::int16_t c = CharCode(event)) {
-        std::int16_t keyAscii = c;
-        if (!Raise([&] { emit KeyPress(keyAscii); }))
+    if (!event->text().isEmpty()) {
+        KeyEvent character(event);
+        if (!d->Raise([&] { emit characterTyped(&character); }))
             return;
-        typed = keyAscii != 0;
+        typed = character.isAccepted();
     }
-    if (!m_view->controller.Key(event->key(), event->text(), event->modifiers(), typed))
+    if (!d->controller.Key(event->key(), event->text(), event->modifiers(), typed))
         event->ignore();
 }
 
@@ -168,11 +151,11 @@ void TreeView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
     // A pop-up menu leaves the focus where it was: nothing changed for the control.
-    if (event->reason() == Qt::PopupFocusReason || m_view->focused)
+    if (event->reason() == Qt::PopupFocusReason || d->focused)
         return;
-    m_view->focused = true;
-    NotifyTreeFocus(this, m_view->accessibility.get());
-    Raise([&] { emit GotFocus(); });
+    d->focused = true;
+    NotifyTreeFocus(this, d->accessibility.get());
+    d->Raise([&] { emit focusGained(); });
 }
 
 void TreeView::focusOutEvent(QFocusEvent* event) {
@@ -180,14 +163,14 @@ void TreeView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    m_view->controller.DropPress();
+    d->controller.DropPress();
     // The label editor is part of the control: focus moving into it is no loss.
-    if (m_view->editor && QApplication::focusWidget() == m_view->editor.data())
+    if (d->editor && QApplication::focusWidget() == d->editor.data())
         return;
-    if (!m_view->focused)
+    if (!d->focused)
         return;
-    m_view->focused = false;
-    Raise([&] { emit LostFocus(); });
+    d->focused = false;
+    d->Raise([&] { emit focusLost(); });
 }
 
 bool TreeView::event(QEvent* event) {
@@ -195,9 +178,11 @@ bool TreeView::event(QEvent* event) {
 }
 
 void TreeView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        d->UpdateMetrics();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         viewport()->update();
     QAbstractScrollArea::changeEvent(event);
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

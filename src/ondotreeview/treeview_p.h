@@ -1,30 +1,29 @@
 #pragma once
-// The tree view's own state: settings, the row layout, the controller, the drop target, the label
-// editor, and the listener and host through which the node store and the controller reach it.
+// The tree view's private side: its settings, the node store, the row layout, the controller, the
+// drop target, the label editor, and the listener and host through which the node store and the
+// controller reach the widget. The widget's files (treeview*.cpp) and its accessibility
+// (treeaccessible*.cpp) work on it; nothing outside the core sees it.
 
 #include "ondotreeview/inputwatch.h"
+#include "ondotreeview/nodecolours.h"
+#include "ondotreeview/nodedata.h"
 #include "ondotreeview/treecontroller.h"
-#include "platform/dialogs/dispatch.h"
-#include "platform/handles/syscolors.h"
-#include "platform/runtime/font.h"
-#include "treecontrol/corenames.h"
-#include "treecontrol/node.h"
-#include "treecontrol/treeview.h"
+#include "ondotreeview/treelayout.h"
+#include "ondotreeview/treelistener.h"
+#include "ondotreeview/treemodel.h"
+#include "ondotreeview/treeview.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
-#include <QPoint>
 #include <QPointer>
-#include <QRect>
 #include <QTimer>
+#include <array>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
+class QPainter;
 
-namespace ondo {
+namespace OndoTreeView {
 
 // Walks the shown rows in display order from a given row, keeping the chain of ancestors so tree
 // lines and indentation can be drawn without looking anything up twice.
@@ -47,34 +46,32 @@ private:
 };
 
 struct ViewSettings {
-    int style = 7;
-    int lineStyle = 1;
-    int borderStyle = 1;
-    int oleDropMode = 0;
-    int dragAutoExpand = 0;
-    bool checkboxes = false;
+    TreeView::DisplayParts parts = TreeView::Images | TreeView::Buttons | TreeView::Lines;
+    TreeView::LineStyle lineStyle = TreeView::RootLines;
+    TreeView::BorderStyle borderStyle = TreeView::SunkenBorder;
+    TreeView::DragMode dragMode = TreeView::NoDrag;
+    bool dragAutoExpand = false;
+    bool checkBoxes = false;
     bool fullRowSelect = false;
-    bool labelEdit = false;
-    bool singleSel = false;
-    bool noCustomDraw = false;
+    bool labelEditing = false;
+    bool singleExpand = false;
+    bool nodeFormatting = true;
     bool historyStyle = false;
-    bool itemNumbering = false;
-    bool demoOption = false;
-    platform::OleColor lineColor = platform::SystemColour(platform::COLOR_BTNSHADOW);
-    std::int32_t colourSetting1 =
-        static_cast<std::int32_t>(platform::SystemColour(platform::COLOR_BTNSHADOW));
-    std::int32_t colourSetting2 =
-        static_cast<std::int32_t>(platform::SystemColour(platform::COLOR_WINDOWTEXT));
-    std::int32_t colourSetting3 = static_cast<std::int32_t>(platform::SystemColour(platform::COLOR_GRAYTEXT));
-    platform::FontObject font;
-    std::uint32_t imageList = 0;
+    bool itemNumbers = false;
+    bool hotTracking = false;
+    // The colours of the roles the node store does not keep.
+    Colour lineColour;
+    Colour buttonColour;
+    Colour checkMarkColour;
+    Colour itemNumberColour;
+    ImageSource* images = nullptr;
 };
 
 // Tells the view what changed in its node store: it refreshes, and drops its holds on nodes that
 // left the tree.
 class ViewListener : public TreeListener {
 public:
-    explicit ViewListener(TreeView& view) : m_view(view) {}
+    explicit ViewListener(TreeViewPrivate& view) : m_view(view) {}
     void NodeInserted(NodeData*, std::int32_t) override;
     void RowsRemoved(std::int32_t, std::int32_t) override;
     void Cleared() override;
@@ -84,14 +81,14 @@ public:
     void ShowRequested(NodeData* node) override;
 
 private:
-    TreeView& m_view;
+    TreeViewPrivate& m_view;
 };
 
 // What the controller asks of the view: raising its events, scrolling, repainting, the label
 // editor and the drag.
 class ViewHost : public ControllerHost {
 public:
-    explicit ViewHost(TreeView& view) : m_view(view) {}
+    explicit ViewHost(TreeViewPrivate& view) : m_view(view) {}
     bool Raise(TreeEvent& event) override;
     bool HasFocus() const override;
     void ScrollToNode(NodeData* node) override;
@@ -100,27 +97,72 @@ public:
     bool Editing() const override;
     void StartLabelEdit(NodeData* node) override;
     void CommitLabelEdit() override;
-    void StartDrag(const OndoTreeView::Node& node, QPoint pressPos) override;
+    void StartDrag(const Node& node, QPoint pressPos) override;
 
 private:
-    TreeView& m_view;
+    TreeViewPrivate& m_view;
 };
 
-struct TreeViewState {
-    TreeViewState(TreeView& view, TreeModel& model)
-        : layout(model), listener(view), host(view), controller(&view, model, layout, host) {}
+class TreeViewPrivate {
+public:
+    explicit TreeViewPrivate(TreeView& view);
 
+    static TreeViewPrivate* get(const TreeView* view) { return view ? view->d.get() : nullptr; }
+
+    // Model and layout.
+    void OnStoreChange(bool rows, bool removal, bool cleared);
+    void QueueLayout();
+    void RepaintRows();
+    void DoLayout();
+    void UpdateMetrics();
+    int VisibleRows() const;
+    void SetTopRow(std::int32_t row);
+    void ScrollToNode(NodeData* node);
+    void NoteRowWidth(int right);
+    // The layout's options and the controller's, as the settings give them.
+    void SyncSettings();
+    // Sets one setting, refreshes what it changes and announces a change.
+    enum class Refresh { None, Repaint, Metrics, HotAndRepaint };
+    template <class T, class Signal> void Apply(T& setting, T value, Refresh refresh, Signal changed);
+    // The record of `node` when it is a node of this tree, else null.
+    NodeData* Own(const Node& node) const;
+
+    // Colours (treeview_properties.cpp).
+    Colour& ColourSlot(TreeView::ColourRole role);
+    const Colour& ColourSlot(TreeView::ColourRole role) const;
+    static Colour DefaultColour(TreeView::ColourRole role);
+    QColor Resolved(const Colour& colour, TreeView::ColourRole fallback) const;
+
+    // Painting (treeview_paint.cpp): one row; returns its right edge (the caption's or the item
+    // number's).
+    int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
+
+    // Signals (treeview_input.cpp). Raise emits one through `emitter` and then drops the followed
+    // press if a handler's modal loop took input. False when the handler destroyed the tree.
+    template <class F> bool Raise(F&& emitter);
+    bool RaiseEvent(TreeEvent& event);
+    void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
+
+    // Label editing (treeview_edit.cpp).
+    void StartLabelEdit(NodeData* node);
+    void FinishLabelEdit(bool commit);
+
+    // Drag and drop (treeview_drag.cpp).
+    void StartDrag(const Node& node, QPoint pressPos);
+    void SetDropTarget(NodeData* node);
+
+    TreeView& q;
+    std::unique_ptr<TreeModel> model;
     ViewSettings s;
-    TreeLayout layout; // metrics, the scroll position in rows, and each row's boxes
+    std::array<bool, 8> colourSet{}; // per ColourRole: assigned since the tree was made
+    TreeLayout layout;               // metrics, the scroll position in rows, and each row's boxes
 
     // The widest row seen so far, which sets the horizontal extent.
     int contentWidth = 0;
     bool layoutQueued = false;
     bool repaintQueued = false; // a viewport update is pending for model changes
-    QFont font;                 // the tree's font, from its font object
 
-    bool eventsSuppressed = false;
-    bool focused = false; // the control (tree or its label editor) holds the focus
+    bool focused = false; // the tree or its label editor holds the focus
     bool destroying = false;
 
     Node dropTarget;
@@ -135,23 +177,29 @@ struct TreeViewState {
     std::unique_ptr<TreeListener> accessibility; // tells assistive technology what changed
 };
 
-// Raises one event: gated by EventsOn(), run through Dispatch; afterwards the controller drops the
-// followed press if a modal loop took input. False when the control was destroyed by the handler.
-template <class F> bool TreeView::Raise(F&& emitter) {
-    if (!EventsOn())
+template <class F> bool TreeViewPrivate::Raise(F&& emitter) {
+    if (destroying)
         return true;
-    QPointer<TreeView> self(this);
+    QPointer<TreeView> self(&q);
     bool sawInput = false;
     {
-        OndoTreeView::InputWatch watch;
-        platform::Dispatch(std::forward<F>(emitter));
+        InputWatch watch;
+        std::forward<F>(emitter)();
         sawInput = watch.sawInput();
     }
-    if (!self || !m_view)
+    if (!self)
         return false;
     if (sawInput)
-        m_view->controller.NoteModalInput();
+        controller.NoteModalInput();
     return true;
 }
 
-} // namespace ondo
+// The row layout and the controller of a tree, for its accessibility.
+inline const TreeLayout& LayoutOf(const TreeView* tree) {
+    return TreeViewPrivate::get(tree)->layout;
+}
+inline TreeController& ControllerOf(const TreeView* tree) {
+    return TreeViewPrivate::get(tree)->controller;
+}
+
+} // namespace OndoTreeView

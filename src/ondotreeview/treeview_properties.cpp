@@ -1,347 +1,260 @@
-// The tree view's settings: the design-time property bag, read through one table, and the
-// run-time properties, each set through Apply with the kind of refresh it needs.
+// The tree view's settings and colours, each set through Apply with the kind of refresh it needs
+// and announced by its change signal.
 
-#include "platform/forms/screen.h"
-#include "platform/gdi/imagelist.h"
-#include "platform/runtime/errors.h"
-#include "treecontrol/corenames.h"
-#include "treecontrol/treeview.h"
-#include "treecontrol/treeview_p.h"
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
 
+#include <QLabel>
 #include <utility>
 
-namespace ondo {
+namespace OndoTreeView {
 
-using platform::OleColor;
-using platform::RuntimeError;
-
-namespace {
-
-[[noreturn]] void FailValue(const QString& what) {
-    throw RuntimeError(platform::kErrInvalidProperty, QStringLiteral("Invalid property value: %1").arg(what));
-}
-
-[[noreturn]] void FailType(const QString& key, const char* type) {
-    throw RuntimeError(
-        platform::kErrTypeMismatch,
-        QStringLiteral("Type mismatch: the setting \"%1\" needs %2").arg(key, QLatin1String(type)));
-}
-
-void CheckRange(const char* name, int value, int low, int high) {
-    if (value < low || value > high)
-        FailValue(QStringLiteral("%1 must be %2 to %3, not %4")
-                      .arg(QLatin1String(name))
-                      .arg(low)
-                      .arg(high)
-                      .arg(value));
-}
-
-void CheckColour(const char* name, OleColor colour) {
-    if (!platform::ResolveColour(colour))
-        FailValue(QStringLiteral("%1 0x%2 is not a colour")
-                      .arg(QLatin1String(name))
-                      .arg(colour, 8, 16, QLatin1Char('0')));
-}
-
-} // namespace
-
-// --- The property bag -------------------------------------------------------------------------
-
-namespace {
-
-std::int32_t AsInt(const PropertyValue& value, const QString& key) {
-    if (const auto* v = std::get_if<std::int32_t>(&value))
-        return *v;
-    FailType(key, "a 32-bit integer");
-}
-
-bool AsBool(const PropertyValue& value, const QString& key) {
-    if (const auto* v = std::get_if<bool>(&value))
-        return *v;
-    FailType(key, "a Boolean");
-}
-
-using ApplyFn = void (*)(TreeView&, const PropertyValue&, const QString&);
-
-template <void (TreeView::*Set)(int)> void ApplyInt(TreeView& t, const PropertyValue& v, const QString& k) {
-    (t.*Set)(AsInt(v, k));
-}
-template <void (TreeView::*Set)(bool)> void ApplyBool(TreeView& t, const PropertyValue& v, const QString& k) {
-    (t.*Set)(AsBool(v, k));
-}
-template <void (TreeView::*Set)(OleColor)>
-void ApplyColour(TreeView& t, const PropertyValue& v, const QString& k) {
-    (t.*Set)(static_cast<OleColor>(AsInt(v, k)));
-}
-
-// The extents are stored in HIMETRIC units (1/2540 inch).
-void ApplyExtentX(TreeView& t, const PropertyValue& v, const QString& k) {
-    t.resize(platform::TwipsToPixelsX(AsInt(v, k) * 1440.0 / 2540.0), t.height());
-}
-void ApplyExtentY(TreeView& t, const PropertyValue& v, const QString& k) {
-    t.resize(t.width(), platform::TwipsToPixelsY(AsInt(v, k) * 1440.0 / 2540.0));
-}
-void ApplyFont(TreeView& t, const PropertyValue& v, const QString& k) {
-    if (const auto* f = std::get_if<platform::FontObject>(&v))
-        t.SetFont(*f);
-    else
-        FailType(k, "a font object");
-}
-
-struct StoredSetting {
-    QLatin1StringView key;
-    ApplyFn apply;
-};
-
-const StoredSetting kStoredSettings[] = {
-    {QLatin1StringView("_extentx"), &ApplyExtentX},
-    {QLatin1StringView("_extenty"), &ApplyExtentY},
-    {QLatin1StringView("backcolor"), &ApplyColour<&TreeView::SetBackColor>},
-    {QLatin1StringView("forecolor"), &ApplyColour<&TreeView::SetForeColor>},
-    {QLatin1StringView("linecolor"), &ApplyColour<&TreeView::SetLineColor>},
-    {QLatin1StringView("selectedbackcolor"), &ApplyColour<&TreeView::SetSelectedBackColor>},
-    {QLatin1StringView("selectedforecolor"), &ApplyColour<&TreeView::SetSelectedForeColor>},
-    {QLatin1StringView("borderstyle"), &ApplyInt<&TreeView::SetBorderStyle>},
-    {QLatin1StringView("linestyle"), &ApplyInt<&TreeView::SetLineStyle>},
-    {QLatin1StringView("style"), &ApplyInt<&TreeView::SetStyle>},
-    {QLatin1StringView("oledropmode"), &ApplyInt<&TreeView::SetOleDropMode>},
-    {QLatin1StringView("dragautoexpand"), &ApplyInt<&TreeView::SetDragAutoExpand>},
-    {QLatin1StringView("checkboxes"), &ApplyBool<&TreeView::SetCheckboxes>},
-    {QLatin1StringView("nocustomdraw"), &ApplyBool<&TreeView::SetNoCustomDraw>},
-    {QLatin1StringView("historystyle"), &ApplyBool<&TreeView::SetHistoryStyle>},
-    {QLatin1StringView("fullrowselect"), &ApplyBool<&TreeView::SetFullRowSelect>},
-    {QLatin1StringView("singlesel"), &ApplyBool<&TreeView::SetSingleSel>},
-    {QLatin1StringView("labeledit"), &ApplyBool<&TreeView::SetLabelEdit>},
-    {QLatin1StringView("font"), &ApplyFont},
-};
-
-} // namespace
-
-void TreeView::ReadProperties(const PropertyBag& bag) {
-    for (const auto& [rawKey, value] : bag.entries) {
-        const QString key = rawKey.toLower();
-        for (const StoredSetting& setting : kStoredSettings) {
-            if (setting.key == key) {
-                setting.apply(*this, value, key);
-                break;
-            }
-        }
-        // Any other key belongs to a newer or older design: ignored.
-    }
-}
-
-// --- Run-time properties ----------------------------------------------------------------------
-
-Nodes TreeView::GetNodes() {
-    return Nodes(this, Node());
-}
-
-Node TreeView::SelectedItem() const {
-    return Node(m_model->Selected());
-}
-
-platform::Handle TreeView::ImageList() const {
-    return m_view->s.imageList;
-}
-
-template <class T> void TreeView::Apply(T& setting, T value, Refresh refresh) {
+template <class T, class Signal>
+void TreeViewPrivate::Apply(T& setting, T value, Refresh refresh, Signal changed) {
+    const bool differs = setting != value;
     setting = std::move(value);
     SyncSettings();
     switch (refresh) {
     case Refresh::None:
         break;
     case Refresh::HotAndRepaint:
-        m_view->controller.SetHot(nullptr);
+        controller.SetHot(nullptr);
         [[fallthrough]];
     case Refresh::Repaint:
-        viewport()->update();
+        q.viewport()->update();
         break;
     case Refresh::Metrics:
         UpdateMetrics();
         break;
     }
+    if (differs)
+        emit(q.*changed)(setting);
 }
 
-void TreeView::SetImageList(platform::Handle hIml) {
-    Apply(m_view->s.imageList, std::uint32_t(hIml), Refresh::Metrics);
+ImageSource* TreeView::imageSource() const {
+    return d->s.images;
+}
+void TreeView::setImageSource(ImageSource* source) {
+    d->s.images = source;
+    d->UpdateMetrics();
 }
 
-bool TreeView::HistoryStyle() const {
-    return m_view->s.historyStyle;
+TreeView::DisplayParts TreeView::displayParts() const {
+    return d->s.parts;
 }
-void TreeView::SetHistoryStyle(bool on) {
-    Apply(m_view->s.historyStyle, on, Refresh::HotAndRepaint);
-}
-
-bool TreeView::ItemNumbering() const {
-    return m_view->s.itemNumbering;
-}
-void TreeView::SetItemNumbering(bool on) {
-    Apply(m_view->s.itemNumbering, on, Refresh::Repaint);
+void TreeView::setDisplayParts(DisplayParts parts) {
+    d->Apply(d->s.parts, parts & (Images | Buttons | Lines), TreeViewPrivate::Refresh::Metrics,
+             &TreeView::displayPartsChanged);
 }
 
-bool TreeView::DemoOption() const {
-    return m_view->s.demoOption;
+TreeView::LineStyle TreeView::lineStyle() const {
+    return d->s.lineStyle;
 }
-void TreeView::SetDemoOption(bool on) {
-    Apply(m_view->s.demoOption, on, Refresh::HotAndRepaint);
-}
-
-std::int32_t TreeView::ColourSetting1() const {
-    return m_view->s.colourSetting1;
-}
-void TreeView::SetColourSetting1(std::int32_t value) {
-    Apply(m_view->s.colourSetting1, value, Refresh::Repaint);
+void TreeView::setLineStyle(LineStyle style) {
+    d->Apply(d->s.lineStyle, style, TreeViewPrivate::Refresh::Repaint, &TreeView::lineStyleChanged);
 }
 
-std::int32_t TreeView::ColourSetting2() const {
-    return m_view->s.colourSetting2;
+TreeView::BorderStyle TreeView::borderStyle() const {
+    return d->s.borderStyle;
 }
-void TreeView::SetColourSetting2(std::int32_t value) {
-    Apply(m_view->s.colourSetting2, value, Refresh::Repaint);
-}
-
-std::int32_t TreeView::ColourSetting3() const {
-    return m_view->s.colourSetting3;
-}
-void TreeView::SetColourSetting3(std::int32_t value) {
-    Apply(m_view->s.colourSetting3, value, Refresh::Repaint);
-}
-
-int TreeView::Style() const {
-    return m_view->s.style;
-}
-void TreeView::SetStyle(int style) {
-    CheckRange("style", style, 0, 7);
-    Apply(m_view->s.style, style, Refresh::Metrics);
-}
-
-int TreeView::LineStyle() const {
-    return m_view->s.lineStyle;
-}
-void TreeView::SetLineStyle(int lineStyle) {
-    CheckRange("linestyle", lineStyle, 0, 1);
-    Apply(m_view->s.lineStyle, lineStyle, Refresh::Repaint);
-}
-
-int TreeView::BorderStyle() const {
-    return m_view->s.borderStyle;
-}
-void TreeView::SetBorderStyle(int borderStyle) {
-    CheckRange("borderstyle", borderStyle, 0, 1);
-    Apply(m_view->s.borderStyle, borderStyle, Refresh::None);
-    if (borderStyle == 0) {
+void TreeView::setBorderStyle(BorderStyle style) {
+    if (style == NoBorder) {
         setFrameStyle(QFrame::NoFrame);
     } else {
         setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         setLineWidth(1);
     }
+    d->Apply(d->s.borderStyle, style, TreeViewPrivate::Refresh::None, &TreeView::borderStyleChanged);
 }
 
-bool TreeView::Checkboxes() const {
-    return m_view->s.checkboxes;
+bool TreeView::checkBoxes() const {
+    return d->s.checkBoxes;
 }
-void TreeView::SetCheckboxes(bool on) {
-    Apply(m_view->s.checkboxes, on, Refresh::Metrics);
-}
-
-bool TreeView::FullRowSelect() const {
-    return m_view->s.fullRowSelect;
-}
-void TreeView::SetFullRowSelect(bool on) {
-    Apply(m_view->s.fullRowSelect, on, Refresh::Repaint);
+void TreeView::setCheckBoxes(bool on) {
+    d->Apply(d->s.checkBoxes, on, TreeViewPrivate::Refresh::Metrics, &TreeView::checkBoxesChanged);
 }
 
-bool TreeView::LabelEdit() const {
-    return m_view->s.labelEdit;
+bool TreeView::fullRowSelect() const {
+    return d->s.fullRowSelect;
 }
-void TreeView::SetLabelEdit(bool on) {
-    Apply(m_view->s.labelEdit, on, Refresh::None);
-}
-
-bool TreeView::SingleSel() const {
-    return m_view->s.singleSel;
-}
-void TreeView::SetSingleSel(bool on) {
-    Apply(m_view->s.singleSel, on, Refresh::None);
+void TreeView::setFullRowSelect(bool on) {
+    d->Apply(d->s.fullRowSelect, on, TreeViewPrivate::Refresh::Repaint, &TreeView::fullRowSelectChanged);
 }
 
-bool TreeView::NoCustomDraw() const {
-    return m_view->s.noCustomDraw;
+bool TreeView::labelEditing() const {
+    return d->s.labelEditing;
 }
-void TreeView::SetNoCustomDraw(bool on) {
-    Apply(m_view->s.noCustomDraw, on, Refresh::Repaint);
-}
-
-int TreeView::OleDropMode() const {
-    return m_view->s.oleDropMode;
-}
-void TreeView::SetOleDropMode(int mode) {
-    CheckRange("oledropmode", mode, 0, 1);
-    Apply(m_view->s.oleDropMode, mode, Refresh::None);
-    setAcceptDrops(mode == 1);
-    viewport()->setAcceptDrops(mode == 1);
+void TreeView::setLabelEditing(bool on) {
+    d->Apply(d->s.labelEditing, on, TreeViewPrivate::Refresh::None, &TreeView::labelEditingChanged);
 }
 
-int TreeView::DragAutoExpand() const {
-    return m_view->s.dragAutoExpand;
+bool TreeView::singleExpand() const {
+    return d->s.singleExpand;
 }
-void TreeView::SetDragAutoExpand(int value) {
-    Apply(m_view->s.dragAutoExpand, value, Refresh::None);
-}
-
-OleColor TreeView::BackColor() const {
-    return ProgramColour(m_model->Colours().back);
-}
-void TreeView::SetBackColor(OleColor colour) {
-    CheckColour("backcolor", colour);
-    Apply(m_model->Colours().back, CoreColour(colour), Refresh::Repaint);
+void TreeView::setSingleExpand(bool on) {
+    d->Apply(d->s.singleExpand, on, TreeViewPrivate::Refresh::None, &TreeView::singleExpandChanged);
 }
 
-OleColor TreeView::ForeColor() const {
-    return ProgramColour(m_model->Colours().fore);
+bool TreeView::historyStyle() const {
+    return d->s.historyStyle;
 }
-void TreeView::SetForeColor(OleColor colour) {
-    CheckColour("forecolor", colour);
-    Apply(m_model->Colours().fore, CoreColour(colour), Refresh::Repaint);
-}
-
-OleColor TreeView::LineColor() const {
-    return m_view->s.lineColor;
-}
-void TreeView::SetLineColor(OleColor colour) {
-    CheckColour("linecolor", colour);
-    Apply(m_view->s.lineColor, colour, Refresh::Repaint);
+void TreeView::setHistoryStyle(bool on) {
+    d->Apply(d->s.historyStyle, on, TreeViewPrivate::Refresh::HotAndRepaint, &TreeView::historyStyleChanged);
 }
 
-OleColor TreeView::SelectedBackColor() const {
-    return ProgramColour(m_model->Colours().selectedBack);
+bool TreeView::hotTracking() const {
+    return d->s.hotTracking;
 }
-void TreeView::SetSelectedBackColor(OleColor colour) {
-    CheckColour("selectedbackcolor", colour);
-    Apply(m_model->Colours().selectedBack, CoreColour(colour), Refresh::Repaint);
-}
-
-OleColor TreeView::SelectedForeColor() const {
-    return ProgramColour(m_model->Colours().selectedFore);
-}
-void TreeView::SetSelectedForeColor(OleColor colour) {
-    CheckColour("selectedforecolor", colour);
-    Apply(m_model->Colours().selectedFore, CoreColour(colour), Refresh::Repaint);
+void TreeView::setHotTracking(bool on) {
+    d->Apply(d->s.hotTracking, on, TreeViewPrivate::Refresh::HotAndRepaint, &TreeView::hotTrackingChanged);
 }
 
-platform::FontObject TreeView::Font() const {
-    return m_view->s.font;
+bool TreeView::itemNumbers() const {
+    return d->s.itemNumbers;
 }
-void TreeView::SetFont(const platform::FontObject& font) {
-    Apply(m_view->s.font, font, Refresh::Metrics);
-}
-
-bool TreeView::EventsSuppressed() const {
-    return m_view->eventsSuppressed;
-}
-void TreeView::SetEventsSuppressed(bool suppressed) {
-    Apply(m_view->eventsSuppressed, suppressed, Refresh::None);
+void TreeView::setItemNumbers(bool on) {
+    d->Apply(d->s.itemNumbers, on, TreeViewPrivate::Refresh::Repaint, &TreeView::itemNumbersChanged);
 }
 
-} // namespace ondo
+bool TreeView::nodeFormatting() const {
+    return d->s.nodeFormatting;
+}
+void TreeView::setNodeFormatting(bool on) {
+    d->Apply(d->s.nodeFormatting, on, TreeViewPrivate::Refresh::Repaint, &TreeView::nodeFormattingChanged);
+}
+
+TreeView::DragMode TreeView::dragMode() const {
+    return d->s.dragMode;
+}
+void TreeView::setDragMode(DragMode mode) {
+    d->Apply(d->s.dragMode, mode, TreeViewPrivate::Refresh::None, &TreeView::dragModeChanged);
+    setAcceptDrops(mode == ManualDrag);
+    viewport()->setAcceptDrops(mode == ManualDrag);
+}
+
+bool TreeView::dragAutoExpand() const {
+    return d->s.dragAutoExpand;
+}
+void TreeView::setDragAutoExpand(bool on) {
+    d->Apply(d->s.dragAutoExpand, on, TreeViewPrivate::Refresh::None, &TreeView::dragAutoExpandChanged);
+}
+
+// --- Colours ----------------------------------------------------------------------------------
+
+Colour TreeViewPrivate::DefaultColour(TreeView::ColourRole role) {
+    const TreeColours defaults;
+    switch (role) {
+    case TreeView::BackColour:
+        return defaults.back;
+    case TreeView::ForeColour:
+    case TreeView::CheckMarkColour:
+        return defaults.fore;
+    case TreeView::SelectedBackColour:
+        return defaults.selectedBack;
+    case TreeView::SelectedForeColour:
+        return defaults.selectedFore;
+    case TreeView::LineColour:
+    case TreeView::ButtonColour:
+        return Colour::fromPalette(QPalette::Active, QPalette::Mid);
+    case TreeView::ItemNumberColour:
+        return Colour::fromPalette(QPalette::Disabled, QPalette::Text);
+    }
+    return {};
+}
+
+Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) {
+    TreeColours& tree = model->Colours();
+    switch (role) {
+    case TreeView::BackColour:
+        return tree.back;
+    case TreeView::ForeColour:
+        return tree.fore;
+    case TreeView::SelectedBackColour:
+        return tree.selectedBack;
+    case TreeView::SelectedForeColour:
+        return tree.selectedFore;
+    case TreeView::LineColour:
+        return s.lineColour;
+    case TreeView::ButtonColour:
+        return s.buttonColour;
+    case TreeView::CheckMarkColour:
+        return s.checkMarkColour;
+    case TreeView::ItemNumberColour:
+        break;
+    }
+    return s.itemNumberColour;
+}
+
+const Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) const {
+    return const_cast<TreeViewPrivate*>(this)->ColourSlot(role);
+}
+
+QColor TreeViewPrivate::Resolved(const Colour& colour, TreeView::ColourRole fallback) const {
+    // A none colour draws the tree's colour for the role, and a none tree colour its default.
+    const QPalette& palette = q.palette();
+    for (const Colour& c : {colour, ColourSlot(fallback), DefaultColour(fallback)}) {
+        const QColor resolved = c.resolve(palette);
+        if (resolved.isValid())
+            return resolved;
+    }
+    return QColor(Qt::black);
+}
+
+Colour TreeView::colour(ColourRole role) const {
+    return d->ColourSlot(role);
+}
+
+bool TreeView::isColourSet(ColourRole role) const {
+    return d->colourSet[static_cast<std::size_t>(role)];
+}
+
+void TreeView::setColour(ColourRole role, const Colour& colour) {
+    d->ColourSlot(role) = colour;
+    d->colourSet[static_cast<std::size_t>(role)] = true;
+    viewport()->update();
+    emit coloursChanged(role);
+}
+
+void TreeView::resetColour(ColourRole role) {
+    d->ColourSlot(role) = TreeViewPrivate::DefaultColour(role);
+    d->colourSet[static_cast<std::size_t>(role)] = false;
+    viewport()->update();
+    emit coloursChanged(role);
+}
+
+QColor TreeView::resolvedColour(ColourRole role) const {
+    return d->Resolved(d->ColourSlot(role), role);
+}
+
+void TreeView::setFixedColour(ColourRole role, const QColor& colour) {
+    if (colour.isValid())
+        setColour(role, Colour::fixed(colour));
+    else
+        resetColour(role);
+}
+
+// --- Accessibility ----------------------------------------------------------------------------
+
+QWidget* TreeView::accessibleLabel() const {
+    if (!parentWidget())
+        return nullptr;
+    const auto labels = parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* label : labels)
+        if (label->buddy() == this)
+            return label;
+    return nullptr;
+}
+
+QString TreeView::accessibleNameFallback() const {
+    if (auto* label = qobject_cast<QLabel*>(accessibleLabel())) {
+        // The label's text as read: without its access-key marks.
+        QString text = label->text();
+        text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+        text.remove(QLatin1Char('&'));
+        text.replace(QChar(0xE000), QLatin1Char('&'));
+        return text.trimmed();
+    }
+    return objectName();
+}
+
+} // namespace OndoTreeView
