@@ -131,6 +131,8 @@ public:
     Colour& ColourSlot(TreeView::ColourRole role);
     const Colour& ColourSlot(TreeView::ColourRole role) const;
     static Colour DefaultColour(TreeView::ColourRole role);
+    // Stores a role's colour and whether it counts as set; signals when either changed.
+    void SetColour(TreeView::ColourRole role, const Colour& colour, bool set);
     QColor Resolved(const Colour& colour, TreeView::ColourRole fallback) const;
 
     // Painting (treeview_paint.cpp): one row; returns its right edge (the caption's or the item

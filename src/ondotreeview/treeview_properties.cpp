@@ -208,18 +208,23 @@ bool TreeView::isColourSet(ColourRole role) const {
     return d->colourSet[static_cast<std::size_t>(role)];
 }
 
+void TreeViewPrivate::SetColour(TreeView::ColourRole role, const Colour& colour, bool set) {
+    Colour& slot = ColourSlot(role);
+    bool& wasSet = colourSet[static_cast<std::size_t>(role)];
+    if (slot == colour && wasSet == set)
+        return;
+    slot = colour;
+    wasSet = set;
+    q.viewport()->update();
+    emit q.coloursChanged(role);
+}
+
 void TreeView::setColour(ColourRole role, const Colour& colour) {
-    d->ColourSlot(role) = colour;
-    d->colourSet[static_cast<std::size_t>(role)] = true;
-    viewport()->update();
-    emit coloursChanged(role);
+    d->SetColour(role, colour, true);
 }
 
 void TreeView::resetColour(ColourRole role) {
-    d->ColourSlot(role) = TreeViewPrivate::DefaultColour(role);
-    d->colourSet[static_cast<std::size_t>(role)] = false;
-    viewport()->update();
-    emit coloursChanged(role);
+    d->SetColour(role, TreeViewPrivate::DefaultColour(role), false);
 }
 
 QColor TreeView::resolvedColour(ColourRole role) const {
