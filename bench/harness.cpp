@@ -43,6 +43,8 @@ const char* SubjectName(SubjectKind kind) {
     switch (kind) {
     case SubjectKind::Control:
         return "control";
+    case SubjectKind::Binding:
+        return "control, binding";
     case SubjectKind::TreeWidget:
         return "QTreeWidget";
     case SubjectKind::StandardModel:
@@ -62,13 +64,15 @@ bool IsFloor(SubjectKind kind) {
 }
 
 bool IsControl(SubjectKind kind) {
-    return kind == SubjectKind::Control;
+    return kind == SubjectKind::Control || kind == SubjectKind::Binding;
 }
 
 std::unique_ptr<TreeSubject> MakeSubject(SubjectKind kind, const SubjectSetup& setup) {
     switch (kind) {
     case SubjectKind::Control:
-        return MakeControlSubject(setup);
+        return MakeCoreSubject(setup);
+    case SubjectKind::Binding:
+        return MakeBindingSubject(setup);
     case SubjectKind::TreeWidget:
         return MakeTreeWidgetSubject(setup);
     case SubjectKind::StandardModel:

@@ -53,14 +53,13 @@ struct IndexHandle {
 };
 
 enum class SubjectKind {
-    Control,         // the tree-view control, through the API the program uses
+    Control,         // the tree-view control, through its Qt-only core API
+    Binding,         // the same through the program's binding (handles, run-time errors, Dispatch)
     TreeWidget,      // QTreeWidget
     StandardModel,   // QTreeView over QStandardItemModel
     VectorModel,     // QTreeView over a minimal QAbstractItemModel on a node vector
     VectorModelTick, // the same, selecting and scrolling once per event-loop tick
     Floor,           // no peer: plain records and a bare widget that paints the visible rows
-    // NOTE: the control through its Qt-only core API joins here, beside Control, once that API
-    // exists; its implementation goes in a file of its own (subject_core.cpp).
 };
 
 // How the shown tree is set up: its viewport's size and font, and whether it is the events window's
@@ -114,7 +113,8 @@ bool IsFloor(SubjectKind kind);
 bool IsControl(SubjectKind kind);
 
 // One implementation per file.
-std::unique_ptr<TreeSubject> MakeControlSubject(const SubjectSetup& setup);
+std::unique_ptr<TreeSubject> MakeCoreSubject(const SubjectSetup& setup);
+std::unique_ptr<TreeSubject> MakeBindingSubject(const SubjectSetup& setup);
 std::unique_ptr<TreeSubject> MakeTreeWidgetSubject(const SubjectSetup& setup);
 std::unique_ptr<TreeSubject> MakeStandardModelSubject(const SubjectSetup& setup);
 std::unique_ptr<TreeSubject> MakeVectorModelSubject(const SubjectSetup& setup, bool selectPerTick);

@@ -1,7 +1,6 @@
-// The tree-view control as a benchmark subject, through the API the program uses (ondo::TreeView,
-// its Node handles and collections), so every figure includes what the program pays: handles,
-// events raised through the platform's Dispatch, the key index. This is the only file of the
-// benchmark that knows the control's API.
+// The tree-view control as a benchmark subject through the program's binding (ondo::TreeView, its
+// Node handles and collections), so its figures include what the program pays on top of the core:
+// the binding's handles and collections, events raised through the platform's Dispatch.
 
 #include "bench/subject.h"
 #include "treecontrol/propertybag.h"
@@ -91,9 +90,7 @@ private:
 
 } // namespace
 
-// NOTE: the control through its Qt-only core API will be a subject of its own beside this one
-// (the same workloads without the binding's handles and Dispatch), so that both costs show.
-std::unique_ptr<TreeSubject> MakeControlSubject(const SubjectSetup& setup) {
+std::unique_ptr<TreeSubject> MakeBindingSubject(const SubjectSetup& setup) {
     return std::make_unique<ControlSubject>(setup);
 }
 

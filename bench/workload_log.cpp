@@ -108,9 +108,10 @@ Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kin
 }
 
 void RunLog(Figures& figures, const Options& options, int tickEvery) {
-    std::vector<SubjectKind> kinds = {SubjectKind::Control,         SubjectKind::TreeWidget,
-                                      SubjectKind::StandardModel,   SubjectKind::VectorModel,
-                                      SubjectKind::VectorModelTick, SubjectKind::Floor};
+    std::vector<SubjectKind> kinds = {SubjectKind::Control,     SubjectKind::Binding,
+                                      SubjectKind::TreeWidget,  SubjectKind::StandardModel,
+                                      SubjectKind::VectorModel, SubjectKind::VectorModelTick,
+                                      SubjectKind::Floor};
     // With a tick per append, selecting per tick is selecting per append.
     if (tickEvery == 1)
         kinds.erase(std::find(kinds.begin(), kinds.end(), SubjectKind::VectorModelTick));

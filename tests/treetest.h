@@ -3,8 +3,8 @@
 // row's boxes as the tree's own layout gives them (so no test restates an offset), and an event
 // recorder that writes each event the tree raises as one line with its arguments.
 
+#include "ondotreeview/treeview_p.h"
 #include "platform/forms/screen.h"
-#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 
 #include <QCoreApplication>
@@ -18,8 +18,8 @@ namespace treetest {
 
 using ondo::Node;
 using ondo::Nodes;
-using ondo::RowBoxes;
 using ondo::TreeView;
+using OndoTreeView::RowBoxes;
 
 // A node's key, or "none".
 inline QString Name(const Node& n) {
@@ -42,7 +42,7 @@ inline Node Add(TreeView& tree, const QString& key, const Node& parent = Node(),
 
 // The boxes of a shown node's row, in viewport pixels; all empty when it is not shown.
 inline RowBoxes Boxes(const TreeView& tree, const Node& node) {
-    return tree.Layout().BoxesOf(node.Data());
+    return OndoTreeView::LayoutOf(&tree).BoxesOf(node.Data());
 }
 
 // Writes the events of a tree as lines, in the order raised, each with its arguments.

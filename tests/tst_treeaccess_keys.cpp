@@ -3,8 +3,8 @@
 // as a user's selection), the tab order a window's design stores, and the access keys of the
 // buttons, the check box and a label.
 
+#include "ondotreeview/treeview_p.h"
 #include "platform/controls/controls.h"
-#include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
 #include "treetest.h"
 
@@ -42,11 +42,11 @@ private slots:
 };
 
 void tst_treeaccess_keys::initTestCase() {
-    ondo::TypeAhead::SetClock(&TestClock);
+    OndoTreeView::TypeAhead::SetClock(&TestClock);
 }
 
 void tst_treeaccess_keys::cleanupTestCase() {
-    ondo::TypeAhead::SetClock(nullptr);
+    OndoTreeView::TypeAhead::SetClock(nullptr);
 }
 
 // A tree of fruit: Apple, apricot, Banana, Blueberry, Cherry, Citrus (collapsed: Clementine),

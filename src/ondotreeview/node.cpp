@@ -81,6 +81,11 @@ int Node::childCount() const {
     return m_data && !m_data->Has(kRemoved) ? static_cast<int>(m_data->ChildCount()) : 0;
 }
 
+int Node::position() const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    return m ? static_cast<int>(m->PositionOf(m_data)) : -1;
+}
+
 Node Node::child(int position) const {
     TreeModel* m = TreeModel::ModelOf(m_data);
     if (!m || position < 0 || static_cast<std::size_t>(position) >= m_data->ChildCount())

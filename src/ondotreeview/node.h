@@ -51,6 +51,8 @@ public:
     /// The parent node; null for a root node, a removed node or a null handle.
     Node parent() const;
     int childCount() const;
+    /// The node's 0-based position among its siblings; -1 for a removed node or a null handle.
+    int position() const;
     /// The child at a 0-based position; null when out of range.
     Node child(int position) const;
 

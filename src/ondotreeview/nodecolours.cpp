@@ -13,9 +13,18 @@ ColourRoles RolesOf(RowState state) {
     return {NodeExtra::StateBack1 + i, NodeExtra::StateFore1 + i};
 }
 
+namespace {
+
+// Whether two colours draw alike, whatever their tags.
+bool SameColour(const Colour& a, const Colour& b) {
+    return a.kind() == b.kind() && a.rgb() == b.rgb() && a.group() == b.group() && a.role() == b.role();
+}
+
+} // namespace
+
 Colour TreeColour(const TreeColours& s, int role) {
-    const bool customSelection =
-        s.selectedBack != s.defaultSelectedBack || s.selectedFore != s.defaultSelectedFore;
+    const bool customSelection = !SameColour(s.selectedBack, s.defaultSelectedBack) ||
+                                 !SameColour(s.selectedFore, s.defaultSelectedFore);
     const ColourRoles hot = RolesOf(RowState::Hot);
     const ColourRoles unfocused = RolesOf(RowState::SelectedUnfocused);
     if (role == NodeExtra::Back || role == hot.back)

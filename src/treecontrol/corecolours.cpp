@@ -17,18 +17,24 @@ Colour CoreColour(OleColor colour) {
     return Colour::none(colour);
 }
 
-TreeColours ProgramTreeColours() {
-    TreeColours c;
-    c.back = CoreColour(SystemColour(platform::COLOR_WINDOW));
-    c.fore = CoreColour(SystemColour(platform::COLOR_WINDOWTEXT));
-    c.selectedBack = CoreColour(SystemColour(platform::COLOR_HIGHLIGHT));
-    c.selectedFore = CoreColour(SystemColour(platform::COLOR_HIGHLIGHTTEXT));
-    c.hotFore = CoreColour(SystemColour(platform::COLOR_HOTLIGHT));
-    c.unfocusedBack = CoreColour(SystemColour(platform::COLOR_BTNFACE));
-    c.unfocusedFore = CoreColour(SystemColour(platform::COLOR_BTNTEXT));
-    c.defaultSelectedBack = c.selectedBack;
-    c.defaultSelectedFore = c.selectedFore;
-    return c;
+OleColor ProgramColour(const Colour& colour) {
+    // A system colour value always has its flag bits set, so a palette colour tagged 0 is one of
+    // the core's defaults.
+    if (!colour.isPaletteColour() || colour.tag() != 0)
+        return colour.tag();
+    // The system colours the core's default slots answer to, in the order that picks the one the
+    // program names for each slot.
+    static constexpr int kDefaults[] = {
+        platform::COLOR_WINDOW,        platform::COLOR_WINDOWTEXT, platform::COLOR_HIGHLIGHT,
+        platform::COLOR_HIGHLIGHTTEXT, platform::COLOR_HOTLIGHT,   platform::COLOR_BTNFACE,
+        platform::COLOR_BTNTEXT,       platform::COLOR_BTNSHADOW,  platform::COLOR_GRAYTEXT,
+    };
+    for (const int index : kDefaults) {
+        const auto slot = platform::SystemColourSlot(index);
+        if (slot && slot->group == colour.group() && slot->role == colour.role())
+            return SystemColour(index);
+    }
+    return colour.tag();
 }
 
 } // namespace ondo

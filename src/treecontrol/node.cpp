@@ -30,7 +30,7 @@ QString Quoted(const QString& s) {
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
-NodeData* Need(NodeData* d) {
+OndoTreeView::NodeData* Need(OndoTreeView::NodeData* d) {
     if (!d)
         FailNothing();
     return d;
@@ -88,8 +88,7 @@ Node Node::Parent() const {
 }
 
 TreeView* Node::Tree() const {
-    // The binding's widget is the only owner its trees are given.
-    return static_cast<TreeView*>(m_node.tree());
+    return qobject_cast<TreeView*>(m_node.tree());
 }
 
 bool Node::Expanded() const {
@@ -149,27 +148,23 @@ void Node::SetSelectedImage(int image) const {
 
 namespace {
 
-OleColor ColourOf(NodeData* d, int role) {
-    static const TreeColours defaults = ProgramTreeColours(); // a removed node: a new tree's
-    const TreeModel* m = TreeModel::ModelOf(d);
-    return ProgramColour(NodeColour(m ? m->Colours() : defaults, d, role));
-}
-
 RowState CheckedState(int state) {
     CheckState(state);
-    return StateNumbered(state);
+    return static_cast<RowState>(state);
 }
 
 } // namespace
 
 OleColor Node::BackColor() const {
-    return ColourOf(Need(Data()), NodeExtra::Back);
+    Need(Data());
+    return ProgramColour(m_node.backColour());
 }
 void Node::SetBackColor(OleColor colour) const {
     Check(m_node, m_node.setBackColour(CoreColour(colour)));
 }
 OleColor Node::ForeColor() const {
-    return ColourOf(Need(Data()), NodeExtra::Fore);
+    Need(Data());
+    return ProgramColour(m_node.foreColour());
 }
 void Node::SetForeColor(OleColor colour) const {
     Check(m_node, m_node.setForeColour(CoreColour(colour)));
@@ -177,7 +172,8 @@ void Node::SetForeColor(OleColor colour) const {
 
 OleColor Node::StateBackColor(int state) const {
     const RowState s = CheckedState(state);
-    return ColourOf(Need(Data()), RolesOf(s).back);
+    Need(Data());
+    return ProgramColour(m_node.backColour(s));
 }
 
 void Node::SetStateBackColor(int state, OleColor colour) const {
@@ -187,7 +183,8 @@ void Node::SetStateBackColor(int state, OleColor colour) const {
 
 OleColor Node::StateForeColor(int state) const {
     const RowState s = CheckedState(state);
-    return ColourOf(Need(Data()), RolesOf(s).fore);
+    Need(Data());
+    return ProgramColour(m_node.foreColour(s));
 }
 
 void Node::SetStateForeColor(int state, OleColor colour) const {
@@ -233,25 +230,9 @@ void Node::SetItemNumber(std::int32_t number) const {
     Check(m_node, m_node.setItemNumber(number));
 }
 
-// --- Nodes ------------------------------------------------------------------------------------
+// --- Nodes ---------------------------------------------------------------------------------------
 
 Nodes::Nodes(TreeView* tree, Node owner) : m_tree(tree), m_owner(std::move(owner)) {}
-
-namespace {
-
-// The record whose children this collection lists; null when the collection is gone (a removed
-// node's children, or a destroyed tree).
-NodeData* OwnerRecord(TreeView* tree, const Node& owner) {
-    if (!tree)
-        return nullptr;
-    if (owner.IsNothing())
-        return tree->Layout().Model().Root();
-    if (owner.Removed() || owner.Tree() != tree)
-        return nullptr;
-    return owner.Data();
-}
-
-} // namespace
 
 Node Nodes::Add(const Node& relative, int relationship, const QString& key, const QString& text, int image,
                 int selectedImage) const {
@@ -259,21 +240,20 @@ Node Nodes::Add(const Node& relative, int relationship, const QString& key, cons
         throw RuntimeError(platform::kErrInvalidCall,
                            QStringLiteral("Invalid procedure call or argument: Relationship %1 is not 0 to 4")
                                .arg(relationship));
-    NodeData* owner = OwnerRecord(m_tree.data(), m_owner);
-    if (!owner)
+    if (!m_tree)
         FailRemoved();
-    TreeModel& model = m_tree->Layout().Model();
-    NodeData* parent = owner;
-    std::size_t position = SIZE_MAX;
+    // Where the new node goes; the core refuses a parent that left the tree or is of another one.
+    OndoTreeView::Node parent = m_owner.Core();
+    int position = -1;
     if (!relative.IsNothing()) {
-        NodeData* r = relative.Data();
-        if (TreeModel::ModelOf(r) != &model)
-            FailRemoved();
+        const OndoTreeView::Node& r = relative.Core();
         if (relationship == tvwChild) {
             parent = r;
         } else {
-            parent = r->parent;
-            const std::size_t at = model.PositionOf(r);
+            const int at = r.position();
+            if (at < 0 || r.tree() != static_cast<QObject*>(m_tree.data()))
+                FailRemoved();
+            parent = r.parent();
             if (relationship == tvwFirst)
                 position = 0;
             else if (relationship == tvwNext)
@@ -282,33 +262,36 @@ Node Nodes::Add(const Node& relative, int relationship, const QString& key, cons
                 position = at;
         }
     }
-    return Node(model.Insert(parent, position, key, text, image, selectedImage));
+    const OndoTreeView::Node added = m_tree->insertNode(parent, position, key, text, image, selectedImage);
+    if (added.isNull())
+        FailRemoved();
+    return Node(added);
 }
 
 void Nodes::Clear() const {
-    if (NodeData* owner = OwnerRecord(m_tree.data(), m_owner))
-        m_tree->Layout().Model().RemoveChildren(owner);
+    if (m_tree)
+        m_tree->removeChildren(m_owner.Core());
 }
 
 std::int32_t Nodes::Count() const {
-    NodeData* owner = OwnerRecord(m_tree.data(), m_owner);
-    return owner ? static_cast<std::int32_t>(owner->ChildCount()) : 0;
+    if (!m_tree)
+        return 0;
+    return m_owner.IsNothing() ? m_tree->topLevelNodeCount() : m_owner.Core().childCount();
 }
 
 Node Nodes::Item(const QString& key) const {
-    NodeData* found = m_tree ? m_tree->Layout().Model().FindKey(key) : nullptr;
-    if (!found)
+    const OndoTreeView::Node found = m_tree ? m_tree->findNode(key) : OndoTreeView::Node();
+    if (found.isNull())
         throw RuntimeError(platform::kErrElementNotFound,
                            QStringLiteral("Element not found: no node has the key %1").arg(Quoted(key)));
     return Node(found);
 }
 
 Node Nodes::Item(std::int32_t position) const {
-    NodeData* owner = OwnerRecord(m_tree.data(), m_owner);
-    NodeData* found = owner && position >= 1
-                          ? m_tree->Layout().Model().ChildAt(owner, static_cast<std::size_t>(position - 1))
-                          : nullptr;
-    if (!found)
+    OndoTreeView::Node found;
+    if (m_tree && position >= 1)
+        found = m_owner.IsNothing() ? m_tree->topLevelNode(position - 1) : m_owner.Core().child(position - 1);
+    if (found.isNull())
         throw RuntimeError(
             platform::kErrSubscript,
             QStringLiteral("Subscript out of range: the collection has no item %1").arg(position));
@@ -316,7 +299,7 @@ Node Nodes::Item(std::int32_t position) const {
 }
 
 bool Nodes::Exists(const QString& key) const {
-    return m_tree && m_tree->Layout().Model().FindKey(key) != nullptr;
+    return m_tree && !m_tree->findNode(key).isNull();
 }
 
 } // namespace ondo

@@ -26,7 +26,6 @@ enum Relationship : int { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 
 class Node {
 public:
     Node() = default;
-    explicit Node(NodeData* data) : m_node(data) {} // takes a new reference
     explicit Node(OndoTreeView::Node node) : m_node(std::move(node)) {}
 
     bool IsNothing() const { return m_node.isNull(); }
@@ -88,7 +87,8 @@ public:
     std::int32_t ItemNumber() const;
     void SetItemNumber(std::int32_t number) const;
 
-    NodeData* Data() const { return m_node.data_ptr(); }
+    // The record behind the handle, for tests that look into the core.
+    OndoTreeView::NodeData* Data() const { return m_node.data_ptr(); }
     // The core's handle on the same node.
     const OndoTreeView::Node& Core() const { return m_node; }
 

@@ -1,294 +1,203 @@
-// The tree view: construction, the links between the widget and its node store (the listener) and
-// its controller (the host), scrolling and the deferred layout. The order of events of each gesture
-// and the decided meanings of the settings are documented in treeview.h; the settings themselves
-// are set in treeview_properties.cpp.
+// The program's tree view: the core's signals raised again as the program's events, with twips,
+// the platform's key and button codes and by-reference arguments, through platform::Dispatch and
+// only while events are on.
 
 #include "treecontrol/treeview.h"
 
+#include "platform/controls/caption.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/keycodes.h"
+#include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
-#include "platform/gdi/imagelist.h"
-#include "treecontrol/corenames.h"
-#include "treecontrol/treeaccessible.h"
-#include "treecontrol/treeview_p.h"
+#include "treecontrol/dragseam.h"
+#include "treecontrol/treeview_binding.h"
 
-#include <QLineEdit>
-#include <QResizeEvent>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <type_traits>
-#include <utility>
+#include <QKeyEvent>
+#include <QMimeData>
 
 namespace ondo {
 
+using Core = OndoTreeView::TreeView;
+
 TreeView::TreeView(QWidget* parent)
-    : QAbstractScrollArea(parent), platform::Control(this), m_model(std::make_unique<TreeModel>(this)),
-      m_view(std::make_unique<TreeViewState>(*this, *m_model)) {
-    // The view hears of a change first, so it has dropped its holds before assistive technology
-    // reads the tree again.
-    m_model->AddListener(&m_view->listener);
-    m_model->Colours() = ProgramTreeColours();
-    InstallTreeAccessibility();
-    m_view->accessibility = MakeTreeAccessibilityListener(this);
-    m_model->AddListener(m_view->accessibility.get());
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setAttribute(Qt::WA_Hover, false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    SetBorderStyle(1);
-    m_view->autoExpandTimer.setSingleShot(true);
-    connect(&m_view->autoExpandTimer, &QTimer::timeout, this, [this] {
-        const Node target = m_view->dropTarget;
-        if (!target.IsNothing() && !target.Removed() && m_view->s.dragAutoExpand != 0)
-            m_view->controller.ExpandByUser(target.Data());
-    });
-    UpdateMetrics();
+    : OndoTreeView::TreeView(parent), platform::Control(this), m_binding(std::make_unique<Binding>()) {
+    SetFont(platform::FontObject());
+    ConnectEvents();
 }
 
-TreeView::~TreeView() {
-    m_view->destroying = true;
-    DetachTreeAccessibility(this);
-    m_model->RemoveListener(m_view->accessibility.get());
-    if (QLineEdit* editor = m_view->editor.data()) {
-        // The editor's own destruction sends events; the filter must not see a half-destroyed editor.
-        editor->removeEventFilter(this);
-        delete editor;
-    }
-    m_model.reset();
-    m_view.reset();
-}
+TreeView::~TreeView() = default;
 
-// --- Model changes and the deferred layout ----------------------------------------------------
-
-void ViewListener::NodeInserted(NodeData*, std::int32_t) {
-    m_view.OnStoreChange(true, false, false);
-}
-void ViewListener::RowsRemoved(std::int32_t, std::int32_t) {
-    m_view.OnStoreChange(true, true, false);
-}
-void ViewListener::Cleared() {
-    m_view.OnStoreChange(true, true, true);
-}
-void ViewListener::ExpansionChanged(NodeData*, std::int32_t) {
-    m_view.OnStoreChange(true, false, false);
-}
-void ViewListener::SelectionChanged(NodeData*, NodeData*) {
-    m_view.OnStoreChange(false, false, false);
-}
-void ViewListener::NodeChanged(NodeData*, NodeChange) {
-    m_view.OnStoreChange(false, false, false);
-}
-void ViewListener::ShowRequested(NodeData* node) {
-    m_view.ScrollToNode(node);
-}
-
-bool ViewHost::Raise(TreeEvent& event) {
-    return m_view.RaiseEvent(event);
-}
-bool ViewHost::HasFocus() const {
-    return m_view.hasFocus();
-}
-void ViewHost::ScrollToNode(NodeData* node) {
-    m_view.ScrollToNode(node);
-}
-void ViewHost::SetTopRow(std::int32_t row) {
-    m_view.SetTopRow(row);
-}
-void ViewHost::Repaint() {
-    m_view.viewport()->update();
-}
-bool ViewHost::Editing() const {
-    return m_view.m_view->editor;
-}
-void ViewHost::StartLabelEdit(NodeData* node) {
-    m_view.StartLabelEdit(node);
-}
-void ViewHost::CommitLabelEdit() {
-    m_view.FinishLabelEdit(true);
-}
-void ViewHost::StartDrag(const OndoTreeView::Node& node, QPoint pressPos) {
-    m_view.StartDrag(Node(node), pressPos);
-}
-
-void TreeView::OnStoreChange(bool rows, bool removal, bool cleared) {
-    if (!m_view || m_view->destroying)
+template <class F> void TreeView::Deliver(F&& emitter) {
+    if (m_binding->eventsSuppressed || !platform::EventsAllowed(this))
         return;
-    if (removal) {
-        // Drop every hold on nodes that have left the tree.
-        TreeViewState& v = *m_view;
-        v.controller.DropRemoved();
-        if (v.dropTarget.Removed())
-            v.dropTarget = Node();
-        if (v.editNode.Removed())
-            FinishLabelEdit(false);
-        if (cleared) {
-            v.contentWidth = 0;
-            v.layout.SetTopRow(0);
-        }
-    }
-    if (rows)
-        QueueLayout();
-    RepaintRows();
-}
-
-void TreeView::RepaintRows() {
-    // One repaint request per batch of changes (the log appends one node per mouse movement):
-    // the next paint clears the flag.
-    if (m_view->repaintQueued)
-        return;
-    m_view->repaintQueued = true;
-    viewport()->update();
-}
-
-void TreeView::QueueLayout() {
-    if (m_view->layoutQueued)
-        return;
-    m_view->layoutQueued = true;
-    QMetaObject::invokeMethod(this, &TreeView::DoLayout, Qt::QueuedConnection);
-}
-
-int TreeView::VisibleRows() const {
-    return m_view->layout.VisibleRows();
+    platform::Dispatch(std::forward<F>(emitter));
 }
 
 namespace {
 
-void SetBarRange(QScrollBar* bar, int maximum) {
-    if (bar->minimum() == 0 && bar->maximum() == maximum)
-        return;
-    // The scroll area lays out and repaints all its parts on every range change; that is needed
-    // only when the bar appears or disappears, not while the log grows under a shown bar.
-    const bool staysShown = bar->maximum() > 0 && maximum > 0;
-    const QSignalBlocker block(staysShown ? bar : nullptr);
-    bar->setRange(0, maximum);
+// A viewport position in twips, as the mouse events carry it.
+std::pair<float, float> Twips(QPoint pos) {
+    return {static_cast<float>(pos.x() * platform::TwipsPerPixelX()),
+            static_cast<float>(pos.y() * platform::TwipsPerPixelY())};
+}
+
+// OLE drop effects: 1 copy, 2 move, 4 link.
+Qt::DropActions ActionsOf(std::int32_t effects) {
+    Qt::DropActions a;
+    if (effects & 1)
+        a |= Qt::CopyAction;
+    if (effects & 2)
+        a |= Qt::MoveAction;
+    if (effects & 4)
+        a |= Qt::LinkAction;
+    return a;
+}
+std::int32_t EffectsOf(Qt::DropActions actions) {
+    return (actions & Qt::CopyAction ? 1 : 0) | (actions & Qt::MoveAction ? 2 : 0) |
+           (actions & Qt::LinkAction ? 4 : 0);
 }
 
 } // namespace
 
-void TreeView::DoLayout() {
-    TreeViewState& v = *m_view;
-    v.layoutQueued = false;
-    v.layout.SetViewportSize(viewport()->size());
-    const std::int32_t rows = m_model->RowCount();
-    const int visible = VisibleRows();
-    const std::int32_t maxTop = std::max(0, rows - visible);
-    v.layout.SetTopRow(std::clamp(v.layout.TopRow(), 0, maxTop));
-    QScrollBar* vbar = verticalScrollBar();
-    SetBarRange(vbar, maxTop);
-    vbar->setPageStep(visible);
-    vbar->setSingleStep(1);
-    vbar->setValue(v.layout.TopRow());
-    QScrollBar* hbar = horizontalScrollBar();
-    SetBarRange(hbar, std::max(0, v.contentWidth - viewport()->width()));
-    hbar->setPageStep(std::max(1, viewport()->width()));
-    hbar->setSingleStep(TreeLayout::kIndentWidth);
-    // A range change with the bar's signals blocked may have moved its value silently.
-    v.layout.SetXOffset(hbar->value());
+// Each handler below touches only its own locals and the core's event object after Deliver: the
+// program's handler may have destroyed the tree.
+void TreeView::ConnectEvents() {
+    using platform::ButtonCode;
+    using platform::ButtonsCode;
+    using platform::ShiftCode;
+    connect(this, &Core::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
+        std::int16_t button = ButtonCode(b), shift = ShiftCode(m);
+        auto [x, y] = Twips(pos);
+        Deliver([&] { emit MouseDown(button, shift, x, y); });
+    });
+    connect(this, &Core::mouseReleased, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
+        std::int16_t button = ButtonCode(b), shift = ShiftCode(m);
+        auto [x, y] = Twips(pos);
+        Deliver([&] { emit MouseUp(button, shift, x, y); });
+    });
+    connect(this, &Core::mouseMoved, this, [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, QPoint pos) {
+        std::int16_t buttons = ButtonsCode(b), shift = ShiftCode(m);
+        auto [x, y] = Twips(pos);
+        Deliver([&] { emit MouseMove(buttons, shift, x, y); });
+    });
+    connect(this, &Core::clicked, this, [this] { Deliver([&] { emit Click(); }); });
+    connect(this, &Core::doubleClicked, this, [this] { Deliver([&] { emit DblClick(); }); });
+    connect(this, &Core::nodeClicked, this, [this](const OndoTreeView::Node& n) {
+        const Node node(n);
+        Deliver([&] { emit NodeClick(node); });
+    });
+    connect(this, &Core::nodeDoubleClicked, this, [this](const OndoTreeView::Node& n) {
+        const Node node(n);
+        Deliver([&] { emit NodeDblClick(node); });
+    });
+    connect(this, &Core::nodeRightClicked, this, [this](const OndoTreeView::Node& n) {
+        const Node node(n);
+        Deliver([&] { emit NodeRightClick(node); });
+    });
+    connect(this, &Core::nodeCheckToggled, this, [this](const OndoTreeView::Node& n) {
+        const Node node(n);
+        Deliver([&] { emit NodeCheck(node); });
+    });
+    connect(this, &Core::expandRequested, this, [this](OndoTreeView::NodeEvent* e) {
+        const Node node(e->node());
+        bool cancel = false;
+        Deliver([&] { emit BeforeExpand(node, cancel); });
+        if (cancel)
+            e->ignore();
+    });
+    connect(this, &Core::collapseRequested, this, [this](OndoTreeView::NodeEvent* e) {
+        const Node node(e->node());
+        bool cancel = false;
+        Deliver([&] { emit BeforeCollapse(node, cancel); });
+        if (cancel)
+            e->ignore();
+    });
+    connect(this, &Core::expanded, this, [this](const OndoTreeView::Node& n) {
+        const Node node(n);
+        Deliver([&] { emit Expand(node); });
+    });
+    connect(this, &Core::collapsed, this, [this](const OndoTreeView::Node& n) {
+        const Node node(n);
+        Deliver([&] { emit Collapse(node); });
+    });
+    connect(this, &Core::selectedNodeChanged, this, [this] { Deliver([&] { emit SelectedNodeChanged(); }); });
+    connect(this, &Core::keyPressed, this, [this](OndoTreeView::KeyEvent* e) {
+        const std::int16_t code = platform::VirtualKey(e->keyEvent());
+        if (code == 0)
+            return;
+        std::int16_t keyCode = code, shift = ShiftCode(e->modifiers());
+        Deliver([&] { emit KeyDown(keyCode, shift); });
+        if (keyCode == 0)
+            e->ignore(); // swallowed by the handler
+    });
+    connect(this, &Core::characterTyped, this, [this](OndoTreeView::KeyEvent* e) {
+        std::int16_t keyAscii = platform::CharCode(e->keyEvent());
+        if (keyAscii == 0)
+            return;
+        Deliver([&] { emit KeyPress(keyAscii); });
+        if (keyAscii == 0)
+            e->ignore();
+    });
+    connect(this, &Core::focusGained, this, [this] { Deliver([&] { emit GotFocus(); }); });
+    connect(this, &Core::focusLost, this, [this] { Deliver([&] { emit LostFocus(); }); });
+    connect(this, &Core::labelEditRequested, this, [this](OndoTreeView::LabelEditEvent* e) {
+        const Node node(e->node());
+        bool cancel = false;
+        Deliver([&] { emit BeforeLabelEdit(node, cancel); });
+        if (cancel)
+            e->ignore();
+    });
+    connect(this, &Core::labelEdited, this, [this](OndoTreeView::LabelEditEvent* e) {
+        const Node node(e->node());
+        QString newString = e->text();
+        bool cancel = false;
+        Deliver([&] { emit AfterLabelEdit(node, newString, cancel); });
+        e->setText(newString);
+        if (cancel)
+            e->ignore();
+    });
+    connect(this, &Core::dragStarting, this, [this](OndoTreeView::DragStartEvent* e) {
+        std::int32_t allowedEffects = EffectsOf(e->supportedActions());
+        QMimeData* data = e->mimeData();
+        Deliver([&] { emit OLEStartDrag(data, allowedEffects); });
+        e->setSupportedActions(ActionsOf(allowedEffects));
+    });
+    connect(this, &Core::dropRequested, this,
+            [this](const QMimeData* d, const OndoTreeView::Node& n, bool above, Core::HitPart part) {
+                auto* data = const_cast<QMimeData*>(d);
+                const Node node(n);
+                const auto hitTest = static_cast<std::int32_t>(part);
+                Deliver([&] { emit DragDropRequest(data, node, above, hitTest); });
+            });
 }
 
-void TreeView::SetTopRow(std::int32_t row) {
-    const std::int32_t maxTop = std::max(0, m_model->RowCount() - VisibleRows());
-    row = std::clamp(row, 0, maxTop);
-    if (row == m_view->layout.TopRow())
-        return;
-    m_view->layout.SetTopRow(row);
-    RepaintRows();
-    QueueLayout();
+QString TreeView::accessibleNameFallback() const {
+    if (const platform::Label* label = platform::LabelFor(this))
+        return platform::AccessibleCaption(label->Caption());
+    return Name();
 }
 
-void TreeView::ScrollToNode(NodeData* node) {
-    const std::int32_t row = m_model->RowOf(node);
-    if (row < 0)
-        return;
-    const int visible = VisibleRows();
-    const std::int32_t top = m_view->layout.TopRow();
-    if (row < top)
-        SetTopRow(row);
-    else if (row >= top + visible)
-        SetTopRow(row - visible + 1);
+QWidget* TreeView::accessibleLabel() const {
+    return platform::LabelFor(this);
 }
 
-void TreeView::NoteRowWidth(int right) {
-    // The horizontal extent grows with the widest row drawn or scrolled to so far; measuring every
-    // row would cost O(n) per change.
-    if (right <= m_view->contentWidth)
-        return;
-    m_view->contentWidth = right;
-    QueueLayout();
-}
-
-void TreeView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    m_view->layout.SetViewportSize(viewport()->size());
-    DoLayout();
-}
-
-void TreeView::scrollContentsBy(int, int) {
-    m_view->layout.SetTopRow(verticalScrollBar()->value());
-    m_view->layout.SetXOffset(horizontalScrollBar()->value());
-    RepaintRows();
-    if (m_view->editor)
-        FinishLabelEdit(true);
-}
-
-void TreeView::SyncSettings() {
-    const ViewSettings& s = m_view->s;
-    ControllerOptions c;
-    c.singleSel = s.singleSel;
-    c.historyStyle = s.historyStyle;
-    c.labelEdit = s.labelEdit;
-    c.checkBoxes = s.checkboxes;
-    c.dragNodes = s.oleDropMode == 1;
-    c.hotTracking = s.historyStyle || s.demoOption;
-    m_view->controller.SetOptions(c);
-    LayoutOptions o;
-    o.lines = (s.style & 4) != 0 && !s.historyStyle;
-    o.buttons = (s.style & 2) != 0 && !s.historyStyle;
-    o.rootLines = s.lineStyle == 1;
-    o.checkBoxes = s.checkboxes;
-    o.itemNumbers = s.itemNumbering;
-    o.customDraw = !s.noCustomDraw;
-    // Images show only with an image list that gives its images a size.
-    const QSize listSize = platform::ImageListImageSize(s.imageList);
-    if ((s.style & 1) != 0 && !listSize.isEmpty())
-        o.imageSize = listSize;
-    m_view->layout.SetOptions(o);
-}
-
-void TreeView::UpdateMetrics() {
-    TreeViewState& v = *m_view;
-    v.font = v.s.font.ToQFont();
-    v.layout.SetFont(v.font);
-    SyncSettings();
-    QWidget::setFont(v.font);
-    QueueLayout();
-    viewport()->update();
-}
-
-const TreeLayout& TreeView::Layout() const {
-    return m_view->layout;
-}
-
-TreeController& TreeView::Controller() const {
-    return m_view->controller;
+Qt::DropAction TreeView::execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred) {
+    return RunDrag(*drag, actions, preferred);
 }
 
 // --- Rows ---------------------------------------------------------------------------------------
 
 int TreeView::RowHeight() const {
-    return m_view->layout.RowHeight();
+    return rowHeight();
 }
 
 QRect TreeView::VisualRect(const Node& node) const {
-    if (node.IsNothing() || TreeModel::ModelOf(node.Data()) != m_model.get())
-        return {};
-    return m_view->layout.BoxesOf(node.Data()).label;
+    return visualRect(node.Core());
 }
 
 Node TreeView::NodeAt(QPoint viewportPos) const {
-    return Node(m_view->layout.HitTest(viewportPos).node);
+    return Node(nodeAt(viewportPos));
 }
 
 } // namespace ondo

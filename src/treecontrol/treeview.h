@@ -1,11 +1,11 @@
 #pragma once
-// The tree-view control ondoTreeView: a custom-drawn QAbstractScrollArea over a node store that
-// keeps, per node, the count of its shown descendants, so that appending, selecting and scrolling a
-// node into view cost O(depth * log n) and painting costs O(visible rows) at millions of nodes.
-//
-// Events are Qt signals named as the program knows them; each reaches program code through the
-// platform's Dispatch. Events are raised for what the user does; setting a property from code
-// raises none. No event is raised once the hosting form's closing has begun.
+// The tree-view control ondoTreeView as the program knows it: the core's tree view
+// (ondotreeview/treeview.h) under the names, units and types of the program's platform. Events are
+// Qt signals named as the program knows them, with the parameter types and by-reference arguments
+// its handlers use; each reaches program code through the platform's Dispatch, and none once the
+// hosting form's closing has begun. Positions are in twips, colours in the program's form
+// (0x00BBGGRR, or 0x80000000 + a system colour index), fonts are font objects, images come from a
+// platform image list, and a bad value is a run-time error. The behaviour is all the core's.
 //
 // Events of one gesture, in the order the control raises them (each one only while events are on:
 // not suppressed and the hosting form's closing not begun; every one through platform::Dispatch):
@@ -40,7 +40,7 @@
 //   editor: BeforeLabelEdit; any other printable character, without Ctrl or Alt, searches by
 //   type-ahead (typeahead.h) and selects as the user: SelectedNodeChanged). A handler that sets
 //   KeyCode or KeyAscii to 0 swallows the key; other changes to them are ignored.
-// - Assistive technology (treeaccessible.h) acts as the user's keys: its expand, collapse and
+// - Assistive technology acts as the user's keys: its expand, collapse and
 //   toggle actions and its row selection raise the same events.
 // - Focus: GotFocus and LostFocus follow every focus change of the control. A click on an unfocused
 //   tree raises GotFocus before MouseDown.
@@ -87,29 +87,22 @@
 //   and text, or the tree's selected colours when those were set), 4 drop target (default: the
 //   tree's selected colours). `nocustomdraw` ignores per-node colours, fonts and state colours.
 
+#include "ondotreeview/treeview.h"
 #include "platform/controls/control.h"
 #include "platform/handles/handles.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
-#include "treecontrol/corenames.h"
 #include "treecontrol/node.h"
 #include "treecontrol/propertybag.h"
 
-#include <QAbstractScrollArea>
 #include <cstdint>
 #include <memory>
 
 class QMimeData;
-class QLineEdit;
-class QPainter;
-class QRawFont;
 
 namespace ondo {
 
-struct TreeViewState;
-class RowCursor;
-
-class TreeView : public QAbstractScrollArea, public platform::Control {
+class TreeView : public OndoTreeView::TreeView, public platform::Control {
     Q_OBJECT
 public:
     explicit TreeView(QWidget* parent = nullptr);
@@ -139,7 +132,8 @@ public:
     std::int32_t ColourSetting3() const;
     void SetColourSetting3(std::int32_t value);
 
-    // Tree-wide settings (also from the property bag).
+    // Tree-wide settings (also from the property bag). A value out of range fails with run-time
+    // error 380.
     int Style() const;
     void SetStyle(int style);
     int LineStyle() const;
@@ -182,11 +176,6 @@ public:
     QRect VisualRect(const Node& node) const; // viewport pixels; empty when not shown
     Node NodeAt(QPoint viewportPos) const;
 
-    // The row layout: metrics, the scroll position in rows and each shown row's boxes.
-    const TreeLayout& Layout() const;
-    // The controller: what the user's gestures do (assistive technology acts through it).
-    TreeController& Controller() const;
-
 signals:
     void AfterLabelEdit(ondo::Node node, QString& NewString, bool& Cancel);
     void BeforeCollapse(ondo::Node node, bool& Cancel);
@@ -212,66 +201,19 @@ signals:
     void SelectedNodeChanged();
 
 protected:
-    bool event(QEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The label whose access key leads to the tree names it, else its control name.
+    QString accessibleNameFallback() const override;
+    QWidget* accessibleLabel() const override;
+    // Through the drag seam (dragseam.h), which tests script.
+    Qt::DropAction execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred) override;
 
 private:
-    friend class ViewListener; // the node store's changes (treeview.cpp)
-    friend class ViewHost;     // what the controller asks of the view (treeview.cpp)
+    // Raises one program event through Dispatch, unless events are off.
+    template <class F> void Deliver(F&& emitter);
+    void ConnectEvents();
 
-    // Model and layout.
-    void OnStoreChange(bool rows, bool removal, bool cleared);
-    void QueueLayout();
-    void RepaintRows();
-    void DoLayout();
-    void UpdateMetrics();
-    int VisibleRows() const;
-    void SetTopRow(std::int32_t row);
-    void ScrollToNode(NodeData* node);
-    void NoteRowWidth(int right);
-    // The layout's options and the controller's, as the settings give them.
-    void SyncSettings();
-    // Sets one setting and refreshes what it changes.
-    enum class Refresh { None, Repaint, Metrics, HotAndRepaint };
-    template <class T> void Apply(T& setting, T value, Refresh refresh);
-
-    // Painting (treeview_paint.cpp): one row; returns its right edge (the caption's or the item
-    // number's).
-    int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
-
-    // Events (treeview_input.cpp). False when the handler destroyed the control.
-    bool EventsOn() const;
-    template <class F> bool Raise(F&& emitter);
-    bool RaiseEvent(TreeEvent& event);
-    void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
-
-    // Label editing (treeview_edit.cpp).
-    void StartLabelEdit(NodeData* node);
-    void FinishLabelEdit(bool commit);
-
-    // Drag and drop (treeview_drag.cpp).
-    void StartDrag(const Node& node, QPoint pressPos);
-    void SetDropTarget(NodeData* node);
-
-    std::unique_ptr<TreeModel> m_model;
-    std::unique_ptr<TreeViewState> m_view;
+    struct Binding;
+    std::unique_ptr<Binding> m_binding;
 };
 
 } // namespace ondo

@@ -1,12 +1,13 @@
-// The tree view's settings: the design-time property bag, read through one table, and the
-// run-time properties, each set through Apply with the kind of refresh it needs.
+// The program's tree view settings: the design-time property bag, read through one table, and the
+// run-time properties, each checked and translated into the core's setting (ints to its enums,
+// the program's colours to the core's, font objects to fonts); the image list as an image source.
 
 #include "platform/forms/screen.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/runtime/errors.h"
 #include "treecontrol/corenames.h"
 #include "treecontrol/treeview.h"
-#include "treecontrol/treeview_p.h"
+#include "treecontrol/treeview_binding.h"
 
 #include <utility>
 
@@ -130,218 +131,205 @@ void TreeView::ReadProperties(const PropertyBag& bag) {
     }
 }
 
+// --- The image list ---------------------------------------------------------------------------
+
+int ImageListSource::count() const {
+    return platform::ImageListImageCount(list);
+}
+QSize ImageListSource::size() const {
+    return platform::ImageListImageSize(list);
+}
+void ImageListSource::paint(QPainter* painter, const QRect& rect, int index, Mode) const {
+    platform::DrawImageListImage(*painter, list, index, rect);
+}
+
 // --- Run-time properties ----------------------------------------------------------------------
+
+using Core = OndoTreeView::TreeView;
 
 Nodes TreeView::GetNodes() {
     return Nodes(this, Node());
 }
 
 Node TreeView::SelectedItem() const {
-    return Node(m_model->Selected());
+    return Node(selectedNode());
 }
 
 platform::Handle TreeView::ImageList() const {
-    return m_view->s.imageList;
+    return m_binding->images.list;
 }
-
-template <class T> void TreeView::Apply(T& setting, T value, Refresh refresh) {
-    setting = std::move(value);
-    SyncSettings();
-    switch (refresh) {
-    case Refresh::None:
-        break;
-    case Refresh::HotAndRepaint:
-        m_view->controller.SetHot(nullptr);
-        [[fallthrough]];
-    case Refresh::Repaint:
-        viewport()->update();
-        break;
-    case Refresh::Metrics:
-        UpdateMetrics();
-        break;
-    }
-}
-
 void TreeView::SetImageList(platform::Handle hIml) {
-    Apply(m_view->s.imageList, std::uint32_t(hIml), Refresh::Metrics);
+    m_binding->images.list = hIml;
+    setImageSource(&m_binding->images);
 }
 
 bool TreeView::HistoryStyle() const {
-    return m_view->s.historyStyle;
+    return historyStyle();
 }
 void TreeView::SetHistoryStyle(bool on) {
-    Apply(m_view->s.historyStyle, on, Refresh::HotAndRepaint);
+    setHistoryStyle(on);
 }
-
 bool TreeView::ItemNumbering() const {
-    return m_view->s.itemNumbering;
+    return itemNumbers();
 }
 void TreeView::SetItemNumbering(bool on) {
-    Apply(m_view->s.itemNumbering, on, Refresh::Repaint);
+    setItemNumbers(on);
 }
-
 bool TreeView::DemoOption() const {
-    return m_view->s.demoOption;
+    return hotTracking();
 }
 void TreeView::SetDemoOption(bool on) {
-    Apply(m_view->s.demoOption, on, Refresh::HotAndRepaint);
+    setHotTracking(on);
 }
+
+namespace {
+
+// The program's value of a tree colour: the one it set, or the system colour of the default.
+OleColor ProgramValue(const Core& tree, Core::ColourRole role) {
+    return ProgramColour(tree.colour(role));
+}
+
+} // namespace
 
 std::int32_t TreeView::ColourSetting1() const {
-    return m_view->s.colourSetting1;
+    return static_cast<std::int32_t>(ProgramValue(*this, Core::ButtonColour));
 }
 void TreeView::SetColourSetting1(std::int32_t value) {
-    Apply(m_view->s.colourSetting1, value, Refresh::Repaint);
+    setColour(Core::ButtonColour, CoreColour(static_cast<OleColor>(value)));
 }
-
 std::int32_t TreeView::ColourSetting2() const {
-    return m_view->s.colourSetting2;
+    return static_cast<std::int32_t>(ProgramValue(*this, Core::CheckMarkColour));
 }
 void TreeView::SetColourSetting2(std::int32_t value) {
-    Apply(m_view->s.colourSetting2, value, Refresh::Repaint);
+    setColour(Core::CheckMarkColour, CoreColour(static_cast<OleColor>(value)));
 }
-
 std::int32_t TreeView::ColourSetting3() const {
-    return m_view->s.colourSetting3;
+    return static_cast<std::int32_t>(ProgramValue(*this, Core::ItemNumberColour));
 }
 void TreeView::SetColourSetting3(std::int32_t value) {
-    Apply(m_view->s.colourSetting3, value, Refresh::Repaint);
+    setColour(Core::ItemNumberColour, CoreColour(static_cast<OleColor>(value)));
 }
 
 int TreeView::Style() const {
-    return m_view->s.style;
+    return static_cast<int>(displayParts());
 }
 void TreeView::SetStyle(int style) {
     CheckRange("style", style, 0, 7);
-    Apply(m_view->s.style, style, Refresh::Metrics);
+    setDisplayParts(Core::DisplayParts(style));
 }
 
 int TreeView::LineStyle() const {
-    return m_view->s.lineStyle;
+    return lineStyle() == Core::RootLines ? 1 : 0;
 }
 void TreeView::SetLineStyle(int lineStyle) {
     CheckRange("linestyle", lineStyle, 0, 1);
-    Apply(m_view->s.lineStyle, lineStyle, Refresh::Repaint);
+    setLineStyle(lineStyle == 1 ? Core::RootLines : Core::TreeLines);
 }
 
 int TreeView::BorderStyle() const {
-    return m_view->s.borderStyle;
+    return borderStyle() == Core::SunkenBorder ? 1 : 0;
 }
 void TreeView::SetBorderStyle(int borderStyle) {
     CheckRange("borderstyle", borderStyle, 0, 1);
-    Apply(m_view->s.borderStyle, borderStyle, Refresh::None);
-    if (borderStyle == 0) {
-        setFrameStyle(QFrame::NoFrame);
-    } else {
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setLineWidth(1);
-    }
+    setBorderStyle(borderStyle == 1 ? Core::SunkenBorder : Core::NoBorder);
 }
 
 bool TreeView::Checkboxes() const {
-    return m_view->s.checkboxes;
+    return checkBoxes();
 }
 void TreeView::SetCheckboxes(bool on) {
-    Apply(m_view->s.checkboxes, on, Refresh::Metrics);
+    setCheckBoxes(on);
 }
-
 bool TreeView::FullRowSelect() const {
-    return m_view->s.fullRowSelect;
+    return fullRowSelect();
 }
 void TreeView::SetFullRowSelect(bool on) {
-    Apply(m_view->s.fullRowSelect, on, Refresh::Repaint);
+    setFullRowSelect(on);
 }
-
 bool TreeView::LabelEdit() const {
-    return m_view->s.labelEdit;
+    return labelEditing();
 }
 void TreeView::SetLabelEdit(bool on) {
-    Apply(m_view->s.labelEdit, on, Refresh::None);
+    setLabelEditing(on);
 }
-
 bool TreeView::SingleSel() const {
-    return m_view->s.singleSel;
+    return singleExpand();
 }
 void TreeView::SetSingleSel(bool on) {
-    Apply(m_view->s.singleSel, on, Refresh::None);
+    setSingleExpand(on);
 }
-
 bool TreeView::NoCustomDraw() const {
-    return m_view->s.noCustomDraw;
+    return !nodeFormatting();
 }
 void TreeView::SetNoCustomDraw(bool on) {
-    Apply(m_view->s.noCustomDraw, on, Refresh::Repaint);
+    setNodeFormatting(!on);
 }
 
 int TreeView::OleDropMode() const {
-    return m_view->s.oleDropMode;
+    return dragMode() == Core::ManualDrag ? 1 : 0;
 }
 void TreeView::SetOleDropMode(int mode) {
     CheckRange("oledropmode", mode, 0, 1);
-    Apply(m_view->s.oleDropMode, mode, Refresh::None);
-    setAcceptDrops(mode == 1);
-    viewport()->setAcceptDrops(mode == 1);
+    setDragMode(mode == 1 ? Core::ManualDrag : Core::NoDrag);
 }
 
 int TreeView::DragAutoExpand() const {
-    return m_view->s.dragAutoExpand;
+    return m_binding->dragAutoExpand;
 }
 void TreeView::SetDragAutoExpand(int value) {
-    Apply(m_view->s.dragAutoExpand, value, Refresh::None);
+    m_binding->dragAutoExpand = value;
+    setDragAutoExpand(value != 0);
 }
 
 OleColor TreeView::BackColor() const {
-    return ProgramColour(m_model->Colours().back);
+    return ProgramValue(*this, Core::BackColour);
 }
 void TreeView::SetBackColor(OleColor colour) {
     CheckColour("backcolor", colour);
-    Apply(m_model->Colours().back, CoreColour(colour), Refresh::Repaint);
+    setColour(Core::BackColour, CoreColour(colour));
 }
-
 OleColor TreeView::ForeColor() const {
-    return ProgramColour(m_model->Colours().fore);
+    return ProgramValue(*this, Core::ForeColour);
 }
 void TreeView::SetForeColor(OleColor colour) {
     CheckColour("forecolor", colour);
-    Apply(m_model->Colours().fore, CoreColour(colour), Refresh::Repaint);
+    setColour(Core::ForeColour, CoreColour(colour));
 }
-
 OleColor TreeView::LineColor() const {
-    return m_view->s.lineColor;
+    return ProgramValue(*this, Core::LineColour);
 }
 void TreeView::SetLineColor(OleColor colour) {
     CheckColour("linecolor", colour);
-    Apply(m_view->s.lineColor, colour, Refresh::Repaint);
+    setColour(Core::LineColour, CoreColour(colour));
 }
-
 OleColor TreeView::SelectedBackColor() const {
-    return ProgramColour(m_model->Colours().selectedBack);
+    return ProgramValue(*this, Core::SelectedBackColour);
 }
 void TreeView::SetSelectedBackColor(OleColor colour) {
     CheckColour("selectedbackcolor", colour);
-    Apply(m_model->Colours().selectedBack, CoreColour(colour), Refresh::Repaint);
+    setColour(Core::SelectedBackColour, CoreColour(colour));
 }
-
 OleColor TreeView::SelectedForeColor() const {
-    return ProgramColour(m_model->Colours().selectedFore);
+    return ProgramValue(*this, Core::SelectedForeColour);
 }
 void TreeView::SetSelectedForeColor(OleColor colour) {
     CheckColour("selectedforecolor", colour);
-    Apply(m_model->Colours().selectedFore, CoreColour(colour), Refresh::Repaint);
+    setColour(Core::SelectedForeColour, CoreColour(colour));
 }
 
 platform::FontObject TreeView::Font() const {
-    return m_view->s.font;
+    return m_binding->font;
 }
 void TreeView::SetFont(const platform::FontObject& font) {
-    Apply(m_view->s.font, font, Refresh::Metrics);
+    m_binding->font = font;
+    setFont(font.ToQFont());
 }
 
 bool TreeView::EventsSuppressed() const {
-    return m_view->eventsSuppressed;
+    return m_binding->eventsSuppressed;
 }
 void TreeView::SetEventsSuppressed(bool suppressed) {
-    Apply(m_view->eventsSuppressed, suppressed, Refresh::None);
+    m_binding->eventsSuppressed = suppressed;
 }
 
 } // namespace ondo

@@ -10,7 +10,6 @@
 //   "&Quit" closes the window and ends the program with exit code 0.
 
 #include "platform/controls/controls.h"
-#include "treecontrol/treeaccessible.h"
 #include "treecontrol/treeview.h"
 
 #include <QApplication>
@@ -30,7 +29,6 @@ void Status(platform::Label* status, const QString& event, const Node& node = No
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ondo::InstallTreeAccessibility();
 
     QWidget window; // owns every control below
     window.setWindowTitle(QStringLiteral("Tree accessibility test window"));

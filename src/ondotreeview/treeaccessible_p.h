@@ -2,7 +2,7 @@
 // What the tree view's accessible interfaces (treeaccessible.cpp) and its notifications
 // (treeaccessible_events.cpp) share: the cache of row interfaces, which changes of the tree prune.
 
-namespace ondo {
+namespace OndoTreeView {
 
 class TreeView;
 
@@ -11,4 +11,4 @@ void NoteRowsRemoved(const TreeView* tree);
 // Every row interface of `tree` is dropped (the tree was cleared).
 void DropAllRows(const TreeView* tree);
 
-} // namespace ondo
+} // namespace OndoTreeView

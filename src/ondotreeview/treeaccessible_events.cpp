@@ -2,15 +2,15 @@
 // of the store, turned into Qt's accessibility events. Nothing is sent while accessibility is
 // inactive; see treeaccessible.cpp for what each change sends.
 
-#include "treecontrol/treeaccessible.h"
+#include "ondotreeview/treeaccessible.h"
 
-#include "treecontrol/corenames.h"
-#include "treecontrol/treeaccessible_p.h"
-#include "treecontrol/treeview.h"
+#include "ondotreeview/treeaccessible_p.h"
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <QAccessible>
 
-namespace ondo {
+namespace OndoTreeView {
 
 namespace {
 
@@ -88,7 +88,7 @@ public:
     void SelectionChanged(NodeData* previous, NodeData* current) override {
         if (!QAccessible::isActive())
             return;
-        TreeModel& model = m_tree->Layout().Model();
+        TreeModel& model = LayoutOf(m_tree).Model();
         if (previous && !previous->Has(kRemoved)) {
             const std::int32_t row = model.RowOf(previous);
             if (row >= 0)
@@ -105,7 +105,7 @@ public:
     void NodeChanged(NodeData* node, NodeChange change) override {
         if (!node || change == NodeChange::Looks || !QAccessible::isActive())
             return;
-        const std::int32_t row = m_tree->Layout().Model().RowOf(node);
+        const std::int32_t row = LayoutOf(m_tree).Model().RowOf(node);
         if (row < 0)
             return;
         if (change == NodeChange::Caption) {
@@ -147,7 +147,7 @@ void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
             observer->focusPending = false;
             if (!tree->hasFocus())
                 return;
-            TreeModel& model = tree->Layout().Model();
+            TreeModel& model = LayoutOf(tree).Model();
             NodeData* selected = model.Selected();
             const std::int32_t row = selected ? model.RowOf(selected) : -1;
             if (row >= 0)
@@ -156,4 +156,4 @@ void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
         Qt::QueuedConnection);
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -5,8 +5,8 @@
 //   branch has no row); a row's name is its caption, followed by " (n)" when item numbering shows
 //   the node's item number; its description gives its tree level ("level 1" for a root node), as
 //   screen readers announce it; its table cell is column 0 of its row.
-// - A tree without a caption of its own is named after the label whose access key leads to it
-//   (the label before it in tab order), else after its control name.
+// - A tree without an accessible name of its own is named by TreeView::accessibleNameFallback()
+//   (a label naming it, else its object name), and related to TreeView::accessibleLabel().
 // - Actions of a row: "expand" or "collapse" when it has children, Qt's toggle action when it shows
 //   a check box. They act as the user's keys would: the control raises its events.
 // - Selecting a row through the table interface is a user's selection (SelectedNodeChanged). A
@@ -22,15 +22,12 @@
 //   a caption or check mark changed, the row's name or state. Nothing is sent while
 //   accessibility is inactive.
 
-#include "treecontrol/treeaccessible.h"
+#include "ondotreeview/treeaccessible.h"
 
+#include "ondotreeview/treeaccessible_p.h"
 #include "ondotreeview/treecontroller.h"
-#include "platform/controls/caption.h"
-#include "platform/controls/controls.h"
-#include "treecontrol/corenames.h"
-#include "treecontrol/node.h"
-#include "treecontrol/treeaccessible_p.h"
-#include "treecontrol/treeview.h"
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -41,7 +38,7 @@
 #include <QWindow>
 #include <deque>
 
-namespace ondo {
+namespace OndoTreeView {
 
 namespace {
 
@@ -70,7 +67,7 @@ class TreeItemAccessible : public QAccessibleInterface,
 public:
     TreeItemAccessible(TreeAccessible* table, Node node) : m_table(table), m_node(std::move(node)) {}
 
-    NodeData* Data() const { return m_node.Data(); }
+    NodeData* Data() const { return m_node.data_ptr(); }
     TreeAccessible* Table() const { return m_table; }
 
     bool isValid() const override;
@@ -195,7 +192,7 @@ private:
 
 TreeView* TreeItemAccessible::Tree() const {
     TreeView* tree = m_table->Tree();
-    return tree && !m_node.Removed() ? tree : nullptr;
+    return tree && !m_node.isRemoved() ? tree : nullptr;
 }
 
 bool TreeItemAccessible::isValid() const {
@@ -214,24 +211,24 @@ QAccessibleInterface* TreeItemAccessible::parent() const {
 
 bool TreeItemAccessible::HasCheckBox() const {
     TreeView* tree = Tree();
-    return tree && tree->Checkboxes() && !m_node.Data()->Has(kOptionB);
+    return tree && tree->checkBoxes() && !m_node.data_ptr()->Has(kOptionB);
 }
 
 QString TreeItemAccessible::text(QAccessible::Text t) const {
     TreeView* tree = Tree();
     if (!tree)
         return {};
-    NodeData* d = m_node.Data();
+    NodeData* d = m_node.data_ptr();
     switch (t) {
     case QAccessible::Name: {
         QString name = OneLineCaption(d->TextView());
-        const QString number = tree->Layout().ItemNumberText(d);
+        const QString number = LayoutOf(tree).ItemNumberText(d);
         if (!number.isEmpty())
             name += QLatin1Char(' ') + number;
         return name;
     }
     case QAccessible::Description:
-        return QStringLiteral("level %1").arg(tree->Layout().Model().Depth(d) + 1);
+        return QStringLiteral("level %1").arg(LayoutOf(tree).Model().Depth(d) + 1);
     default:
         return {};
     }
@@ -241,7 +238,7 @@ QRect TreeItemAccessible::rect() const {
     TreeView* tree = Tree();
     if (!tree)
         return {};
-    const QRect box = tree->Layout().BoxesOf(m_node.Data()).Content();
+    const QRect box = LayoutOf(tree).BoxesOf(m_node.data_ptr()).Content();
     if (box.isEmpty())
         return {};
     return QRect(tree->viewport()->mapToGlobal(box.topLeft()), box.size());
@@ -254,8 +251,8 @@ QAccessible::State TreeItemAccessible::state() const {
         s.invalid = true;
         return s;
     }
-    NodeData* d = m_node.Data();
-    TreeModel& model = tree->Layout().Model();
+    NodeData* d = m_node.data_ptr();
+    TreeModel& model = LayoutOf(tree).Model();
     s.selectable = true;
     s.focusable = true;
     s.selected = model.Selected() == d;
@@ -274,7 +271,7 @@ QAccessible::State TreeItemAccessible::state() const {
     if (row < 0) {
         s.invisible = true;
     } else {
-        const TreeLayout& layout = tree->Layout();
+        const TreeLayout& layout = LayoutOf(tree);
         const std::int32_t top = layout.TopRow();
         s.offscreen = !tree->isVisible() || row < top || row >= top + layout.VisibleRows();
     }
@@ -291,12 +288,12 @@ void* TreeItemAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 bool TreeItemAccessible::isSelected() const {
     TreeView* tree = Tree();
-    return tree && tree->Layout().Model().Selected() == m_node.Data();
+    return tree && LayoutOf(tree).Model().Selected() == m_node.data_ptr();
 }
 
 int TreeItemAccessible::rowIndex() const {
     TreeView* tree = Tree();
-    return tree ? tree->Layout().Model().RowOf(m_node.Data()) : -1;
+    return tree ? LayoutOf(tree).Model().RowOf(m_node.data_ptr()) : -1;
 }
 
 QAccessibleInterface* TreeItemAccessible::table() const {
@@ -307,7 +304,7 @@ QStringList TreeItemAccessible::actionNames() const {
     QStringList names;
     if (!Tree())
         return names;
-    NodeData* d = m_node.Data();
+    NodeData* d = m_node.data_ptr();
     if (d->children)
         names << (d->Has(kExpanded) ? CollapseAction() : ExpandAction());
     if (HasCheckBox())
@@ -336,11 +333,11 @@ void TreeItemAccessible::doAction(const QString& name) {
     if (!tree || !actionNames().contains(name))
         return;
     if (name == ExpandAction())
-        tree->Controller().ExpandByUser(m_node.Data());
+        ControllerOf(tree).ExpandByUser(m_node.data_ptr());
     else if (name == CollapseAction())
-        tree->Controller().CollapseByUser(m_node.Data());
+        ControllerOf(tree).CollapseByUser(m_node.data_ptr());
     else if (name == toggleAction())
-        tree->Controller().ToggleCheckByUser(m_node.Data());
+        ControllerOf(tree).ToggleCheckByUser(m_node.data_ptr());
 }
 
 QStringList TreeItemAccessible::keyBindingsForAction(const QString& name) const {
@@ -379,7 +376,7 @@ void TreeAccessible::DropRemoved() const {
 
 void TreeAccessible::EvictOldest() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? tree->Layout().Model().Selected() : nullptr;
+    NodeData* selected = tree ? LayoutOf(tree).Model().Selected() : nullptr;
     // Every cached row is in the order; the selection, put back at the end, is met at most once.
     for (std::size_t turns = m_order.size(); m_items.size() > kMaxCachedRows && turns > 0; --turns) {
         NodeData* oldest = m_order.front();
@@ -412,12 +409,12 @@ TreeItemAccessible* TreeAccessible::ItemFor(NodeData* node) const {
 
 int TreeAccessible::childCount() const {
     TreeView* tree = Tree();
-    return tree ? tree->Layout().Model().RowCount() : 0;
+    return tree ? LayoutOf(tree).Model().RowCount() : 0;
 }
 
 QAccessibleInterface* TreeAccessible::child(int index) const {
     TreeView* tree = Tree();
-    return tree ? ItemFor(tree->Layout().Model().NodeAtRow(index)) : nullptr;
+    return tree ? ItemFor(LayoutOf(tree).Model().NodeAtRow(index)) : nullptr;
 }
 
 int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
@@ -425,7 +422,7 @@ int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
     TreeView* tree = Tree();
     if (!item || item->Table() != this || !tree || item->Data()->Has(kRemoved))
         return -1;
-    return tree->Layout().Model().RowOf(item->Data());
+    return LayoutOf(tree).Model().RowOf(item->Data());
 }
 
 QAccessibleInterface* TreeAccessible::childAt(int x, int y) const {
@@ -435,15 +432,15 @@ QAccessibleInterface* TreeAccessible::childAt(int x, int y) const {
     const QPoint pos = tree->viewport()->mapFromGlobal(QPoint(x, y));
     if (!tree->viewport()->rect().contains(pos))
         return nullptr;
-    return ItemFor(tree->NodeAt(pos).Data());
+    return ItemFor(tree->nodeAt(pos).data_ptr());
 }
 
 QAccessibleInterface* TreeAccessible::focusChild() const {
     TreeView* tree = Tree();
     if (!tree || !tree->hasFocus())
         return nullptr;
-    NodeData* selected = tree->Layout().Model().Selected();
-    return selected && tree->Layout().Model().IsShown(selected) ? ItemFor(selected) : nullptr;
+    NodeData* selected = LayoutOf(tree).Model().Selected();
+    return selected && LayoutOf(tree).Model().IsShown(selected) ? ItemFor(selected) : nullptr;
 }
 
 QString TreeAccessible::text(QAccessible::Text t) const {
@@ -452,9 +449,7 @@ QString TreeAccessible::text(QAccessible::Text t) const {
         return QAccessibleWidget::text(t);
     if (!tree->accessibleName().isEmpty())
         return tree->accessibleName();
-    if (const platform::Label* label = platform::LabelFor(tree))
-        return platform::AccessibleCaption(label->Caption());
-    return tree->Name();
+    return tree->accessibleNameFallback();
 }
 
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
@@ -462,7 +457,7 @@ TreeAccessible::relations(QAccessible::Relation match) const {
     auto list = QAccessibleWidget::relations(match);
     TreeView* tree = Tree();
     if (tree && (match & QAccessible::Labelled)) {
-        if (platform::Label* label = platform::LabelFor(tree))
+        if (QWidget* label = tree->accessibleLabel())
             if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label))
                 list.append({iface, QAccessible::Labelled});
     }
@@ -481,8 +476,8 @@ QAccessibleInterface* TreeAccessible::cellAt(int row, int column) const {
 
 std::int32_t TreeAccessible::SelectedRow() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? tree->Layout().Model().Selected() : nullptr;
-    return selected ? tree->Layout().Model().RowOf(selected) : -1;
+    NodeData* selected = tree ? LayoutOf(tree).Model().Selected() : nullptr;
+    return selected ? LayoutOf(tree).Model().RowOf(selected) : -1;
 }
 
 QList<QAccessibleInterface*> TreeAccessible::selectedCells() const {
@@ -505,10 +500,10 @@ bool TreeAccessible::isRowSelected(int row) const {
 
 bool TreeAccessible::selectRow(int row) {
     TreeView* tree = Tree();
-    NodeData* node = tree ? tree->Layout().Model().NodeAtRow(row) : nullptr;
+    NodeData* node = tree ? LayoutOf(tree).Model().NodeAtRow(row) : nullptr;
     if (!node)
         return false;
-    tree->Controller().SelectByUser(node);
+    ControllerOf(tree).SelectByUser(node);
     return true;
 }
 
@@ -543,4 +538,4 @@ void DetachTreeAccessibility(TreeView* tree) {
         iface->Detach();
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -3,10 +3,9 @@
 // visited: a RowCursor seeks the first one through the row index and walks on in display order,
 // carrying the ancestors that indentation and tree lines need.
 
-#include "platform/gdi/imagelist.h"
-#include "treecontrol/corenames.h"
-#include "treecontrol/treeview.h"
-#include "treecontrol/treeview_p.h"
+#include "ondotreeview/captiontext.h"
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,31 +13,7 @@
 #include <QTextLayout>
 #include <QtMath>
 
-namespace ondo {
-
-namespace {
-
-QColor Resolve(platform::OleColor colour, const QPalette& palette, platform::OleColor fallback) {
-    if (auto c = platform::ResolveColour(colour, &palette))
-        return *c;
-    return platform::ResolveColour(fallback, &palette).value_or(QColor(Qt::black));
-}
-
-// A core colour drawn in the palette; none draws the fall-back.
-QColor Resolve(const Colour& colour, const QPalette& palette, const Colour& fallback) {
-    const QColor c = colour.resolve(palette);
-    if (c.isValid())
-        return c;
-    const QColor f = fallback.resolve(palette);
-    return f.isValid() ? f : QColor(Qt::black);
-}
-
-QColor Resolve(const Colour& colour, const QPalette& palette, platform::OleColor fallback) {
-    const QColor c = colour.resolve(palette);
-    return c.isValid() ? c : Resolve(platform::OleColor(fallback), palette, fallback);
-}
-
-} // namespace
+namespace OndoTreeView {
 
 // --- RowCursor --------------------------------------------------------------------------------
 
@@ -105,18 +80,16 @@ void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
 } // namespace
 
 void TreeView::paintEvent(QPaintEvent* event) {
-    TreeViewState& v = *m_view;
-    v.repaintQueued = false;
+    d->repaintQueued = false;
     QPainter painter(viewport());
     // The dots of tree lines scale with the device pixel ratio: a dense screen shows the same dots.
     painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     const QRect area = event->rect();
-    painter.fillRect(
-        area, Resolve(m_model->Colours().back, palette(), platform::SystemColour(platform::COLOR_WINDOW)));
-    const TreeLayout& layout = v.layout;
+    painter.fillRect(area, resolvedColour(BackColour));
+    const TreeLayout& layout = d->layout;
     const int rowH = layout.RowHeight();
     const std::int32_t first = layout.RowAt(std::max(0, area.top()));
-    RowCursor cursor(*m_model);
+    RowCursor cursor(*d->model);
     if (!cursor.Seek(first))
         return;
     const int hOffset = layout.XOffset();
@@ -125,9 +98,9 @@ void TreeView::paintEvent(QPaintEvent* event) {
     for (; cursor.Node(); cursor.Next()) {
         if (layout.RowTop(cursor.Row()) > area.bottom())
             break;
-        widest = std::max(widest, PaintRow(painter, cursor.Node(), cursor) + 1 + hOffset);
+        widest = std::max(widest, d->PaintRow(painter, cursor.Node(), cursor) + 1 + hOffset);
     }
-    NoteRowWidth(widest + TreeLayout::kTextPadding);
+    d->NoteRowWidth(widest + TreeLayout::kTextPadding);
 }
 
 namespace {
@@ -138,7 +111,7 @@ struct RowPaint {
     const RowBoxes& g;
     const NodeData* node;
     QColor treeBack; // the tree's back colour, under buttons and check boxes
-    QColor mark;     // ColourSetting1: check-box frames and expand buttons
+    QColor mark;     // the button colour: check-box frames and expand buttons
 };
 
 // Tree lines: the ancestors' verticals that continue below, and this row's own elbow.
@@ -178,7 +151,7 @@ void PaintButton(const RowPaint& r) {
         r.p.fillRect(QRect(cx, b.top() + 2, 1, b.height() - 4), r.mark);
 }
 
-// Check box: frame in ColourSetting1, tick in ColourSetting2.
+// Check box: frame in the button colour, tick in the check-mark colour.
 void PaintCheckBox(const RowPaint& r, const QColor& tick) {
     if (r.g.check.isEmpty())
         return;
@@ -200,12 +173,12 @@ void PaintCheckBox(const RowPaint& r, const QColor& tick) {
 }
 
 // Image: the selected image while selected, when one was given.
-void PaintImage(const RowPaint& r, platform::Handle imageList, bool selected) {
-    if (r.g.image.isEmpty())
+void PaintImage(const RowPaint& r, const ImageSource* images, bool selected) {
+    if (r.g.image.isEmpty() || !images)
         return;
     const int index = selected && r.node->SelectedImage() != -1 ? r.node->SelectedImage() : r.node->image;
-    if (index >= 0)
-        platform::DrawImageListImage(r.p, imageList, index, r.g.image);
+    if (index >= 0 && index < images->count())
+        images->paint(&r.p, r.g.image, index, ImageSource::Mode::Normal);
 }
 
 // Caption and item number.
@@ -240,59 +213,52 @@ void PaintFocus(const RowPaint& r, const QColor& fore, const QRect& box) {
 
 } // namespace
 
-int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
-    const TreeViewState& v = *m_view;
-    const TreeLayout& layout = v.layout;
-    const bool selected = m_model->Selected() == node;
-    const bool hot = v.controller.Hot() == node;
+int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
+    const bool selected = model->Selected() == node;
+    const bool hot = controller.Hot() == node;
+    const bool focus = q.hasFocus();
     // The caption is laid out once, for its width and for drawing; only what can show in the
     // viewport is drawn, and the row's start is known before the caption.
     RowBoxes g = layout.RowStart(node, cursor.Depth(), cursor.Row());
     QFont font = layout.NodeFont(node);
-    if (hot && v.s.historyStyle)
+    if (hot && s.historyStyle)
         font.setUnderline(true);
     const int textLeft = g.label.left() + TreeLayout::kTextPadding;
     const CaptionText caption(OneLineCaption(node->TextView(), kMaxDrawnChars), font, layout.RawFontFor(node),
-                              viewport()->width() - textLeft);
+                              q.viewport()->width() - textLeft);
     layout.SetTextWidth(g, node, caption.Width());
 
     RowState state = RowState::Normal;
-    if (v.dropTarget.Data() == node)
+    if (dropTarget.data_ptr() == node)
         state = RowState::DropTarget;
     else if (selected)
-        state = hasFocus() ? RowState::SelectedFocused : RowState::SelectedUnfocused;
+        state = focus ? RowState::SelectedFocused : RowState::SelectedUnfocused;
     else if (hot)
         state = RowState::Hot;
-    const QPalette& pal = palette();
-    const TreeColours& treeColours = m_model->Colours();
-    const NodeData* colours = v.s.noCustomDraw ? nullptr : node;
+    const TreeColours& treeColours = model->Colours();
+    const NodeData* colours = s.nodeFormatting ? node : nullptr;
     const ColourRoles roles = RolesOf(state);
-    const QColor backColour = Resolve(NodeColour(treeColours, colours, roles.back), pal, treeColours.back);
-    const QColor foreColour = Resolve(NodeColour(treeColours, colours, roles.fore), pal, treeColours.fore);
-    const RowPaint r{p, g, node,
-                     Resolve(treeColours.back, pal, platform::SystemColour(platform::COLOR_WINDOW)),
-                     Resolve(static_cast<platform::OleColor>(v.s.colourSetting1), pal,
-                             platform::SystemColour(platform::COLOR_BTNSHADOW))};
+    const QColor backColour = Resolved(NodeColour(treeColours, colours, roles.back), TreeView::BackColour);
+    const QColor foreColour = Resolved(NodeColour(treeColours, colours, roles.fore), TreeView::ForeColour);
+    const RowPaint r{p, g, node, Resolved(treeColours.back, TreeView::BackColour),
+                     Resolved(s.buttonColour, TreeView::ButtonColour)};
 
-    const bool fullRow = v.s.fullRowSelect || v.s.historyStyle;
+    const bool fullRow = s.fullRowSelect || s.historyStyle;
     const QRect textBox = g.Text();
     if (backColour != r.treeBack)
         p.fillRect(fullRow ? g.row : textBox, backColour);
     if (layout.Options().lines) {
-        const QBrush dots(Resolve(v.s.lineColor, pal, platform::SystemColour(platform::COLOR_BTNSHADOW)),
-                          Qt::Dense4Pattern);
-        PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && m_model->PrevSibling(node) == nullptr);
+        const QBrush dots(Resolved(s.lineColour, TreeView::LineColour), Qt::Dense4Pattern);
+        PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && model->PrevSibling(node) == nullptr);
     }
     PaintButton(r);
-    PaintCheckBox(r, Resolve(static_cast<platform::OleColor>(v.s.colourSetting2), pal,
-                             platform::SystemColour(platform::COLOR_WINDOWTEXT)));
-    PaintImage(r, v.s.imageList, selected);
-    PaintCaption(r, caption, foreColour, layout.ItemNumberText(node), v.font,
-                 Resolve(static_cast<platform::OleColor>(v.s.colourSetting3), pal,
-                         platform::SystemColour(platform::COLOR_GRAYTEXT)));
-    if (selected && hasFocus())
+    PaintCheckBox(r, Resolved(s.checkMarkColour, TreeView::CheckMarkColour));
+    PaintImage(r, s.images, selected);
+    PaintCaption(r, caption, foreColour, layout.ItemNumberText(node), q.font(),
+                 Resolved(s.itemNumberColour, TreeView::ItemNumberColour));
+    if (selected && focus)
         PaintFocus(r, foreColour, fullRow ? g.row : textBox);
     return textBox.right();
 }
 
-} // namespace ondo
+} // namespace OndoTreeView

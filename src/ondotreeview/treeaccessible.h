@@ -7,12 +7,15 @@
 // Notifications go out only while accessibility is active. Appending a node sends a row-inserted
 // change (never a reset), so a client follows the events log at a million rows at the cost of
 // one row.
+//
+// A row's level (1 for a root node) is read from its description, "level n": Qt 6.4's
+// accessibility offers no attribute for an item's level that the bridge would pass on.
 
-#include "treecontrol/corenames.h"
+#include "ondotreeview/treelistener.h"
 
 #include <memory>
 
-namespace ondo {
+namespace OndoTreeView {
 
 class TreeView;
 
@@ -30,4 +33,4 @@ void NotifyTreeFocus(TreeView* tree, TreeListener* listener);
 // The tree is being destroyed: its interfaces stop reading it and drop their rows.
 void DetachTreeAccessibility(TreeView* tree);
 
-} // namespace ondo
+} // namespace OndoTreeView

@@ -1,0 +1,97 @@
+#pragma once
+// The small event objects the tree view hands to the handlers of the signals that may veto or
+// change what follows: an expand or collapse, a key, a label edit, the start of a drag.
+
+#include "ondotreeview/node.h"
+
+#include <QString>
+#include <Qt>
+#include <memory>
+
+class QKeyEvent;
+class QMimeData;
+
+namespace OndoTreeView {
+
+/// What every tree view event carries: the node it is about (null when none) and whether the tree
+/// goes on with what it was about to do. An event starts accepted; a handler that calls ignore()
+/// vetoes the outcome that the signal's documentation names (the expansion, the key's effect, the
+/// edit, the drag). Events are made by the tree and live only while their signal is emitted.
+class TreeViewEvent {
+public:
+    /// An accepted event about `node`.
+    explicit TreeViewEvent(const Node& node = Node());
+    virtual ~TreeViewEvent();
+    TreeViewEvent(const TreeViewEvent&) = delete;
+    TreeViewEvent& operator=(const TreeViewEvent&) = delete;
+
+    /// The node the event is about; null when it is about none.
+    Node node() const;
+    /// True unless a handler vetoed the outcome.
+    bool isAccepted() const;
+    /// Sets whether the tree goes on: false vetoes.
+    void setAccepted(bool accepted);
+    /// Lets the outcome happen (the default).
+    void accept() { setAccepted(true); }
+    /// Vetoes the outcome.
+    void ignore() { setAccepted(false); }
+
+protected:
+    /// The state of every event kind, kept behind one pointer so later kinds add to it freely.
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+/// A node about to expand or collapse by the user's hand (or assistive technology's). Ignoring it
+/// keeps the node as it is.
+class NodeEvent : public TreeViewEvent {
+public:
+    /// An accepted event about `node`.
+    explicit NodeEvent(const Node& node);
+};
+
+/// A key pressed on the tree, before it has any effect. Ignoring it swallows the key: the tree
+/// does nothing with it and no characterTyped() follows.
+class KeyEvent : public TreeViewEvent {
+public:
+    /// Wraps the widget's key event, which outlives this one.
+    explicit KeyEvent(const QKeyEvent* event);
+    /// The Qt key code (Qt::Key).
+    int key() const;
+    /// The modifiers held with the key.
+    Qt::KeyboardModifiers modifiers() const;
+    /// The characters the key types; empty for none.
+    QString text() const;
+    /// The key event as the widget received it.
+    const QKeyEvent* keyEvent() const;
+};
+
+/// A label edit about to start (its text is the node's caption) or finished (its text is what the
+/// user typed, and a handler may change it). Ignoring the first keeps the editor closed; ignoring
+/// the second keeps the old caption.
+class LabelEditEvent : public TreeViewEvent {
+public:
+    /// An accepted edit of `node`'s caption with `text`.
+    LabelEditEvent(const Node& node, const QString& text);
+    /// The caption the node takes when the event stays accepted.
+    QString text() const;
+    /// Changes the caption the node takes.
+    void setText(const QString& text);
+};
+
+/// A pressed node dragged past the drag distance, before the drag starts. The handler may add to
+/// the data and narrow the actions; ignoring the event, or leaving no action, starts no drag.
+class DragStartEvent : public TreeViewEvent {
+public:
+    /// An accepted drag of `node` carrying `data` (owned by the tree), allowing `actions`.
+    DragStartEvent(const Node& node, QMimeData* data, Qt::DropActions actions);
+    /// The data the drag carries: the node's caption as text and its key under
+    /// "application/x-ondo-treeview-node".
+    QMimeData* mimeData() const;
+    /// The actions the drag allows; copy and move unless a handler narrowed them.
+    Qt::DropActions supportedActions() const;
+    /// Sets the actions the drag allows.
+    void setSupportedActions(Qt::DropActions actions);
+};
+
+} // namespace OndoTreeView

@@ -1,0 +1,377 @@
+// The tree view: construction, the links between the widget and its node store (the listener) and
+// its controller (the host), scrolling, the deferred layout, and the node and row members. The order
+// of signals of each gesture and the meanings of the settings are documented in treeview.h; the
+// settings themselves are set in treeview_properties.cpp.
+
+#include "ondotreeview/treeview.h"
+
+#include "ondotreeview/treeaccessible.h"
+#include "ondotreeview/treeview_p.h"
+
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <type_traits>
+#include <utility>
+
+namespace OndoTreeView {
+
+TreeViewPrivate::TreeViewPrivate(TreeView& view)
+    : q(view), model(std::make_unique<TreeModel>(&view)), layout(*model), listener(*this), host(*this),
+      controller(&view, *model, layout, host) {
+    s.lineColour = DefaultColour(TreeView::LineColour);
+    s.buttonColour = DefaultColour(TreeView::ButtonColour);
+    s.checkMarkColour = DefaultColour(TreeView::CheckMarkColour);
+    s.itemNumberColour = DefaultColour(TreeView::ItemNumberColour);
+}
+
+TreeView::TreeView(QWidget* parent)
+    : QAbstractScrollArea(parent), d(std::make_unique<TreeViewPrivate>(*this)) {
+    // The view hears of a change first, so it has dropped its holds before assistive technology
+    // reads the tree again.
+    d->model->AddListener(&d->listener);
+    InstallTreeAccessibility();
+    d->accessibility = MakeTreeAccessibilityListener(this);
+    d->model->AddListener(d->accessibility.get());
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_Hover, false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setLineWidth(1);
+    d->autoExpandTimer.setSingleShot(true);
+    connect(&d->autoExpandTimer, &QTimer::timeout, this, [this] {
+        const Node target = d->dropTarget;
+        if (!target.isNull() && !target.isRemoved() && d->s.dragAutoExpand)
+            d->controller.ExpandByUser(target.data_ptr());
+    });
+    d->UpdateMetrics();
+}
+
+TreeView::~TreeView() {
+    d->destroying = true;
+    DetachTreeAccessibility(this);
+    d->model->RemoveListener(d->accessibility.get());
+    if (QLineEdit* editor = d->editor.data()) {
+        // The editor's own destruction sends events; the filter must not see a half-destroyed editor.
+        editor->removeEventFilter(this);
+        delete editor;
+    }
+    d->model.reset();
+    d.reset();
+}
+
+// --- Model changes and the deferred layout ----------------------------------------------------
+
+void ViewListener::NodeInserted(NodeData*, std::int32_t) {
+    m_view.OnStoreChange(true, false, false);
+}
+void ViewListener::RowsRemoved(std::int32_t, std::int32_t) {
+    m_view.OnStoreChange(true, true, false);
+}
+void ViewListener::Cleared() {
+    m_view.OnStoreChange(true, true, true);
+}
+void ViewListener::ExpansionChanged(NodeData*, std::int32_t) {
+    m_view.OnStoreChange(true, false, false);
+}
+void ViewListener::SelectionChanged(NodeData*, NodeData*) {
+    m_view.OnStoreChange(false, false, false);
+}
+void ViewListener::NodeChanged(NodeData*, NodeChange) {
+    m_view.OnStoreChange(false, false, false);
+}
+void ViewListener::ShowRequested(NodeData* node) {
+    m_view.ScrollToNode(node);
+}
+
+bool ViewHost::Raise(TreeEvent& event) {
+    return m_view.RaiseEvent(event);
+}
+bool ViewHost::HasFocus() const {
+    return m_view.q.hasFocus();
+}
+void ViewHost::ScrollToNode(NodeData* node) {
+    m_view.ScrollToNode(node);
+}
+void ViewHost::SetTopRow(std::int32_t row) {
+    m_view.SetTopRow(row);
+}
+void ViewHost::Repaint() {
+    m_view.q.viewport()->update();
+}
+bool ViewHost::Editing() const {
+    return m_view.editor;
+}
+void ViewHost::StartLabelEdit(NodeData* node) {
+    m_view.StartLabelEdit(node);
+}
+void ViewHost::CommitLabelEdit() {
+    m_view.FinishLabelEdit(true);
+}
+void ViewHost::StartDrag(const Node& node, QPoint pressPos) {
+    m_view.StartDrag(node, pressPos);
+}
+
+void TreeViewPrivate::OnStoreChange(bool rows, bool removal, bool cleared) {
+    if (destroying)
+        return;
+    if (removal) {
+        // Drop every hold on nodes that have left the tree.
+        controller.DropRemoved();
+        if (dropTarget.isRemoved())
+            dropTarget = Node();
+        if (editNode.isRemoved())
+            FinishLabelEdit(false);
+        if (cleared) {
+            contentWidth = 0;
+            layout.SetTopRow(0);
+        }
+    }
+    if (rows)
+        QueueLayout();
+    RepaintRows();
+}
+
+void TreeViewPrivate::RepaintRows() {
+    // One repaint request per batch of changes (a log appends one node per mouse movement): the
+    // next paint clears the flag.
+    if (repaintQueued)
+        return;
+    repaintQueued = true;
+    q.viewport()->update();
+}
+
+void TreeViewPrivate::QueueLayout() {
+    if (layoutQueued)
+        return;
+    layoutQueued = true;
+    QMetaObject::invokeMethod(
+        &q, [this] { DoLayout(); }, Qt::QueuedConnection);
+}
+
+int TreeViewPrivate::VisibleRows() const {
+    return layout.VisibleRows();
+}
+
+namespace {
+
+void SetBarRange(QScrollBar* bar, int maximum) {
+    if (bar->minimum() == 0 && bar->maximum() == maximum)
+        return;
+    // The scroll area lays out and repaints all its parts on every range change; that is needed
+    // only when the bar appears or disappears, not while the log grows under a shown bar.
+    const bool staysShown = bar->maximum() > 0 && maximum > 0;
+    const QSignalBlocker block(staysShown ? bar : nullptr);
+    bar->setRange(0, maximum);
+}
+
+} // namespace
+
+void TreeViewPrivate::DoLayout() {
+    layoutQueued = false;
+    QWidget* viewport = q.viewport();
+    layout.SetViewportSize(viewport->size());
+    const std::int32_t rows = model->RowCount();
+    const int visible = VisibleRows();
+    const std::int32_t maxTop = std::max(0, rows - visible);
+    layout.SetTopRow(std::clamp(layout.TopRow(), 0, maxTop));
+    QScrollBar* vbar = q.verticalScrollBar();
+    SetBarRange(vbar, maxTop);
+    vbar->setPageStep(visible);
+    vbar->setSingleStep(1);
+    vbar->setValue(layout.TopRow());
+    QScrollBar* hbar = q.horizontalScrollBar();
+    SetBarRange(hbar, std::max(0, contentWidth - viewport->width()));
+    hbar->setPageStep(std::max(1, viewport->width()));
+    hbar->setSingleStep(TreeLayout::kIndentWidth);
+    // A range change with the bar's signals blocked may have moved its value silently.
+    layout.SetXOffset(hbar->value());
+}
+
+void TreeViewPrivate::SetTopRow(std::int32_t row) {
+    const std::int32_t maxTop = std::max(0, model->RowCount() - VisibleRows());
+    row = std::clamp(row, 0, maxTop);
+    if (row == layout.TopRow())
+        return;
+    layout.SetTopRow(row);
+    RepaintRows();
+    QueueLayout();
+}
+
+void TreeViewPrivate::ScrollToNode(NodeData* node) {
+    const std::int32_t row = model->RowOf(node);
+    if (row < 0)
+        return;
+    const int visible = VisibleRows();
+    const std::int32_t top = layout.TopRow();
+    if (row < top)
+        SetTopRow(row);
+    else if (row >= top + visible)
+        SetTopRow(row - visible + 1);
+}
+
+void TreeViewPrivate::NoteRowWidth(int right) {
+    // The horizontal extent grows with the widest row drawn or scrolled to so far; measuring every
+    // row would cost O(n) per change.
+    if (right <= contentWidth)
+        return;
+    contentWidth = right;
+    QueueLayout();
+}
+
+void TreeView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    d->layout.SetViewportSize(viewport()->size());
+    d->DoLayout();
+}
+
+void TreeView::scrollContentsBy(int, int) {
+    d->layout.SetTopRow(verticalScrollBar()->value());
+    d->layout.SetXOffset(horizontalScrollBar()->value());
+    d->RepaintRows();
+    if (d->editor)
+        d->FinishLabelEdit(true);
+}
+
+void TreeViewPrivate::SyncSettings() {
+    ControllerOptions c;
+    c.singleSel = s.singleExpand;
+    c.historyStyle = s.historyStyle;
+    c.labelEdit = s.labelEditing;
+    c.checkBoxes = s.checkBoxes;
+    c.dragNodes = s.dragMode == TreeView::ManualDrag;
+    c.hotTracking = s.historyStyle || s.hotTracking;
+    controller.SetOptions(c);
+    LayoutOptions o;
+    o.lines = s.parts.testFlag(TreeView::Lines) && !s.historyStyle;
+    o.buttons = s.parts.testFlag(TreeView::Buttons) && !s.historyStyle;
+    o.rootLines = s.lineStyle == TreeView::RootLines;
+    o.checkBoxes = s.checkBoxes;
+    o.itemNumbers = s.itemNumbers;
+    o.customDraw = s.nodeFormatting;
+    // Images show only with an image source that gives its images a size.
+    const QSize imageSize = s.images ? s.images->size() : QSize();
+    if (s.parts.testFlag(TreeView::Images) && !imageSize.isEmpty())
+        o.imageSize = imageSize;
+    layout.SetOptions(o);
+}
+
+void TreeViewPrivate::UpdateMetrics() {
+    layout.SetFont(q.font());
+    SyncSettings();
+    QueueLayout();
+    q.viewport()->update();
+}
+
+// --- Nodes ------------------------------------------------------------------------------------
+
+NodeData* TreeViewPrivate::Own(const Node& node) const {
+    NodeData* data = node.data_ptr();
+    return data && TreeModel::ModelOf(data) == model.get() ? data : nullptr;
+}
+
+Node TreeView::insertNode(const Node& parent, int position, const QString& key, const QString& text,
+                          int image, int selectedImage) {
+    NodeData* owner = parent.isNull() ? d->model->Root() : d->Own(parent);
+    if (!owner)
+        return Node();
+    const auto count = static_cast<int>(owner->ChildCount());
+    if (position < -1 || position > count)
+        return Node();
+    const std::size_t at = position == -1 ? SIZE_MAX : static_cast<std::size_t>(position);
+    return Node(d->model->Insert(owner, at, key, text, image, selectedImage));
+}
+
+Node TreeView::addNode(const Node& parent, const QString& key, const QString& text, int image,
+                       int selectedImage) {
+    return insertNode(parent, -1, key, text, image, selectedImage);
+}
+
+int TreeView::topLevelNodeCount() const {
+    return static_cast<int>(d->model->Root()->ChildCount());
+}
+
+Node TreeView::topLevelNode(int position) const {
+    if (position < 0)
+        return Node();
+    return Node(d->model->ChildAt(d->model->Root(), static_cast<std::size_t>(position)));
+}
+
+Node TreeView::findNode(const QString& key) const {
+    return Node(d->model->FindKey(key));
+}
+
+void TreeView::clear() {
+    d->model->RemoveChildren(d->model->Root());
+}
+
+bool TreeView::removeChildren(const Node& parent) {
+    NodeData* owner = parent.isNull() ? d->model->Root() : d->Own(parent);
+    if (!owner)
+        return false;
+    d->model->RemoveChildren(owner);
+    return true;
+}
+
+Node TreeView::selectedNode() const {
+    return Node(d->model->Selected());
+}
+
+// --- Rows ---------------------------------------------------------------------------------------
+
+int TreeView::rowCount() const {
+    return d->model->RowCount();
+}
+
+Node TreeView::nodeAtRow(int row) const {
+    return Node(d->model->NodeAtRow(row));
+}
+
+int TreeView::rowOf(const Node& node) const {
+    NodeData* data = d->Own(node);
+    return data ? d->model->RowOf(data) : -1;
+}
+
+int TreeView::rowHeight() const {
+    return d->layout.RowHeight();
+}
+
+Node TreeView::nodeAt(const QPoint& viewportPos) const {
+    return Node(d->layout.HitTest(viewportPos).node);
+}
+
+TreeView::HitPart TreeView::hitPart(const QPoint& viewportPos) const {
+    return static_cast<HitPart>(d->layout.HitTest(viewportPos).part);
+}
+
+QRect TreeView::visualRect(const Node& node) const {
+    return partRect(node, HitLabel);
+}
+
+QRect TreeView::partRect(const Node& node, HitPart part) const {
+    NodeData* data = d->Own(node);
+    if (!data)
+        return {};
+    const RowBoxes g = d->layout.BoxesOf(data);
+    switch (part) {
+    case HitImage:
+        return g.image;
+    case HitLabel:
+        return g.label;
+    case HitButton:
+        return g.button;
+    case HitCheckBox:
+        return g.check;
+    case HitIndent:
+    case HitRight:
+    case HitNowhere:
+        break;
+    }
+    return g.row;
+}
+
+} // namespace OndoTreeView

@@ -1,0 +1,428 @@
+#pragma once
+// OndoTreeView::TreeView: a tree of nodes drawn by the widget itself over a node store that keeps,
+// per node, the count of its shown descendants, so that appending, selecting and scrolling a node
+// into view cost O(depth * log n) and painting costs O(visible rows) at millions of nodes.
+
+#include "ondotreeview/colour.h"
+#include "ondotreeview/imagesource.h"
+#include "ondotreeview/node.h"
+#include "ondotreeview/treeevents.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <memory>
+
+class QDrag;
+class QMimeData;
+
+namespace OndoTreeView {
+
+class TreeViewPrivate;
+
+/// A tree view for large trees: nodes are values handed out as Node handles, each with a caption,
+/// an optional key (tree-wide, for finding it again), images from an ImageSource, a check box and
+/// its own colours and font.
+///
+/// Signals are raised for what the user does (and assistive technology, which acts as the user's
+/// keys); a change made by code raises none. After every signal the tree checks what it holds: a
+/// handler may add, remove or clear nodes (also the signal's own node), run a modal loop, or
+/// destroy the tree. A node that left the tree ends the gesture; input taken by a modal loop, or
+/// a release the tree never saw, drops the followed press, so no phantom click or drag follows.
+///
+/// The signals of one gesture, in order:
+/// - Left press on a node's row, outside its expand button and check box: mousePressed(); the
+///   node becomes the selection: selectedNodeChanged() (only if it changed); with singleExpand the
+///   previous selection's branch collapses and the node expands (collapseRequested(), collapsed()
+///   ... expandRequested(), expanded()); with historyStyle the press toggles the node instead
+///   (expandRequested(), the expanded siblings' collapseRequested() and collapsed(), then
+///   expanded() - or collapseRequested(), collapsed()). Release: nodeClicked() when released over
+///   the same node, clicked(), mouseReleased(). A press on the caption of the node that was
+///   already selected, with labelEditing, opens the label editor after the double-click interval
+///   unless a double click came first.
+/// - Left press on an expand button: mousePressed(), then the expand or collapse pair; release:
+///   clicked(), mouseReleased() (no nodeClicked()). Collapsing a branch that holds the selection
+///   moves the selection to the collapsed node, after collapsed(): selectedNodeChanged().
+/// - Left press on a check box: mousePressed(), the box toggles, nodeCheckToggled(); release:
+///   clicked(), mouseReleased().
+/// - Left press on empty space: mousePressed(); release: clicked(), mouseReleased().
+/// - Double click (the second press of a left double click): mousePressed(), nodeDoubleClicked()
+///   when on a node's row, doubleClicked(), then the node expands or collapses with its pair;
+///   release: mouseReleased(). On a button or check box the second press acts as a press.
+/// - Right press: mousePressed() (the selection does not move); release over the same node:
+///   nodeRightClicked(), then mouseReleased(). A handler may run a modal pop-up menu there.
+/// - Middle press: mousePressed(); release: mouseReleased().
+/// - Mouse movement over the tree, with or without a button held: mouseMoved(). With dragMode
+///   ManualDrag, moving a pressed node past the drag distance raises dragStarting() and starts the
+///   drag; no nodeClicked() or clicked() follows.
+/// - Key press: keyPressed(); then, for a key that types characters, characterTyped(); then the
+///   key's own effect (navigation: selectedNodeChanged(); +, -, *, Left and Right: the expand and
+///   collapse pairs; Space toggles the check box: nodeCheckToggled(); F2 starts the label editor:
+///   labelEditRequested(); any other printable character, without Ctrl or Alt, searches the shown
+///   captions by type-ahead and selects as the user: selectedNodeChanged()). Ignoring either key
+///   event swallows the key.
+/// - Focus: focusGained() and focusLost() follow every focus change of the tree (its label editor
+///   counts as the tree). A click on an unfocused tree raises focusGained() before
+///   mousePressed(). A pop-up menu's focus change is none of the tree's.
+/// - Label editing: labelEditRequested(); Enter or focus loss: labelEdited(), and the caption takes
+///   the event's text unless the event was ignored; Escape raises nothing more.
+/// - Dragging over the tree shows the node under the pointer in its DropTarget colours (with
+///   dragAutoExpand, a collapsed node expands after a short hover: the expand pair); a drop raises
+///   dropRequested(). Nothing moves by itself.
+///
+/// What the settings decide:
+/// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
+///   show only with an image source whose images have a size. lineStyle RootLines (the default)
+///   gives root nodes lines and a button too. historyStyle shows neither lines nor buttons, fills
+///   the whole row of the selection, underlines the row under the pointer, lets a click toggle a
+///   node and keeps one branch of each level open.
+/// - Rows have one height per tree: the tree font's line height, the image height when images
+///   show, the check box when boxes show, plus two pixels.
+/// - Captions are drawn as plain text on one line (line breaks and other control characters show
+///   as blanks); at most 4,096 UTF-16 units of a caption are drawn and measured, the node keeps
+///   the whole text. The horizontal extent is that of the widest row drawn so far.
+/// - A key may be empty: the node then cannot be found by one. A key given twice is accepted, and
+///   findNode() sees the earliest-added node still in the tree.
+/// - Removing the selected node (or its branch) leaves no selection and raises nothing.
+/// - ensureVisible() expands the node's ancestors (as code does: no signals) and scrolls the
+///   fewest rows that bring it into view.
+/// - A right click and a click on a check box do not move the selection. hotTracking follows the
+///   whole row under the pointer and shows a cut-off caption in full as a tool tip.
+/// - A drag carries the node's caption as text and its key under the type
+///   "application/x-ondo-treeview-node"; the label editor accepts text of any length.
+/// - Colours: ButtonColour draws check-box frames and expand buttons, CheckMarkColour check
+///   marks, ItemNumberColour item numbers. A node's state colours: Hot (default: the node's own
+///   back colour, link-coloured text), SelectedFocused (default: the tree's selected colours),
+///   SelectedUnfocused (default: button colours, or the tree's selected colours once those were
+///   set), DropTarget (default: the tree's selected colours). Without nodeFormatting the nodes'
+///   own colours, fonts and bold option are ignored.
+class TreeView : public QAbstractScrollArea {
+    Q_OBJECT
+    Q_PROPERTY(DisplayParts displayParts READ displayParts WRITE setDisplayParts NOTIFY displayPartsChanged)
+    Q_PROPERTY(LineStyle lineStyle READ lineStyle WRITE setLineStyle NOTIFY lineStyleChanged)
+    Q_PROPERTY(BorderStyle borderStyle READ borderStyle WRITE setBorderStyle NOTIFY borderStyleChanged)
+    Q_PROPERTY(bool checkBoxes READ checkBoxes WRITE setCheckBoxes NOTIFY checkBoxesChanged)
+    Q_PROPERTY(bool fullRowSelect READ fullRowSelect WRITE setFullRowSelect NOTIFY fullRowSelectChanged)
+    Q_PROPERTY(bool labelEditing READ labelEditing WRITE setLabelEditing NOTIFY labelEditingChanged)
+    Q_PROPERTY(bool singleExpand READ singleExpand WRITE setSingleExpand NOTIFY singleExpandChanged)
+    Q_PROPERTY(bool historyStyle READ historyStyle WRITE setHistoryStyle NOTIFY historyStyleChanged)
+    Q_PROPERTY(bool hotTracking READ hotTracking WRITE setHotTracking NOTIFY hotTrackingChanged)
+    Q_PROPERTY(bool itemNumbers READ itemNumbers WRITE setItemNumbers NOTIFY itemNumbersChanged)
+    Q_PROPERTY(bool nodeFormatting READ nodeFormatting WRITE setNodeFormatting NOTIFY nodeFormattingChanged)
+    Q_PROPERTY(DragMode dragMode READ dragMode WRITE setDragMode NOTIFY dragModeChanged)
+    Q_PROPERTY(bool dragAutoExpand READ dragAutoExpand WRITE setDragAutoExpand NOTIFY dragAutoExpandChanged)
+    Q_PROPERTY(
+        QColor backColour READ backColour WRITE setBackColour RESET resetBackColour NOTIFY coloursChanged)
+    Q_PROPERTY(
+        QColor foreColour READ foreColour WRITE setForeColour RESET resetForeColour NOTIFY coloursChanged)
+    Q_PROPERTY(
+        QColor lineColour READ lineColour WRITE setLineColour RESET resetLineColour NOTIFY coloursChanged)
+    Q_PROPERTY(QColor selectedBackColour READ selectedBackColour WRITE setSelectedBackColour RESET
+                   resetSelectedBackColour NOTIFY coloursChanged)
+    Q_PROPERTY(QColor selectedForeColour READ selectedForeColour WRITE setSelectedForeColour RESET
+                   resetSelectedForeColour NOTIFY coloursChanged)
+    Q_PROPERTY(QColor buttonColour READ buttonColour WRITE setButtonColour RESET resetButtonColour NOTIFY
+                   coloursChanged)
+    Q_PROPERTY(QColor checkMarkColour READ checkMarkColour WRITE setCheckMarkColour RESET resetCheckMarkColour
+                   NOTIFY coloursChanged)
+    Q_PROPERTY(QColor itemNumberColour READ itemNumberColour WRITE setItemNumberColour RESET
+                   resetItemNumberColour NOTIFY coloursChanged)
+
+public:
+    /// The parts a row shows besides its caption.
+    enum DisplayPart {
+        Images = 0x1,  ///< the node's image from the image source
+        Buttons = 0x2, ///< expand buttons on nodes with children
+        Lines = 0x4,   ///< dotted tree lines
+    };
+    Q_DECLARE_FLAGS(DisplayParts, DisplayPart)
+    Q_FLAG(DisplayParts)
+
+    /// Whether root nodes have lines and buttons too.
+    enum LineStyle {
+        TreeLines, ///< only nodes below the root level
+        RootLines, ///< root nodes as well (the default)
+    };
+    Q_ENUM(LineStyle)
+
+    /// The tree's frame.
+    enum BorderStyle {
+        NoBorder,     ///< none
+        SunkenBorder, ///< a sunken panel (the default)
+    };
+    Q_ENUM(BorderStyle)
+
+    /// Whether the user can drag nodes.
+    enum DragMode {
+        NoDrag,     ///< no drag starts, no drop is taken (the default)
+        ManualDrag, ///< pressed nodes can be dragged, and drops are reported by dropRequested()
+    };
+    Q_ENUM(DragMode)
+
+    /// The tree-wide colours. Each is unset until assigned (even to its default value): an unset
+    /// colour follows the palette.
+    enum ColourRole {
+        BackColour,         ///< the rows' background (default: the palette's Base)
+        ForeColour,         ///< the captions (default: Text)
+        LineColour,         ///< tree lines (default: Mid)
+        SelectedBackColour, ///< the selection's background (default: Highlight)
+        SelectedForeColour, ///< the selection's caption (default: HighlightedText)
+        ButtonColour,       ///< expand buttons and check-box frames (default: Mid)
+        CheckMarkColour,    ///< check marks (default: Text)
+        ItemNumberColour,   ///< item numbers (default: disabled Text)
+    };
+    Q_ENUM(ColourRole)
+
+    /// The part of a row a point falls on; the values are flags, as drops report them.
+    enum HitPart {
+        HitNowhere = 1,  ///< below the last row, or no row
+        HitImage = 2,    ///< the node's image
+        HitLabel = 4,    ///< the caption or item number
+        HitIndent = 8,   ///< the indentation left of the node
+        HitButton = 16,  ///< the expand button
+        HitRight = 32,   ///< right of the caption
+        HitCheckBox = 64 ///< the check box
+    };
+    Q_ENUM(HitPart)
+
+    /// An empty tree.
+    explicit TreeView(QWidget* parent = nullptr);
+    ~TreeView() override;
+
+    /// @name Nodes
+    /// @{
+    /// Inserts a node as the child of `parent` (null: a root node) at `position` among its
+    /// children (-1 or the child count: at the end). Returns the new node, or a null node when
+    /// `parent` is removed or of another tree or `position` is out of range.
+    Node insertNode(const Node& parent, int position, const QString& key, const QString& text, int image = -1,
+                    int selectedImage = -1);
+    /// Appends a node to `parent`'s children (null: a root node); see insertNode().
+    Node addNode(const Node& parent, const QString& key, const QString& text, int image = -1,
+                 int selectedImage = -1);
+    /// The number of root nodes.
+    int topLevelNodeCount() const;
+    /// The root node at `position`; null when out of range.
+    Node topLevelNode(int position) const;
+    /// The earliest-added node still in the tree with `key`; null when none has it.
+    Node findNode(const QString& key) const;
+    /// Removes every node of the tree.
+    void clear();
+    /// Removes every child of `parent` (null: every root node) with its subtree; false when
+    /// `parent` is removed or of another tree.
+    bool removeChildren(const Node& parent);
+    /// The selected node; null when none is.
+    Node selectedNode() const;
+    /// @}
+
+    /// @name Rows
+    /// @{
+    /// The number of shown rows (nodes whose ancestors are all expanded).
+    int rowCount() const;
+    /// The node shown on `row` (0 = the first); null when out of range.
+    Node nodeAtRow(int row) const;
+    /// The row showing `node`; -1 when it is not shown or not in this tree.
+    int rowOf(const Node& node) const;
+    /// The height of every row, in pixels.
+    int rowHeight() const;
+    /// The node at a point of the viewport; null when none.
+    Node nodeAt(const QPoint& viewportPos) const;
+    /// The part of its row that a point of the viewport falls on.
+    HitPart hitPart(const QPoint& viewportPos) const;
+    /// The box of `node`'s caption in viewport pixels; empty when it is not shown.
+    QRect visualRect(const Node& node) const;
+    /// The box of one part of `node`'s row in viewport pixels (HitLabel: the caption, HitIndent:
+    /// the whole row); empty when the node is not shown or its row has no such part.
+    QRect partRect(const Node& node, HitPart part) const;
+    /// @}
+
+    /// @name Images
+    /// @{
+    /// The source of the nodes' images; null for none. The tree does not own it.
+    ImageSource* imageSource() const;
+    /// Sets the image source (null: none). Call it again after the source's size changed.
+    void setImageSource(ImageSource* source);
+    /// @}
+
+    /// @name Settings
+    /// @{
+    DisplayParts displayParts() const;        ///< see the displayParts property
+    void setDisplayParts(DisplayParts parts); ///< see the displayParts property
+    LineStyle lineStyle() const;              ///< see the lineStyle property
+    void setLineStyle(LineStyle style);       ///< see the lineStyle property
+    BorderStyle borderStyle() const;          ///< see the borderStyle property
+    void setBorderStyle(BorderStyle style);   ///< see the borderStyle property
+    bool checkBoxes() const;                  ///< every node without its own opt-out has a check box
+    void setCheckBoxes(bool on);              ///< see checkBoxes()
+    bool fullRowSelect() const;               ///< the selection fills its whole row
+    void setFullRowSelect(bool on);           ///< see fullRowSelect()
+    bool labelEditing() const;                ///< the user may edit captions (F2, a second click)
+    void setLabelEditing(bool on);            ///< see labelEditing()
+    bool singleExpand() const;                ///< selecting expands, the previous branch collapses
+    void setSingleExpand(bool on);            ///< see singleExpand()
+    bool historyStyle() const;                ///< the history look and behaviour (see the class)
+    void setHistoryStyle(bool on);            ///< see historyStyle()
+    bool hotTracking() const;                 ///< the row under the pointer is drawn hot
+    void setHotTracking(bool on);             ///< see hotTracking()
+    bool itemNumbers() const;                 ///< nodes show their item numbers
+    void setItemNumbers(bool on);             ///< see itemNumbers()
+    bool nodeFormatting() const;              ///< nodes' own colours and fonts apply (default)
+    void setNodeFormatting(bool on);          ///< see nodeFormatting()
+    DragMode dragMode() const;                ///< see the dragMode property
+    void setDragMode(DragMode mode);          ///< see the dragMode property
+    bool dragAutoExpand() const;              ///< a hovered collapsed node expands in a drag
+    void setDragAutoExpand(bool on);          ///< see dragAutoExpand()
+    /// @}
+
+    /// @name Colours
+    /// @{
+    /// The colour of a role as set, with its tag; the palette slot of its default when unset.
+    Colour colour(ColourRole role) const;
+    /// True once the role's colour was assigned, even its default value.
+    bool isColourSet(ColourRole role) const;
+    /// Sets the role's colour; a palette colour follows the palette, a none colour draws the
+    /// default while counting as set.
+    void setColour(ColourRole role, const Colour& colour);
+    /// Makes the role's colour unset again.
+    void resetColour(ColourRole role);
+    /// The role's colour as drawn in the current palette.
+    QColor resolvedColour(ColourRole role) const;
+
+    QColor backColour() const { return resolvedColour(BackColour); }                 ///< BackColour
+    void setBackColour(const QColor& c) { setFixedColour(BackColour, c); }           ///< BackColour
+    void resetBackColour() { resetColour(BackColour); }                              ///< BackColour
+    QColor foreColour() const { return resolvedColour(ForeColour); }                 ///< ForeColour
+    void setForeColour(const QColor& c) { setFixedColour(ForeColour, c); }           ///< ForeColour
+    void resetForeColour() { resetColour(ForeColour); }                              ///< ForeColour
+    QColor lineColour() const { return resolvedColour(LineColour); }                 ///< LineColour
+    void setLineColour(const QColor& c) { setFixedColour(LineColour, c); }           ///< LineColour
+    void resetLineColour() { resetColour(LineColour); }                              ///< LineColour
+    QColor selectedBackColour() const { return resolvedColour(SelectedBackColour); } ///< SelectedBackColour
+    void setSelectedBackColour(const QColor& c) {
+        setFixedColour(SelectedBackColour, c);
+    }                                                                                ///< SelectedBackColour
+    void resetSelectedBackColour() { resetColour(SelectedBackColour); }              ///< SelectedBackColour
+    QColor selectedForeColour() const { return resolvedColour(SelectedForeColour); } ///< SelectedForeColour
+    void setSelectedForeColour(const QColor& c) {
+        setFixedColour(SelectedForeColour, c);
+    }                                                                                  ///< SelectedForeColour
+    void resetSelectedForeColour() { resetColour(SelectedForeColour); }                ///< SelectedForeColour
+    QColor buttonColour() const { return resolvedColour(ButtonColour); }               ///< ButtonColour
+    void setButtonColour(const QColor& c) { setFixedColour(ButtonColour, c); }         ///< ButtonColour
+    void resetButtonColour() { resetColour(ButtonColour); }                            ///< ButtonColour
+    QColor checkMarkColour() const { return resolvedColour(CheckMarkColour); }         ///< CheckMarkColour
+    void setCheckMarkColour(const QColor& c) { setFixedColour(CheckMarkColour, c); }   ///< CheckMarkColour
+    void resetCheckMarkColour() { resetColour(CheckMarkColour); }                      ///< CheckMarkColour
+    QColor itemNumberColour() const { return resolvedColour(ItemNumberColour); }       ///< ItemNumberColour
+    void setItemNumberColour(const QColor& c) { setFixedColour(ItemNumberColour, c); } ///< ItemNumberColour
+    void resetItemNumberColour() { resetColour(ItemNumberColour); }                    ///< ItemNumberColour
+    /// @}
+
+    /// @name Accessibility
+    /// @{
+    /// The name assistive technology reads when accessibleName() is empty: by default the text of
+    /// a QLabel whose buddy is this tree, else objectName().
+    virtual QString accessibleNameFallback() const;
+    /// The label that names the tree for assistive technology; by default a QLabel whose buddy is
+    /// this tree, else null.
+    virtual QWidget* accessibleLabel() const;
+    /// @}
+
+signals:
+    void displayPartsChanged(OndoTreeView::TreeView::DisplayParts parts); ///< displayParts changed
+    void lineStyleChanged(OndoTreeView::TreeView::LineStyle style);       ///< lineStyle changed
+    void borderStyleChanged(OndoTreeView::TreeView::BorderStyle style);   ///< borderStyle changed
+    void checkBoxesChanged(bool on);                                      ///< checkBoxes changed
+    void fullRowSelectChanged(bool on);                                   ///< fullRowSelect changed
+    void labelEditingChanged(bool on);                                    ///< labelEditing changed
+    void singleExpandChanged(bool on);                                    ///< singleExpand changed
+    void historyStyleChanged(bool on);                                    ///< historyStyle changed
+    void hotTrackingChanged(bool on);                                     ///< hotTracking changed
+    void itemNumbersChanged(bool on);                                     ///< itemNumbers changed
+    void nodeFormattingChanged(bool on);                                  ///< nodeFormatting changed
+    void dragModeChanged(OndoTreeView::TreeView::DragMode mode);          ///< dragMode changed
+    void dragAutoExpandChanged(bool on);                                  ///< dragAutoExpand changed
+    /// A tree-wide colour was set or reset.
+    void coloursChanged(OndoTreeView::TreeView::ColourRole role);
+
+    /// A mouse button went down over the tree, at `pos` in viewport pixels.
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    /// A mouse button went up.
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    /// The pointer moved over the tree, with `buttons` held.
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+    /// A left click ended, on a node or not.
+    void clicked();
+    /// A left double click, on a node or not.
+    void doubleClicked();
+    /// A left click on a node's row (not its button or check box) ended over the same node.
+    void nodeClicked(OndoTreeView::Node node);
+    /// A left double click on a node's row.
+    void nodeDoubleClicked(OndoTreeView::Node node);
+    /// A right click on a node's row ended over the same node.
+    void nodeRightClicked(OndoTreeView::Node node);
+    /// The user toggled a node's check box.
+    void nodeCheckToggled(OndoTreeView::Node node);
+    /// The user is about to expand a node; ignoring the event keeps it collapsed.
+    void expandRequested(OndoTreeView::NodeEvent* event);
+    /// A node was expanded by the user.
+    void expanded(OndoTreeView::Node node);
+    /// The user is about to collapse a node; ignoring the event keeps it expanded.
+    void collapseRequested(OndoTreeView::NodeEvent* event);
+    /// A node was collapsed by the user.
+    void collapsed(OndoTreeView::Node node);
+    /// The user selected another node (null: none).
+    void selectedNodeChanged(OndoTreeView::Node node);
+    /// A key was pressed; ignoring the event swallows it.
+    void keyPressed(OndoTreeView::KeyEvent* event);
+    /// A pressed key types characters; ignoring the event keeps them from the tree.
+    void characterTyped(OndoTreeView::KeyEvent* event);
+    /// The tree (or its label editor) gained the focus.
+    void focusGained();
+    /// The focus left the tree and its label editor.
+    void focusLost();
+    /// The label editor is about to open; ignoring the event keeps it closed.
+    void labelEditRequested(OndoTreeView::LabelEditEvent* event);
+    /// The user finished an edit; the node takes the event's text unless it is ignored.
+    void labelEdited(OndoTreeView::LabelEditEvent* event);
+    /// A drag of a node is about to start (see DragStartEvent).
+    void dragStarting(OndoTreeView::DragStartEvent* event);
+    /// Something was dropped on the tree: over `node` (null: below the rows), in its upper half
+    /// when `above`, on the row's `part`.
+    void dropRequested(const QMimeData* data, OndoTreeView::Node node, bool above,
+                       OndoTreeView::TreeView::HitPart part);
+
+protected:
+    /// Runs a drag the tree started; by default QDrag::exec(). A subclass may script it.
+    virtual Qt::DropAction execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred);
+
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setFixedColour(ColourRole role, const QColor& colour);
+
+    friend class TreeViewPrivate;
+    std::unique_ptr<TreeViewPrivate> d;
+};
+
+} // namespace OndoTreeView
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(OndoTreeView::TreeView::DisplayParts)

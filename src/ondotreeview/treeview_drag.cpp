@@ -1,0 +1,122 @@
+// Drag and drop with dragMode ManualDrag. Dragging a node past the drag distance raises
+// dragStarting() with copy and move allowed and starts the drag with the actions the handler left
+// (none: no drag). Over the tree the node under the pointer is the drop target (DropTarget
+// colours); with dragAutoExpand a collapsed target expands after a short hover. A drop raises
+// dropRequested(); the tree moves nothing itself.
+
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace OndoTreeView {
+
+namespace {
+
+constexpr int kAutoExpandDelayMs = 600;
+
+} // namespace
+
+Qt::DropAction TreeView::execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred) {
+    return drag->exec(actions, preferred);
+}
+
+void TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
+    if (node.isNull() || node.isRemoved())
+        return;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(node.text());
+    data->setData(QStringLiteral("application/x-ondo-treeview-node"), node.key().toUtf8());
+    DragStartEvent event(node, data.get(), Qt::CopyAction | Qt::MoveAction);
+    if (!Raise([&] { emit q.dragStarting(&event); }))
+        return;
+    const Qt::DropActions actions = event.isAccepted() ? event.supportedActions() : Qt::DropActions();
+    if (!actions || node.isRemoved())
+        return;
+    auto* drag = new QDrag(&q); // owned by the tree until deleted below
+    const std::int32_t row = model->RowOf(node.data_ptr());
+    if (row >= 0) {
+        const RowBoxes g = layout.Row(node.data_ptr(), model->Depth(node.data_ptr()), row);
+        const QRect box = g.label.united(g.image.isEmpty() ? g.label : g.image);
+        const qreal ratio = q.devicePixelRatio();
+        QPixmap pixmap(box.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        q.viewport()->render(&pixmap, QPoint(), QRegion(box));
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(pressPos - box.topLeft());
+    }
+    drag->setMimeData(data.release());
+    const Qt::DropAction preferred = actions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
+    dragging = true;
+    QPointer<TreeView> self(&q);
+    q.execDrag(drag, actions, preferred);
+    delete drag;
+    if (!self)
+        return;
+    dragging = false;
+    SetDropTarget(nullptr);
+}
+
+void TreeViewPrivate::SetDropTarget(NodeData* node) {
+    if (dropTarget.data_ptr() == node)
+        return;
+    dropTarget = Node(node);
+    autoExpandTimer.stop();
+    if (node && s.dragAutoExpand && node->children && !node->Has(kExpanded))
+        autoExpandTimer.start(kAutoExpandDelayMs);
+    q.viewport()->update();
+}
+
+void TreeView::dragEnterEvent(QDragEnterEvent* event) {
+    if (d->s.dragMode != ManualDrag) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    d->SetDropTarget(d->layout.HitTest(event->position().toPoint()).node);
+}
+
+void TreeView::dragMoveEvent(QDragMoveEvent* event) {
+    if (d->s.dragMode != ManualDrag) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    // Near the top or bottom edge the tree scrolls, so every row can be reached.
+    const TreeLayout& layout = d->layout;
+    const int edge = layout.RowHeight() / 2;
+    if (pos.y() < edge)
+        d->SetTopRow(layout.TopRow() - 1);
+    else if (pos.y() >= viewport()->height() - edge)
+        d->SetTopRow(layout.TopRow() + 1);
+    d->SetDropTarget(layout.HitTest(pos).node);
+    event->acceptProposedAction();
+}
+
+void TreeView::dragLeaveEvent(QDragLeaveEvent* event) {
+    d->SetDropTarget(nullptr);
+    event->accept();
+}
+
+void TreeView::dropEvent(QDropEvent* event) {
+    if (d->s.dragMode != ManualDrag) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const TreeLayout& layout = d->layout;
+    const HitInfo hit = layout.HitTest(pos);
+    const Node node(hit.node);
+    const bool above = hit.node && pos.y() < layout.RowTop(hit.row) + layout.RowHeight() / 2;
+    d->SetDropTarget(nullptr);
+    event->acceptProposedAction();
+    const QMimeData* data = event->mimeData();
+    d->Raise([&] { emit dropRequested(data, node, above, static_cast<HitPart>(hit.part)); });
+}
+
+} // namespace OndoTreeView

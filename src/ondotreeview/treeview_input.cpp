@@ -1,0 +1,188 @@
+// The tree view's input as Qt delivers it: mouse, wheel, keys, focus, info tips; and the raising of
+// signals. The controller (treecontroller.h) decides what a gesture does; the order of signals per
+// gesture is documented in treeview.h. Every signal goes through Raise(), which afterwards tells
+// the controller when a handler's modal loop took input.
+
+#include "ondotreeview/captiontext.h"
+#include "ondotreeview/treeaccessible.h"
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace OndoTreeView {
+
+// --- Raising signals --------------------------------------------------------------------------
+
+bool TreeViewPrivate::RaiseEvent(TreeEvent& e) {
+    using Type = TreeEvent::Type;
+    TreeView* t = &q;
+    const Node node(e.node);
+    switch (e.type) {
+    case Type::MouseDown:
+        return Raise([&] { emit t->mousePressed(e.button, e.modifiers, e.pos); });
+    case Type::MouseUp:
+        return Raise([&] { emit t->mouseReleased(e.button, e.modifiers, e.pos); });
+    case Type::MouseMove:
+        return Raise([&] { emit t->mouseMoved(e.buttons, e.modifiers, e.pos); });
+    case Type::Click:
+        return Raise([&] { emit t->clicked(); });
+    case Type::DblClick:
+        return Raise([&] { emit t->doubleClicked(); });
+    case Type::NodeClick:
+        return Raise([&] { emit t->nodeClicked(node); });
+    case Type::NodeDblClick:
+        return Raise([&] { emit t->nodeDoubleClicked(node); });
+    case Type::NodeRightClick:
+        return Raise([&] { emit t->nodeRightClicked(node); });
+    case Type::NodeCheck:
+        return Raise([&] { emit t->nodeCheckToggled(node); });
+    case Type::BeforeExpand:
+    case Type::BeforeCollapse: {
+        NodeEvent event(node);
+        const bool alive = Raise([&] {
+            if (e.type == Type::BeforeExpand)
+                emit t->expandRequested(&event);
+            else
+                emit t->collapseRequested(&event);
+        });
+        e.cancel = !event.isAccepted();
+        return alive;
+    }
+    case Type::Expand:
+        return Raise([&] { emit t->expanded(node); });
+    case Type::Collapse:
+        return Raise([&] { emit t->collapsed(node); });
+    case Type::SelectionChanged:
+        return Raise([&] { emit t->selectedNodeChanged(Node(model->Selected())); });
+    }
+    return true;
+}
+
+// --- Mouse ------------------------------------------------------------------------------------
+
+void TreeView::mousePressEvent(QMouseEvent* event) {
+    d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(), false);
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent* event) {
+    d->controller.Release(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(),
+                        event->button() == Qt::LeftButton);
+}
+
+void TreeView::mouseMoveEvent(QMouseEvent* event) {
+    d->controller.Move(event->buttons(), event->modifiers(), event->position().toPoint());
+}
+
+void TreeView::wheelEvent(QWheelEvent* event) {
+    if (d->editor)
+        d->FinishLabelEdit(true);
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void TreeViewPrivate::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
+    const HitInfo hit = layout.HitTest(viewportPos);
+    if (!s.hotTracking || !hit.node) {
+        QToolTip::hideText();
+        return;
+    }
+    const RowBoxes g = layout.Row(hit.node, model->Depth(hit.node), hit.row);
+    const bool cutOff = g.label.left() < 0 || g.label.right() >= q.viewport()->width();
+    if (!cutOff || hit.part == kHitButton || hit.part == kHitCheckBox) {
+        QToolTip::hideText();
+        return;
+    }
+    // The caption is shown as typed: escaped, so no markup in it is ever interpreted.
+    const QString tip = QStringLiteral("<p style='white-space:pre'>%1</p>")
+                            .arg(OneLineCaption(hit.node->TextView(), kMaxDrawnChars).toHtmlEscaped());
+    QToolTip::showText(globalPos, tip, q.viewport(), g.label);
+}
+
+bool TreeView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        d->UpdateInfoTip(help->pos(), help->globalPos());
+        return true;
+    }
+    case QEvent::Leave:
+        d->controller.SetHot(nullptr);
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// --- Keys -------------------------------------------------------------------------------------
+
+void TreeView::keyPressEvent(QKeyEvent* event) {
+    KeyEvent key(event);
+    if (!d->Raise([&] { emit keyPressed(&key); }))
+        return;
+    if (!key.isAccepted())
+        return; // swallowed by the handler
+    bool typed = true;
+    if (!event->text().isEmpty()) {
+        KeyEvent character(event);
+        if (!d->Raise([&] { emit characterTyped(&character); }))
+            return;
+        typed = character.isAccepted();
+    }
+    if (!d->controller.Key(event->key(), event->text(), event->modifiers(), typed))
+        event->ignore();
+}
+
+// --- Focus ------------------------------------------------------------------------------------
+
+void TreeView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    // A pop-up menu leaves the focus where it was: nothing changed for the control.
+    if (event->reason() == Qt::PopupFocusReason || d->focused)
+        return;
+    d->focused = true;
+    NotifyTreeFocus(this, d->accessibility.get());
+    d->Raise([&] { emit focusGained(); });
+}
+
+void TreeView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    d->controller.DropPress();
+    // The label editor is part of the control: focus moving into it is no loss.
+    if (d->editor && QApplication::focusWidget() == d->editor.data())
+        return;
+    if (!d->focused)
+        return;
+    d->focused = false;
+    d->Raise([&] { emit focusLost(); });
+}
+
+bool TreeView::event(QEvent* event) {
+    return QAbstractScrollArea::event(event);
+}
+
+void TreeView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        d->UpdateMetrics();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        viewport()->update();
+    QAbstractScrollArea::changeEvent(event);
+}
+
+} // namespace OndoTreeView

@@ -1,0 +1,207 @@
+#pragma once
+// The tree view's private side: its settings, the node store, the row layout, the controller, the
+// drop target, the label editor, and the listener and host through which the node store and the
+// controller reach the widget. The widget's files (treeview*.cpp) and its accessibility
+// (treeaccessible*.cpp) work on it; nothing outside the core sees it.
+
+#include "ondotreeview/inputwatch.h"
+#include "ondotreeview/nodecolours.h"
+#include "ondotreeview/nodedata.h"
+#include "ondotreeview/treecontroller.h"
+#include "ondotreeview/treelayout.h"
+#include "ondotreeview/treelistener.h"
+#include "ondotreeview/treemodel.h"
+#include "ondotreeview/treeview.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QPainter;
+
+namespace OndoTreeView {
+
+// Walks the shown rows in display order from a given row, keeping the chain of ancestors so tree
+// lines and indentation can be drawn without looking anything up twice.
+class RowCursor {
+public:
+    explicit RowCursor(TreeModel& model) : m_model(model) {}
+    bool Seek(std::int32_t row);
+    void Next();
+    NodeData* Node() const { return m_chain.empty() ? nullptr : m_chain.back(); }
+    int Depth() const { return static_cast<int>(m_chain.size()) - 1; }
+    std::int32_t Row() const { return m_row; }
+    // Whether the ancestor at `level` (0 = root level) has a sibling after it.
+    bool HasNextSibling(int level) const { return m_hasNext[static_cast<std::size_t>(level)]; }
+
+private:
+    TreeModel& m_model;
+    std::vector<NodeData*> m_chain;
+    std::vector<bool> m_hasNext;
+    std::int32_t m_row = -1;
+};
+
+struct ViewSettings {
+    TreeView::DisplayParts parts = TreeView::Images | TreeView::Buttons | TreeView::Lines;
+    TreeView::LineStyle lineStyle = TreeView::RootLines;
+    TreeView::BorderStyle borderStyle = TreeView::SunkenBorder;
+    TreeView::DragMode dragMode = TreeView::NoDrag;
+    bool dragAutoExpand = false;
+    bool checkBoxes = false;
+    bool fullRowSelect = false;
+    bool labelEditing = false;
+    bool singleExpand = false;
+    bool nodeFormatting = true;
+    bool historyStyle = false;
+    bool itemNumbers = false;
+    bool hotTracking = false;
+    // The colours of the roles the node store does not keep.
+    Colour lineColour;
+    Colour buttonColour;
+    Colour checkMarkColour;
+    Colour itemNumberColour;
+    ImageSource* images = nullptr;
+};
+
+// Tells the view what changed in its node store: it refreshes, and drops its holds on nodes that
+// left the tree.
+class ViewListener : public TreeListener {
+public:
+    explicit ViewListener(TreeViewPrivate& view) : m_view(view) {}
+    void NodeInserted(NodeData*, std::int32_t) override;
+    void RowsRemoved(std::int32_t, std::int32_t) override;
+    void Cleared() override;
+    void ExpansionChanged(NodeData*, std::int32_t) override;
+    void SelectionChanged(NodeData*, NodeData*) override;
+    void NodeChanged(NodeData*, NodeChange) override;
+    void ShowRequested(NodeData* node) override;
+
+private:
+    TreeViewPrivate& m_view;
+};
+
+// What the controller asks of the view: raising its events, scrolling, repainting, the label
+// editor and the drag.
+class ViewHost : public ControllerHost {
+public:
+    explicit ViewHost(TreeViewPrivate& view) : m_view(view) {}
+    bool Raise(TreeEvent& event) override;
+    bool HasFocus() const override;
+    void ScrollToNode(NodeData* node) override;
+    void SetTopRow(std::int32_t row) override;
+    void Repaint() override;
+    bool Editing() const override;
+    void StartLabelEdit(NodeData* node) override;
+    void CommitLabelEdit() override;
+    void StartDrag(const Node& node, QPoint pressPos) override;
+
+private:
+    TreeViewPrivate& m_view;
+};
+
+class TreeViewPrivate {
+public:
+    explicit TreeViewPrivate(TreeView& view);
+
+    static TreeViewPrivate* get(const TreeView* view) { return view ? view->d.get() : nullptr; }
+
+    // Model and layout.
+    void OnStoreChange(bool rows, bool removal, bool cleared);
+    void QueueLayout();
+    void RepaintRows();
+    void DoLayout();
+    void UpdateMetrics();
+    int VisibleRows() const;
+    void SetTopRow(std::int32_t row);
+    void ScrollToNode(NodeData* node);
+    void NoteRowWidth(int right);
+    // The layout's options and the controller's, as the settings give them.
+    void SyncSettings();
+    // Sets one setting, refreshes what it changes and announces a change.
+    enum class Refresh { None, Repaint, Metrics, HotAndRepaint };
+    template <class T, class Signal> void Apply(T& setting, T value, Refresh refresh, Signal changed);
+    // The record of `node` when it is a node of this tree, else null.
+    NodeData* Own(const Node& node) const;
+
+    // Colours (treeview_properties.cpp).
+    Colour& ColourSlot(TreeView::ColourRole role);
+    const Colour& ColourSlot(TreeView::ColourRole role) const;
+    static Colour DefaultColour(TreeView::ColourRole role);
+    // Stores a role's colour and whether it counts as set; signals when either changed.
+    void SetColour(TreeView::ColourRole role, const Colour& colour, bool set);
+    QColor Resolved(const Colour& colour, TreeView::ColourRole fallback) const;
+
+    // Painting (treeview_paint.cpp): one row; returns its right edge (the caption's or the item
+    // number's).
+    int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
+
+    // Signals (treeview_input.cpp). Raise emits one through `emitter` and then drops the followed
+    // press if a handler's modal loop took input. False when the handler destroyed the tree.
+    template <class F> bool Raise(F&& emitter);
+    bool RaiseEvent(TreeEvent& event);
+    void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
+
+    // Label editing (treeview_edit.cpp).
+    void StartLabelEdit(NodeData* node);
+    void FinishLabelEdit(bool commit);
+
+    // Drag and drop (treeview_drag.cpp).
+    void StartDrag(const Node& node, QPoint pressPos);
+    void SetDropTarget(NodeData* node);
+
+    TreeView& q;
+    std::unique_ptr<TreeModel> model;
+    ViewSettings s;
+    std::array<bool, 8> colourSet{}; // per ColourRole: assigned since the tree was made
+    TreeLayout layout;               // metrics, the scroll position in rows, and each row's boxes
+
+    // The widest row seen so far, which sets the horizontal extent.
+    int contentWidth = 0;
+    bool layoutQueued = false;
+    bool repaintQueued = false; // a viewport update is pending for model changes
+
+    bool focused = false; // the tree or its label editor holds the focus
+    bool destroying = false;
+
+    Node dropTarget;
+    bool dragging = false;
+    QTimer autoExpandTimer;
+    QPointer<QLineEdit> editor;
+    Node editNode;
+
+    ViewListener listener;
+    ViewHost host;
+    TreeController controller; // the user's gestures; after the layout it reads and the host it calls
+    std::unique_ptr<TreeListener> accessibility; // tells assistive technology what changed
+};
+
+template <class F> bool TreeViewPrivate::Raise(F&& emitter) {
+    if (destroying)
+        return true;
+    QPointer<TreeView> self(&q);
+    bool sawInput = false;
+    {
+        InputWatch watch;
+        std::forward<F>(emitter)();
+        sawInput = watch.sawInput();
+    }
+    if (!self)
+        return false;
+    if (sawInput)
+        controller.NoteModalInput();
+    return true;
+}
+
+// The row layout and the controller of a tree, for its accessibility.
+inline const TreeLayout& LayoutOf(const TreeView* tree) {
+    return TreeViewPrivate::get(tree)->layout;
+}
+inline TreeController& ControllerOf(const TreeView* tree) {
+    return TreeViewPrivate::get(tree)->controller;
+}
+
+} // namespace OndoTreeView

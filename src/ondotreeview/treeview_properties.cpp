@@ -1,0 +1,265 @@
+// The tree view's settings and colours, each set through Apply with the kind of refresh it needs
+// and announced by its change signal.
+
+#include "ondotreeview/treeview.h"
+#include "ondotreeview/treeview_p.h"
+
+#include <QLabel>
+#include <utility>
+
+namespace OndoTreeView {
+
+template <class T, class Signal>
+void TreeViewPrivate::Apply(T& setting, T value, Refresh refresh, Signal changed) {
+    const bool differs = setting != value;
+    setting = std::move(value);
+    SyncSettings();
+    switch (refresh) {
+    case Refresh::None:
+        break;
+    case Refresh::HotAndRepaint:
+        controller.SetHot(nullptr);
+        [[fallthrough]];
+    case Refresh::Repaint:
+        q.viewport()->update();
+        break;
+    case Refresh::Metrics:
+        UpdateMetrics();
+        break;
+    }
+    if (differs)
+        emit(q.*changed)(setting);
+}
+
+ImageSource* TreeView::imageSource() const {
+    return d->s.images;
+}
+void TreeView::setImageSource(ImageSource* source) {
+    d->s.images = source;
+    d->UpdateMetrics();
+}
+
+TreeView::DisplayParts TreeView::displayParts() const {
+    return d->s.parts;
+}
+void TreeView::setDisplayParts(DisplayParts parts) {
+    d->Apply(d->s.parts, parts & (Images | Buttons | Lines), TreeViewPrivate::Refresh::Metrics,
+             &TreeView::displayPartsChanged);
+}
+
+TreeView::LineStyle TreeView::lineStyle() const {
+    return d->s.lineStyle;
+}
+void TreeView::setLineStyle(LineStyle style) {
+    d->Apply(d->s.lineStyle, style, TreeViewPrivate::Refresh::Repaint, &TreeView::lineStyleChanged);
+}
+
+TreeView::BorderStyle TreeView::borderStyle() const {
+    return d->s.borderStyle;
+}
+void TreeView::setBorderStyle(BorderStyle style) {
+    if (style == NoBorder) {
+        setFrameStyle(QFrame::NoFrame);
+    } else {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        setLineWidth(1);
+    }
+    d->Apply(d->s.borderStyle, style, TreeViewPrivate::Refresh::None, &TreeView::borderStyleChanged);
+}
+
+bool TreeView::checkBoxes() const {
+    return d->s.checkBoxes;
+}
+void TreeView::setCheckBoxes(bool on) {
+    d->Apply(d->s.checkBoxes, on, TreeViewPrivate::Refresh::Metrics, &TreeView::checkBoxesChanged);
+}
+
+bool TreeView::fullRowSelect() const {
+    return d->s.fullRowSelect;
+}
+void TreeView::setFullRowSelect(bool on) {
+    d->Apply(d->s.fullRowSelect, on, TreeViewPrivate::Refresh::Repaint, &TreeView::fullRowSelectChanged);
+}
+
+bool TreeView::labelEditing() const {
+    return d->s.labelEditing;
+}
+void TreeView::setLabelEditing(bool on) {
+    d->Apply(d->s.labelEditing, on, TreeViewPrivate::Refresh::None, &TreeView::labelEditingChanged);
+}
+
+bool TreeView::singleExpand() const {
+    return d->s.singleExpand;
+}
+void TreeView::setSingleExpand(bool on) {
+    d->Apply(d->s.singleExpand, on, TreeViewPrivate::Refresh::None, &TreeView::singleExpandChanged);
+}
+
+bool TreeView::historyStyle() const {
+    return d->s.historyStyle;
+}
+void TreeView::setHistoryStyle(bool on) {
+    d->Apply(d->s.historyStyle, on, TreeViewPrivate::Refresh::HotAndRepaint, &TreeView::historyStyleChanged);
+}
+
+bool TreeView::hotTracking() const {
+    return d->s.hotTracking;
+}
+void TreeView::setHotTracking(bool on) {
+    d->Apply(d->s.hotTracking, on, TreeViewPrivate::Refresh::HotAndRepaint, &TreeView::hotTrackingChanged);
+}
+
+bool TreeView::itemNumbers() const {
+    return d->s.itemNumbers;
+}
+void TreeView::setItemNumbers(bool on) {
+    d->Apply(d->s.itemNumbers, on, TreeViewPrivate::Refresh::Repaint, &TreeView::itemNumbersChanged);
+}
+
+bool TreeView::nodeFormatting() const {
+    return d->s.nodeFormatting;
+}
+void TreeView::setNodeFormatting(bool on) {
+    d->Apply(d->s.nodeFormatting, on, TreeViewPrivate::Refresh::Repaint, &TreeView::nodeFormattingChanged);
+}
+
+TreeView::DragMode TreeView::dragMode() const {
+    return d->s.dragMode;
+}
+void TreeView::setDragMode(DragMode mode) {
+    d->Apply(d->s.dragMode, mode, TreeViewPrivate::Refresh::None, &TreeView::dragModeChanged);
+    setAcceptDrops(mode == ManualDrag);
+    viewport()->setAcceptDrops(mode == ManualDrag);
+}
+
+bool TreeView::dragAutoExpand() const {
+    return d->s.dragAutoExpand;
+}
+void TreeView::setDragAutoExpand(bool on) {
+    d->Apply(d->s.dragAutoExpand, on, TreeViewPrivate::Refresh::None, &TreeView::dragAutoExpandChanged);
+}
+
+// --- Colours ----------------------------------------------------------------------------------
+
+Colour TreeViewPrivate::DefaultColour(TreeView::ColourRole role) {
+    const TreeColours defaults;
+    switch (role) {
+    case TreeView::BackColour:
+        return defaults.back;
+    case TreeView::ForeColour:
+    case TreeView::CheckMarkColour:
+        return defaults.fore;
+    case TreeView::SelectedBackColour:
+        return defaults.selectedBack;
+    case TreeView::SelectedForeColour:
+        return defaults.selectedFore;
+    case TreeView::LineColour:
+    case TreeView::ButtonColour:
+        return Colour::fromPalette(QPalette::Active, QPalette::Mid);
+    case TreeView::ItemNumberColour:
+        return Colour::fromPalette(QPalette::Disabled, QPalette::Text);
+    }
+    return {};
+}
+
+Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) {
+    TreeColours& tree = model->Colours();
+    switch (role) {
+    case TreeView::BackColour:
+        return tree.back;
+    case TreeView::ForeColour:
+        return tree.fore;
+    case TreeView::SelectedBackColour:
+        return tree.selectedBack;
+    case TreeView::SelectedForeColour:
+        return tree.selectedFore;
+    case TreeView::LineColour:
+        return s.lineColour;
+    case TreeView::ButtonColour:
+        return s.buttonColour;
+    case TreeView::CheckMarkColour:
+        return s.checkMarkColour;
+    case TreeView::ItemNumberColour:
+        break;
+    }
+    return s.itemNumberColour;
+}
+
+const Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) const {
+    return const_cast<TreeViewPrivate*>(this)->ColourSlot(role);
+}
+
+QColor TreeViewPrivate::Resolved(const Colour& colour, TreeView::ColourRole fallback) const {
+    // A none colour draws the tree's colour for the role, and a none tree colour its default.
+    const QPalette& palette = q.palette();
+    for (const Colour& c : {colour, ColourSlot(fallback), DefaultColour(fallback)}) {
+        const QColor resolved = c.resolve(palette);
+        if (resolved.isValid())
+            return resolved;
+    }
+    return QColor(Qt::black);
+}
+
+Colour TreeView::colour(ColourRole role) const {
+    return d->ColourSlot(role);
+}
+
+bool TreeView::isColourSet(ColourRole role) const {
+    return d->colourSet[static_cast<std::size_t>(role)];
+}
+
+void TreeViewPrivate::SetColour(TreeView::ColourRole role, const Colour& colour, bool set) {
+    Colour& slot = ColourSlot(role);
+    bool& wasSet = colourSet[static_cast<std::size_t>(role)];
+    if (slot == colour && wasSet == set)
+        return;
+    slot = colour;
+    wasSet = set;
+    q.viewport()->update();
+    emit q.coloursChanged(role);
+}
+
+void TreeView::setColour(ColourRole role, const Colour& colour) {
+    d->SetColour(role, colour, true);
+}
+
+void TreeView::resetColour(ColourRole role) {
+    d->SetColour(role, TreeViewPrivate::DefaultColour(role), false);
+}
+
+QColor TreeView::resolvedColour(ColourRole role) const {
+    return d->Resolved(d->ColourSlot(role), role);
+}
+
+void TreeView::setFixedColour(ColourRole role, const QColor& colour) {
+    if (colour.isValid())
+        setColour(role, Colour::fixed(colour));
+    else
+        resetColour(role);
+}
+
+// --- Accessibility ----------------------------------------------------------------------------
+
+QWidget* TreeView::accessibleLabel() const {
+    if (!parentWidget())
+        return nullptr;
+    const auto labels = parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* label : labels)
+        if (label->buddy() == this)
+            return label;
+    return nullptr;
+}
+
+QString TreeView::accessibleNameFallback() const {
+    if (auto* label = qobject_cast<QLabel*>(accessibleLabel())) {
+        // The label's text as read: without its access-key marks.
+        QString text = label->text();
+        text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+        text.remove(QLatin1Char('&'));
+        text.replace(QChar(0xE000), QLatin1Char('&'));
+        return text.trimmed();
+    }
+    return objectName();
+}
+
+} // namespace OndoTreeView

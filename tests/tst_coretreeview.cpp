@@ -1,0 +1,375 @@
+// The core's tree view through its Qt API alone: the signals of each gesture in order, the vetoes
+// and changes its event objects carry, every property with its change signal, the members that
+// fail on a caller's mistake, a handler that destroys the tree, images from an icon source, and
+// the name assistive technology reads.
+
+#include "ondotreeview/imagesource.h"
+#include "ondotreeview/treeview.h"
+
+#include <QDrag>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+using namespace OndoTreeView;
+
+namespace {
+
+// A tree that records its signals as lines, and whose drags end at once with no drop.
+class RecordingTree : public TreeView {
+public:
+    RecordingTree() {
+        auto line = [this](const QString& s) {
+            log << s;
+        };
+        auto name = [](const Node& n) {
+            return n.isNull() ? QStringLiteral("none") : n.key();
+        };
+        connect(this, &TreeView::mousePressed, this, [=] { line(QStringLiteral("press")); });
+        connect(this, &TreeView::mouseReleased, this, [=] { line(QStringLiteral("release")); });
+        connect(this, &TreeView::clicked, this, [=] { line(QStringLiteral("clicked")); });
+        connect(this, &TreeView::doubleClicked, this, [=] { line(QStringLiteral("doubleClicked")); });
+        connect(this, &TreeView::nodeClicked, this, [=](Node n) { line("nodeClicked " + name(n)); });
+        connect(this, &TreeView::nodeDoubleClicked, this,
+                [=](Node n) { line("nodeDoubleClicked " + name(n)); });
+        connect(this, &TreeView::nodeRightClicked, this,
+                [=](Node n) { line("nodeRightClicked " + name(n)); });
+        connect(this, &TreeView::nodeCheckToggled, this,
+                [=](Node n) { line("nodeCheckToggled " + name(n)); });
+        connect(this, &TreeView::selectedNodeChanged, this, [=](Node n) { line("selected " + name(n)); });
+        connect(this, &TreeView::expandRequested, this, [=](NodeEvent* e) {
+            line("expandRequested " + name(e->node()));
+            if (vetoExpand)
+                e->ignore();
+        });
+        connect(this, &TreeView::expanded, this, [=](Node n) { line("expanded " + name(n)); });
+        connect(this, &TreeView::collapseRequested, this,
+                [=](NodeEvent* e) { line("collapseRequested " + name(e->node())); });
+        connect(this, &TreeView::collapsed, this, [=](Node n) { line("collapsed " + name(n)); });
+        connect(this, &TreeView::keyPressed, this, [=](KeyEvent* e) {
+            line(QStringLiteral("keyPressed %1").arg(e->key(), 0, 16));
+            if (swallowKeys)
+                e->ignore();
+        });
+        connect(this, &TreeView::characterTyped, this, [=](KeyEvent* e) {
+            line("characterTyped " + e->text());
+            if (swallowCharacters)
+                e->ignore();
+        });
+        connect(this, &TreeView::labelEditRequested, this, [=](LabelEditEvent* e) {
+            line("labelEditRequested " + e->text());
+            if (vetoEdit)
+                e->ignore();
+        });
+        connect(this, &TreeView::labelEdited, this, [=](LabelEditEvent* e) {
+            line("labelEdited " + e->text());
+            if (!editTo.isNull())
+                e->setText(editTo);
+            if (vetoEdit)
+                e->ignore();
+        });
+        connect(this, &TreeView::dragStarting, this, [=](DragStartEvent* e) {
+            line(QStringLiteral("dragStarting %1 %2")
+                     .arg(e->mimeData()->text())
+                     .arg(int(e->supportedActions())));
+            e->setSupportedActions(dragActions);
+        });
+    }
+
+    QStringList log;
+    bool vetoExpand = false;
+    bool swallowKeys = false;
+    bool swallowCharacters = false;
+    bool vetoEdit = false;
+    QString editTo;
+    Qt::DropActions dragActions = Qt::CopyAction;
+    int drags = 0;
+
+protected:
+    Qt::DropAction execDrag(QDrag*, Qt::DropActions, Qt::DropAction) override {
+        ++drags;
+        return Qt::IgnoreAction;
+    }
+};
+
+// A shown window with one tree: "a" (children "a1", "a2") and "b".
+struct Fixture {
+    QWidget window;
+    RecordingTree* tree = new RecordingTree;
+    Node a, a1, a2, b;
+
+    Fixture() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tree);
+        window.resize(300, 200);
+        a = tree->addNode(Node(), QStringLiteral("a"), QStringLiteral("Alpha"));
+        a1 = tree->addNode(a, QStringLiteral("a1"), QStringLiteral("Alpha one"));
+        a2 = tree->addNode(a, QStringLiteral("a2"), QStringLiteral("Alpha two"));
+        b = tree->addNode(Node(), QStringLiteral("b"), QStringLiteral("Beta"));
+        window.show();
+        tree->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(tree->hasFocus());
+        QCoreApplication::processEvents(); // the deferred layout
+    }
+    QPoint Centre(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
+        return tree->partRect(n, part).center();
+    }
+    QWidget* Viewport() const { return tree->viewport(); }
+};
+
+} // namespace
+
+class TestCoreTreeView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gestures_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("click on a caption")
+            << "click b" << QStringList{"press", "selected b", "nodeClicked b", "clicked", "release"};
+        QTest::newRow("click on a button")
+            << "button a" << QStringList{"press", "expandRequested a", "expanded a", "clicked", "release"};
+        QTest::newRow("right click") << "right b" << QStringList{"press", "nodeRightClicked b", "release"};
+        QTest::newRow("double click") << "double a" << QStringList{"press",         "nodeDoubleClicked a",
+                                                                   "doubleClicked", "expandRequested a",
+                                                                   "expanded a",    "release"};
+    }
+    void gestures() {
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        const QString what = gesture.section(' ', 0, 0);
+        const Node node = f.tree->findNode(gesture.section(' ', 1));
+        f.tree->log.clear();
+        if (what == "click")
+            QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
+        else if (what == "button")
+            QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node, TreeView::HitButton));
+        else if (what == "right")
+            QTest::mouseClick(f.Viewport(), Qt::RightButton, {}, f.Centre(node));
+        else {
+            // The first click of the pair, then the second press as Qt delivers it.
+            QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
+            f.tree->log.clear();
+            QTest::mouseDClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
+            QTest::mouseRelease(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
+        }
+        QCOMPARE(f.tree->log, expected);
+    }
+
+    void checkBoxToggles() {
+        Fixture f;
+        QSignalSpy changed(f.tree, &TreeView::checkBoxesChanged);
+        f.tree->setCheckBoxes(true);
+        QCOMPARE(changed.count(), 1);
+        QCoreApplication::processEvents();
+        f.tree->log.clear();
+        QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(f.b, TreeView::HitCheckBox));
+        QVERIFY(f.b.isChecked());
+        QCOMPARE(f.tree->log, (QStringList{"press", "nodeCheckToggled b", "clicked", "release"}));
+    }
+
+    void vetoedExpandKeepsTheNodeClosed() {
+        Fixture f;
+        f.tree->vetoExpand = true;
+        QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(f.a, TreeView::HitButton));
+        QVERIFY(!f.a.isExpanded());
+        QVERIFY(!f.tree->log.contains("expanded a"));
+    }
+
+    void keyEvents() {
+        Fixture f;
+        f.b.setSelected(true);
+        f.tree->swallowKeys = true;
+        QTest::keyClick(f.tree, Qt::Key_Up);
+        QVERIFY(f.b.isSelected()); // swallowed: no navigation
+        f.tree->swallowKeys = false;
+        f.tree->swallowCharacters = true;
+        f.tree->log.clear();
+        QTest::keyClick(f.tree, Qt::Key_A);
+        QVERIFY(f.b.isSelected()); // typed character kept from type-ahead
+        QCOMPARE(f.tree->log, (QStringList{"keyPressed 41", "characterTyped a"}));
+        f.tree->swallowCharacters = false;
+        QTest::keyClick(f.tree, Qt::Key_A);
+        QVERIFY(f.a.isSelected());
+    }
+
+    void labelEdit_data() {
+        QTest::addColumn<bool>("veto");
+        QTest::addColumn<QString>("editTo");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("typed text") << false << QString() << "Gamma";
+        QTest::newRow("changed by the handler") << false << "Delta"
+                                                << "Delta";
+        QTest::newRow("vetoed") << true << QString() << "Beta";
+    }
+    void labelEdit() {
+        QFETCH(bool, veto);
+        QFETCH(QString, editTo);
+        QFETCH(QString, caption);
+        Fixture f;
+        f.tree->setLabelEditing(true);
+        f.b.setSelected(true);
+        f.tree->editTo = editTo;
+        f.tree->vetoEdit = veto;
+        QTest::keyClick(f.tree, Qt::Key_F2);
+        if (veto) {
+            QVERIFY(!f.tree->findChild<QLineEdit*>());
+            QCOMPARE(f.tree->log.last(), QStringLiteral("labelEditRequested Beta"));
+            return;
+        }
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = f.tree->findChild<QLineEdit*>()) != nullptr);
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Gamma"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f.b.text(), caption);
+        QVERIFY(f.tree->log.contains("labelEditRequested Beta"));
+        QVERIFY(f.tree->log.contains("labelEdited Gamma"));
+    }
+
+    void dragActionsComeFromTheHandler() {
+        Fixture f;
+        f.tree->setDragMode(TreeView::ManualDrag);
+        const QPoint from = f.Centre(f.b);
+        for (const Qt::DropActions actions : {Qt::DropActions(Qt::CopyAction), Qt::DropActions()}) {
+            f.tree->dragActions = actions;
+            const int before = f.tree->drags;
+            QTest::mousePress(f.Viewport(), Qt::LeftButton, {}, from);
+            QMouseEvent move(QEvent::MouseMove, from + QPoint(40, 0),
+                             f.Viewport()->mapToGlobal(from + QPoint(40, 0)), Qt::NoButton, Qt::LeftButton,
+                             {});
+            QApplication::sendEvent(f.Viewport(), &move);
+            QTest::mouseRelease(f.Viewport(), Qt::LeftButton, {}, from + QPoint(40, 0));
+            QCOMPARE(f.tree->drags, before + (actions ? 1 : 0));
+        }
+        QVERIFY(f.tree->log.contains(
+            QStringLiteral("dragStarting Beta %1").arg(int(Qt::CopyAction | Qt::MoveAction))));
+    }
+
+    // Every property reads back what was written, and its change signal fires once per change.
+    void properties_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("displayParts")
+            << QByteArray("displayParts") << QVariant::fromValue(TreeView::DisplayParts(TreeView::Buttons));
+        QTest::newRow("lineStyle") << QByteArray("lineStyle") << QVariant::fromValue(TreeView::TreeLines);
+        QTest::newRow("borderStyle") << QByteArray("borderStyle") << QVariant::fromValue(TreeView::NoBorder);
+        QTest::newRow("dragMode") << QByteArray("dragMode") << QVariant::fromValue(TreeView::ManualDrag);
+        for (const char* flag : {"checkBoxes", "fullRowSelect", "labelEditing", "singleExpand",
+                                 "historyStyle", "hotTracking", "itemNumbers", "dragAutoExpand"})
+            QTest::newRow(flag) << QByteArray(flag) << QVariant(true);
+        QTest::newRow("nodeFormatting") << QByteArray("nodeFormatting") << QVariant(false);
+        for (const char* colour :
+             {"backColour", "foreColour", "lineColour", "selectedBackColour", "selectedForeColour",
+              "buttonColour", "checkMarkColour", "itemNumberColour"})
+            QTest::newRow(colour) << QByteArray(colour) << QVariant(QColor(0x12, 0x34, 0x56));
+    }
+    void properties() {
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        TreeView tree;
+        const QMetaObject* meta = tree.metaObject();
+        const QMetaProperty p = meta->property(meta->indexOfProperty(name));
+        QVERIFY(p.isValid() && p.hasNotifySignal() && p.isDesignable());
+        QSignalSpy spy(&tree, p.notifySignal());
+        const QVariant before = p.read(&tree);
+        QVERIFY(before != value);
+        QVERIFY(p.write(&tree, value));
+        QCOMPARE(p.read(&tree), value);
+        QVERIFY(p.write(&tree, value)); // the same value again: no change, no signal
+        QCOMPARE(spy.count(), 1);
+        if (p.isResettable()) {
+            QVERIFY(p.reset(&tree));
+            QCOMPARE(p.read(&tree), before);
+        }
+    }
+
+    void coloursCountAsSetOnceAssigned() {
+        TreeView tree;
+        QVERIFY(!tree.isColourSet(TreeView::ButtonColour));
+        QCOMPARE(tree.buttonColour().rgb(), tree.palette().color(QPalette::Mid).rgb());
+        tree.setColour(TreeView::ButtonColour, tree.colour(TreeView::ButtonColour)); // its own default
+        QVERIFY(tree.isColourSet(TreeView::ButtonColour));
+        tree.resetButtonColour();
+        QVERIFY(!tree.isColourSet(TreeView::ButtonColour));
+        // An unset colour follows the palette.
+        QPalette dark = tree.palette();
+        dark.setColor(QPalette::Base, QColor(20, 20, 20));
+        tree.setPalette(dark);
+        QCOMPARE(tree.backColour().rgb(), QColor(20, 20, 20).rgb());
+    }
+
+    // A caller's mistake returns a failure and changes nothing.
+    void mistakesFailAndChangeNothing() {
+        TreeView tree, other;
+        const Node a = tree.addNode(Node(), "a", "a");
+        const Node elsewhere = other.addNode(Node(), "x", "x");
+        QVERIFY(tree.insertNode(a, 1, "k", "t").isNull());  // past the end
+        QVERIFY(tree.insertNode(a, -2, "k", "t").isNull()); // before the start
+        QVERIFY(tree.insertNode(elsewhere, 0, "k", "t").isNull());
+        QVERIFY(!tree.removeChildren(elsewhere));
+        QVERIFY(tree.findNode("missing").isNull());
+        QVERIFY(tree.topLevelNode(1).isNull());
+        QCOMPARE(tree.rowOf(elsewhere), -1);
+        QVERIFY(a.remove());
+        QVERIFY(tree.addNode(a, "k", "t").isNull());
+        QVERIFY(!tree.removeChildren(a));
+        QCOMPARE(tree.rowCount(), 0);
+        QCOMPARE(other.rowCount(), 1);
+        // Placing works as documented.
+        const Node b = tree.addNode(Node(), "b", "b");
+        QCOMPARE(tree.insertNode(Node(), 0, "c", "c").position(), 0);
+        QCOMPARE(b.position(), 1);
+        QCOMPARE(tree.findNode("c"), tree.topLevelNode(0));
+    }
+
+    void handlerMayDestroyTheTree() {
+        auto f = std::make_unique<Fixture>();
+        QPointer<TreeView> tree = f->tree;
+        QObject::connect(f->tree, &TreeView::nodeClicked, f->tree, [&](Node) { delete f->tree; });
+        QTest::mouseClick(f->Viewport(), Qt::LeftButton, {}, f->Centre(f->b));
+        QVERIFY(!tree);
+        QVERIFY(f->b.isRemoved());
+    }
+
+    void imagesComeFromTheSource() {
+        Fixture f;
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        IconImageSource icons({QIcon(red)});
+        f.b.setImage(0);
+        f.tree->setImageSource(&icons);
+        QCoreApplication::processEvents();
+        const QRect box = f.tree->partRect(f.b, TreeView::HitImage);
+        QCOMPARE(box.size(), QSize(16, 16));
+        const QImage shot = f.Viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(box.center()), QColor(Qt::red));
+        f.tree->setImageSource(nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(f.tree->partRect(f.b, TreeView::HitImage).isEmpty());
+    }
+
+    void accessibleNameFromItsLabel() {
+        QWidget window;
+        auto* label = new QLabel(QStringLiteral("&Files && folders"), &window);
+        auto* tree = new TreeView(&window);
+        tree->setObjectName(QStringLiteral("files"));
+        QCOMPARE(tree->accessibleNameFallback(), QStringLiteral("files"));
+        label->setBuddy(tree);
+        QCOMPARE(tree->accessibleNameFallback(), QStringLiteral("Files & folders"));
+        QCOMPARE(tree->accessibleLabel(), label);
+    }
+};
+
+QTEST_MAIN(TestCoreTreeView)
+#include "tst_coretreeview.moc"
