@@ -1,8 +1,8 @@
 # Tests of the tree-view control's core, which link the core and Qt and nothing of the program.
-tvd_add_test(tst_treelayout SOURCES tst_treelayout.cpp LIBS ondotreeview)
-tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS ondotreeview)
-tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS ondotreeview)
-tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS ondotreeview)
+tvd_add_test(tst_treelayout SOURCES tst_treelayout.cpp LIBS ondotreeview_objects)
+tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS ondotreeview_objects)
+tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS ondotreeview_objects)
+tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS ondotreeview_objects)
 
 # The core's sources include nothing outside the core and Qt, and their includes form no cycle.
 add_test(NAME core_include_graph

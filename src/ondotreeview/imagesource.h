@@ -2,6 +2,8 @@
 // OndoTreeView::ImageSource: where a tree's node images come from (a count, one size, and a paint
 // of one image in a rectangle), and IconImageSource, a ready-made source over a list of icons.
 
+#include <OndoTreeView/ondotreeview_export.h>
+
 #include <QIcon>
 #include <QList>
 #include <QSize>
@@ -14,7 +16,7 @@ namespace OndoTreeView {
 
 /// The images a tree draws by index. The tree never owns its source; the caller keeps it alive
 /// while a tree uses it. An index outside 0 to count() - 1 draws nothing.
-class ImageSource {
+class ONDOTREEVIEW_EXPORT ImageSource {
 public:
     /// How an image is drawn: as it is, as the selected node's (highlighted), or as a node that is
     /// cut or dragged (dimmed).
@@ -29,7 +31,7 @@ public:
 
 /// Images from a list of icons, each drawn at one size: Selected draws the icon's selected mode,
 /// Cut its disabled mode.
-class IconImageSource : public ImageSource {
+class ONDOTREEVIEW_EXPORT IconImageSource : public ImageSource {
 public:
     explicit IconImageSource(const QList<QIcon>& icons = {}, const QSize& size = QSize(16, 16));
     ~IconImageSource() override;

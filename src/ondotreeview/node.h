@@ -6,6 +6,8 @@
 #include "ondotreeview/colour.h"
 #include "ondotreeview/nodecolours.h"
 
+#include <OndoTreeView/ondotreeview_export.h>
+
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -26,7 +28,7 @@ struct NodeData;
 /// that would change the tree (expansion, selection, check state, ensureVisible, remove) returns
 /// false. Formatting setters on a removed node still store the value, since they touch nothing but
 /// the node's own record.
-class Node {
+class ONDOTREEVIEW_EXPORT Node {
 public:
     Node() = default;
     /// A handle on a record; for the tree's own use (callers get nodes from the tree).
