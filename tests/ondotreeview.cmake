@@ -4,7 +4,8 @@ tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS ondotreeview_objec
 tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS ondotreeview_objects)
 tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS ondotreeview_objects)
 
-# The core's sources include nothing outside the core and Qt, and their includes form no cycle.
+# The core's sources and public headers include nothing outside the core and Qt, a public header
+# includes no private one, and their includes form no cycle.
 add_test(NAME core_include_graph
-         COMMAND ${CMAKE_COMMAND} -DCORE_DIR=${TVD_SRC}/ondotreeview -P
-                 ${CMAKE_CURRENT_SOURCE_DIR}/core_include_graph.cmake)
+         COMMAND ${CMAKE_COMMAND} -DCORE_DIR=${TVD_SRC}/ondotreeview -DPUBLIC_DIR=${PROJECT_SOURCE_DIR}/include/OndoTreeView
+                 -DGENERATED_DIR=${PROJECT_BINARY_DIR}/include -P ${CMAKE_CURRENT_SOURCE_DIR}/core_include_graph.cmake)

@@ -3,7 +3,6 @@
 // its files name them as their own, and the conversions of the program's colours to the core's.
 
 #include "ondotreeview/captiontext.h"
-#include "ondotreeview/colour.h"
 #include "ondotreeview/nodecolours.h"
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/treecontroller.h"
@@ -12,6 +11,7 @@
 #include "ondotreeview/treemodel.h"
 #include "ondotreeview/typeahead.h"
 #include "platform/handles/syscolors.h"
+#include <OndoTreeView/colour.h>
 
 namespace ondo {
 

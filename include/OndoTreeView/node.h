@@ -3,10 +3,9 @@
 // record alive, so it stays safe after the node is removed: reads answer what the record still
 // knows, and every change that needs the node in a tree returns false and does nothing.
 
-#include "ondotreeview/colour.h"
-#include "ondotreeview/nodecolours.h"
-
+#include <OndoTreeView/colour.h>
 #include <OndoTreeView/ondotreeview_export.h>
+#include <OndoTreeView/rowstate.h>
 
 #include <QFont>
 #include <QString>
