@@ -1,5 +1,5 @@
 # The control as a package: installed into a staging prefix, used from there by a CMake project
-# through find_package and by a one-file program through pkg-config.
+# through find_package and by a one-file program through pkg-config; and its API reference.
 set(TVD_CONSUMER_FLAGS "")
 if(TVD_SANITIZE)
   # The sanitized library needs its runtime in every program that links it.
@@ -11,3 +11,7 @@ add_test(NAME package_consumer
 # cmake --install writes its manifest into the build tree: one install at a time.
 set_tests_properties(package_consumer install_tree PROPERTIES RESOURCE_LOCK build_tree_install)
 set_tests_properties(package_consumer PROPERTIES TIMEOUT 300)
+
+# The API reference builds without a warning: every public class, member and enum is documented.
+add_test(NAME docs COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target docs)
+set_tests_properties(docs PROPERTIES TIMEOUT 120)
