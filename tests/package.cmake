@@ -15,3 +15,6 @@ set_tests_properties(package_consumer PROPERTIES TIMEOUT 300)
 # The API reference builds without a warning: every public class, member and enum is documented.
 add_test(NAME docs COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target docs)
 set_tests_properties(docs PROPERTIES TIMEOUT 120)
+# Doxygen here does not check enumerators; this does.
+add_test(NAME enum_docs COMMAND ${CMAKE_COMMAND} -DPUBLIC_DIR=${PROJECT_SOURCE_DIR}/include/OndoTreeView -P
+                                ${CMAKE_CURRENT_SOURCE_DIR}/enum_docs.cmake)
