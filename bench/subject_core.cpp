@@ -3,7 +3,7 @@
 // errors and Dispatch), so the figures show what a Qt program using the control pays.
 
 #include "bench/subject.h"
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QScrollBar>
 

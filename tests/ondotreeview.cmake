@@ -1,11 +1,12 @@
 # Tests of the tree-view control's core, which link the core and Qt and nothing of the program.
-tvd_add_test(tst_treelayout SOURCES tst_treelayout.cpp LIBS ondotreeview)
-tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS ondotreeview)
-tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS ondotreeview)
-tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS ondotreeview)
-tvd_add_test(tst_coretreeview SOURCES tst_coretreeview.cpp LIBS ondotreeview)
+tvd_add_test(tst_treelayout SOURCES tst_treelayout.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_coretreeview SOURCES tst_coretreeview.cpp LIBS Qt6::Widgets)
 
-# The core's sources include nothing outside the core and Qt, and their includes form no cycle.
+# The core's sources and public headers include nothing outside the core and Qt, a public header
+# includes no private one, and their includes form no cycle.
 add_test(NAME core_include_graph
-         COMMAND ${CMAKE_COMMAND} -DCORE_DIR=${TVD_SRC}/ondotreeview -P
-                 ${CMAKE_CURRENT_SOURCE_DIR}/core_include_graph.cmake)
+         COMMAND ${CMAKE_COMMAND} -DCORE_DIR=${TVD_SRC}/ondotreeview -DPUBLIC_DIR=${PROJECT_SOURCE_DIR}/include/OndoTreeView
+                 -DGENERATED_DIR=${PROJECT_BINARY_DIR}/include -P ${CMAKE_CURRENT_SOURCE_DIR}/core_include_graph.cmake)

@@ -19,7 +19,7 @@ tvd_add_test(tst_treetheme SOURCES tst_treetheme.cpp LIBS treecontrol)
 tvd_add_test(tst_treeaccess SOURCES tst_treeaccess.cpp LIBS treecontrol
              WRAPPER ${CMAKE_CURRENT_SOURCE_DIR}/a11y/with_a11y_bus.sh SERIAL)
 add_executable(treeaccess_window a11y/treeaccess_window.cpp)
-target_link_libraries(treeaccess_window PRIVATE treecontrol)
+target_link_libraries(treeaccess_window PRIVATE treecontrol OndoTreeView::OndoTreeView)
 set_target_properties(treeaccess_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_test(NAME treeaccess_atspi
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y/run_atspi_test.sh $<TARGET_FILE:treeaccess_window>)

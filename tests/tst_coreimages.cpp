@@ -1,7 +1,7 @@
 // The core's icon image source: its count and size, an index out of range drawing nothing, and
 // each mode drawing the icon's matching Qt mode.
 
-#include "ondotreeview/imagesource.h"
+#include <OndoTreeView/imagesource.h>
 
 #include <QImage>
 #include <QPainter>

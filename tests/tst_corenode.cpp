@@ -2,8 +2,8 @@
 // its tree, and on a removed node (its subtree deleted or its tree destroyed) and a null handle
 // every change that needs a tree returns false and changes nothing, while reads still answer.
 
-#include "ondotreeview/node.h"
 #include "ondotreeview/treemodel.h"
+#include <OndoTreeView/node.h>
 
 #include <QtTest>
 #include <functional>

@@ -3,8 +3,8 @@
 // fail on a caller's mistake, a handler that destroys the tree, images from an icon source, and
 // the name assistive technology reads.
 
-#include "ondotreeview/imagesource.h"
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/imagesource.h>
+#include <OndoTreeView/treeview.h>
 
 #include <QDrag>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The image source interface's out-of-line destructor, and the source over a list of icons.
 
-#include "ondotreeview/imagesource.h"
+#include <OndoTreeView/imagesource.h>
 
 #include <QPainter>
 

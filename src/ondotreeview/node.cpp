@@ -1,7 +1,7 @@
 // Node: the handle's members over the node store. Reads of a removed node answer from its record;
 // changes that need the node in a tree return false.
 
-#include "ondotreeview/node.h"
+#include <OndoTreeView/node.h>
 
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/treemodel.h"

@@ -1,16 +1,14 @@
 #pragma once
-// The colours a row shows: the five row states with the colour roles each reads, the tree-wide
+// The colours a row shows: the colour roles each of the five row states reads, the tree-wide
 // colours that the node store keeps, and a node's colour for a role (its own where set, else the
 // tree's for that role).
 
-#include "ondotreeview/colour.h"
+#include <OndoTreeView/colour.h>
+#include <OndoTreeView/rowstate.h>
 
 namespace OndoTreeView {
 
 struct NodeData;
-
-// The states a row is drawn in. A node's state colours 1 to 4 are those of Hot to DropTarget.
-enum class RowState { Normal, Hot, SelectedFocused, SelectedUnfocused, DropTarget };
 
 // The slots of NodeExtra::colours that a state's back and fore colours live in.
 struct ColourRoles {

@@ -4,7 +4,7 @@
 // one more), its children in a ChildList with a Fenwick tree of the rows each child's subtree shows,
 // and the rarely set formatting in an optional side record.
 
-#include "ondotreeview/colour.h"
+#include <OndoTreeView/colour.h>
 
 #include <QFont>
 #include <QString>

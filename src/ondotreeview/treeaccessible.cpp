@@ -26,7 +26,7 @@
 
 #include "ondotreeview/treeaccessible_p.h"
 #include "ondotreeview/treecontroller.h"
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
 
 #include <QAccessible>

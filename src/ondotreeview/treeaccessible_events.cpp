@@ -5,7 +5,7 @@
 #include "ondotreeview/treeaccessible.h"
 
 #include "ondotreeview/treeaccessible_p.h"
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
 
 #include <QAccessible>

@@ -6,10 +6,10 @@
 // opens the label editor. It raises every event through its host, the widget, which owns it, and
 // knows nothing of the widget's platform: positions are viewport pixels, buttons and keys Qt's.
 
-#include "ondotreeview/node.h"
 #include "ondotreeview/treelayout.h"
 #include "ondotreeview/treemodel.h"
 #include "ondotreeview/typeahead.h"
+#include <OndoTreeView/node.h>
 
 #include <QPoint>
 #include <QPointer>

@@ -1,6 +1,6 @@
 // The tree view's event objects: one private record for every kind, behind the base's pointer.
 
-#include "ondotreeview/treeevents.h"
+#include <OndoTreeView/treeevents.h>
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -3,7 +3,7 @@
 // of signals of each gesture and the meanings of the settings are documented in treeview.h; the
 // settings themselves are set in treeview_properties.cpp.
 
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 
 #include "ondotreeview/treeaccessible.h"
 #include "ondotreeview/treeview_p.h"

@@ -4,7 +4,7 @@
 // colours); with dragAutoExpand a collapsed target expands after a short hover. A drop raises
 // dropRequested(); the tree moves nothing itself.
 
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
 
 #include <QDrag>

@@ -3,7 +3,7 @@
 // it was ignored); Escape abandons it without a signal. The editor accepts any text, empty
 // included.
 
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
 
 #include <QApplication>

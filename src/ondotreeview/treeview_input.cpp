@@ -5,7 +5,7 @@
 
 #include "ondotreeview/captiontext.h"
 #include "ondotreeview/treeaccessible.h"
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "ondotreeview/treelayout.h"
 #include "ondotreeview/treelistener.h"
 #include "ondotreeview/treemodel.h"
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QPointer>
 #include <QTimer>

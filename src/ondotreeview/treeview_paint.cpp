@@ -4,7 +4,7 @@
 // carrying the ancestors that indentation and tree lines need.
 
 #include "ondotreeview/captiontext.h"
-#include "ondotreeview/treeview.h"
+#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
 
 #include <QPaintEvent>

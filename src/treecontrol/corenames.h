@@ -2,9 +2,10 @@
 // The conversions of the program's colours to the core's and back, and the core's names the
 // binding uses, declared once into the binding's namespace.
 
-#include "ondotreeview/colour.h"
-#include "ondotreeview/nodecolours.h"
 #include "platform/handles/syscolors.h"
+
+#include <OndoTreeView/colour.h>
+#include <OndoTreeView/rowstate.h>
 
 namespace ondo {
 

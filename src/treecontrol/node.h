@@ -4,10 +4,10 @@
 // still read, its Children count 0), and turns the core's failures into the program's run-time
 // errors (an empty reference 91, a node no longer in its tree kErrNodeRemoved).
 
-#include "ondotreeview/node.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
 #include "treecontrol/corenames.h"
+#include <OndoTreeView/node.h>
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 // source, and the values the program reads back as it set them (the font object, the drag
 // auto-expand number, the image list handle) with the events gate.
 
-#include "ondotreeview/imagesource.h"
+#include <OndoTreeView/imagesource.h>
 #include "platform/handles/handles.h"
 #include "platform/runtime/font.h"
 #include "treecontrol/treeview.h"

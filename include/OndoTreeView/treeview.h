@@ -3,10 +3,11 @@
 // per node, the count of its shown descendants, so that appending, selecting and scrolling a node
 // into view cost O(depth * log n) and painting costs O(visible rows) at millions of nodes.
 
-#include "ondotreeview/colour.h"
-#include "ondotreeview/imagesource.h"
-#include "ondotreeview/node.h"
-#include "ondotreeview/treeevents.h"
+#include <OndoTreeView/colour.h>
+#include <OndoTreeView/imagesource.h>
+#include <OndoTreeView/node.h>
+#include <OndoTreeView/ondotreeview_export.h>
+#include <OndoTreeView/treeevents.h>
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -97,35 +98,56 @@ class TreeViewPrivate;
 ///   SelectedUnfocused (default: button colours, or the tree's selected colours once those were
 ///   set), DropTarget (default: the tree's selected colours). Without nodeFormatting the nodes'
 ///   own colours, fonts and bold option are ignored.
-class TreeView : public QAbstractScrollArea {
+class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_OBJECT
+    /// Which of images, expand buttons and tree lines the rows show (all by default).
     Q_PROPERTY(DisplayParts displayParts READ displayParts WRITE setDisplayParts NOTIFY displayPartsChanged)
+    /// Whether root nodes have lines and buttons too (RootLines by default).
     Q_PROPERTY(LineStyle lineStyle READ lineStyle WRITE setLineStyle NOTIFY lineStyleChanged)
+    /// The tree's frame (SunkenBorder by default).
     Q_PROPERTY(BorderStyle borderStyle READ borderStyle WRITE setBorderStyle NOTIFY borderStyleChanged)
+    /// Every node without its own opt-out shows a check box (off by default).
     Q_PROPERTY(bool checkBoxes READ checkBoxes WRITE setCheckBoxes NOTIFY checkBoxesChanged)
+    /// The selection fills its whole row (off by default).
     Q_PROPERTY(bool fullRowSelect READ fullRowSelect WRITE setFullRowSelect NOTIFY fullRowSelectChanged)
+    /// The user may edit captions: F2, or a second click on the selection (off by default).
     Q_PROPERTY(bool labelEditing READ labelEditing WRITE setLabelEditing NOTIFY labelEditingChanged)
+    /// Selecting a node expands it and collapses the previous selection's branch (off by default).
     Q_PROPERTY(bool singleExpand READ singleExpand WRITE setSingleExpand NOTIFY singleExpandChanged)
+    /// The history look and behaviour described with the class (off by default).
     Q_PROPERTY(bool historyStyle READ historyStyle WRITE setHistoryStyle NOTIFY historyStyleChanged)
+    /// The row under the pointer is drawn hot, and a cut-off caption shows as a tool tip (off by default).
     Q_PROPERTY(bool hotTracking READ hotTracking WRITE setHotTracking NOTIFY hotTrackingChanged)
+    /// Nodes show their item numbers after the caption (off by default).
     Q_PROPERTY(bool itemNumbers READ itemNumbers WRITE setItemNumbers NOTIFY itemNumbersChanged)
+    /// Nodes' own colours, fonts and bold option apply (on by default).
     Q_PROPERTY(bool nodeFormatting READ nodeFormatting WRITE setNodeFormatting NOTIFY nodeFormattingChanged)
+    /// Whether the user can drag nodes and drop on the tree (NoDrag by default).
     Q_PROPERTY(DragMode dragMode READ dragMode WRITE setDragMode NOTIFY dragModeChanged)
+    /// A collapsed node hovered in a drag expands after a short delay (off by default).
     Q_PROPERTY(bool dragAutoExpand READ dragAutoExpand WRITE setDragAutoExpand NOTIFY dragAutoExpandChanged)
+    /// The rows' background; see ColourRole BackColour.
     Q_PROPERTY(
         QColor backColour READ backColour WRITE setBackColour RESET resetBackColour NOTIFY coloursChanged)
+    /// The captions; see ColourRole ForeColour.
     Q_PROPERTY(
         QColor foreColour READ foreColour WRITE setForeColour RESET resetForeColour NOTIFY coloursChanged)
+    /// Tree lines; see ColourRole LineColour.
     Q_PROPERTY(
         QColor lineColour READ lineColour WRITE setLineColour RESET resetLineColour NOTIFY coloursChanged)
+    /// The selection's background; see ColourRole SelectedBackColour.
     Q_PROPERTY(QColor selectedBackColour READ selectedBackColour WRITE setSelectedBackColour RESET
                    resetSelectedBackColour NOTIFY coloursChanged)
+    /// The selection's caption; see ColourRole SelectedForeColour.
     Q_PROPERTY(QColor selectedForeColour READ selectedForeColour WRITE setSelectedForeColour RESET
                    resetSelectedForeColour NOTIFY coloursChanged)
+    /// Expand buttons and check-box frames; see ColourRole ButtonColour.
     Q_PROPERTY(QColor buttonColour READ buttonColour WRITE setButtonColour RESET resetButtonColour NOTIFY
                    coloursChanged)
+    /// Check marks; see ColourRole CheckMarkColour.
     Q_PROPERTY(QColor checkMarkColour READ checkMarkColour WRITE setCheckMarkColour RESET resetCheckMarkColour
                    NOTIFY coloursChanged)
+    /// Item numbers; see ColourRole ItemNumberColour.
     Q_PROPERTY(QColor itemNumberColour READ itemNumberColour WRITE setItemNumberColour RESET
                    resetItemNumberColour NOTIFY coloursChanged)
 
@@ -190,8 +212,7 @@ public:
     explicit TreeView(QWidget* parent = nullptr);
     ~TreeView() override;
 
-    /// @name Nodes
-    /// @{
+    // Nodes
     /// Inserts a node as the child of `parent` (null: a root node) at `position` among its
     /// children (-1 or the child count: at the end). Returns the new node, or a null node when
     /// `parent` is removed or of another tree or `position` is out of range.
@@ -213,10 +234,8 @@ public:
     bool removeChildren(const Node& parent);
     /// The selected node; null when none is.
     Node selectedNode() const;
-    /// @}
 
-    /// @name Rows
-    /// @{
+    // Rows
     /// The number of shown rows (nodes whose ancestors are all expanded).
     int rowCount() const;
     /// The node shown on `row` (0 = the first); null when out of range.
@@ -234,18 +253,14 @@ public:
     /// The box of one part of `node`'s row in viewport pixels (HitLabel: the caption, HitIndent:
     /// the whole row); empty when the node is not shown or its row has no such part.
     QRect partRect(const Node& node, HitPart part) const;
-    /// @}
 
-    /// @name Images
-    /// @{
+    // Images
     /// The source of the nodes' images; null for none. The tree does not own it.
     ImageSource* imageSource() const;
     /// Sets the image source (null: none). Call it again after the source's size changed.
     void setImageSource(ImageSource* source);
-    /// @}
 
-    /// @name Settings
-    /// @{
+    // Settings
     DisplayParts displayParts() const;        ///< see the displayParts property
     void setDisplayParts(DisplayParts parts); ///< see the displayParts property
     LineStyle lineStyle() const;              ///< see the lineStyle property
@@ -272,10 +287,8 @@ public:
     void setDragMode(DragMode mode);          ///< see the dragMode property
     bool dragAutoExpand() const;              ///< a hovered collapsed node expands in a drag
     void setDragAutoExpand(bool on);          ///< see dragAutoExpand()
-    /// @}
 
-    /// @name Colours
-    /// @{
+    // Colours
     /// The colour of a role as set, with its tag; the palette slot of its default when unset.
     Colour colour(ColourRole role) const;
     /// True once the role's colour was assigned, even its default value.
@@ -316,17 +329,14 @@ public:
     QColor itemNumberColour() const { return resolvedColour(ItemNumberColour); }       ///< ItemNumberColour
     void setItemNumberColour(const QColor& c) { setFixedColour(ItemNumberColour, c); } ///< ItemNumberColour
     void resetItemNumberColour() { resetColour(ItemNumberColour); }                    ///< ItemNumberColour
-    /// @}
 
-    /// @name Accessibility
-    /// @{
+    // Accessibility
     /// The name assistive technology reads when accessibleName() is empty: by default the text of
     /// a QLabel whose buddy is this tree, else objectName().
     virtual QString accessibleNameFallback() const;
     /// The label that names the tree for assistive technology; by default a QLabel whose buddy is
     /// this tree, else null.
     virtual QWidget* accessibleLabel() const;
-    /// @}
 
 signals:
     void displayPartsChanged(OndoTreeView::TreeView::DisplayParts parts); ///< displayParts changed
@@ -396,25 +406,25 @@ protected:
     /// Runs a drag the tree started; by default QDrag::exec(). A subclass may script it.
     virtual Qt::DropAction execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred);
 
-    bool event(QEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;                         ///< reimplemented
+    bool viewportEvent(QEvent* event) override;                 ///< reimplemented
+    void paintEvent(QPaintEvent* event) override;               ///< reimplemented
+    void resizeEvent(QResizeEvent* event) override;             ///< reimplemented
+    void scrollContentsBy(int dx, int dy) override;             ///< reimplemented
+    void mousePressEvent(QMouseEvent* event) override;          ///< reimplemented
+    void mouseReleaseEvent(QMouseEvent* event) override;        ///< reimplemented
+    void mouseDoubleClickEvent(QMouseEvent* event) override;    ///< reimplemented
+    void mouseMoveEvent(QMouseEvent* event) override;           ///< reimplemented
+    void wheelEvent(QWheelEvent* event) override;               ///< reimplemented
+    void keyPressEvent(QKeyEvent* event) override;              ///< reimplemented
+    void focusInEvent(QFocusEvent* event) override;             ///< reimplemented
+    void focusOutEvent(QFocusEvent* event) override;            ///< reimplemented
+    void changeEvent(QEvent* event) override;                   ///< reimplemented
+    void dragEnterEvent(QDragEnterEvent* event) override;       ///< reimplemented
+    void dragMoveEvent(QDragMoveEvent* event) override;         ///< reimplemented
+    void dragLeaveEvent(QDragLeaveEvent* event) override;       ///< reimplemented
+    void dropEvent(QDropEvent* event) override;                 ///< reimplemented
+    bool eventFilter(QObject* watched, QEvent* event) override; ///< reimplemented
 
 private:
     void setFixedColour(ColourRole role, const QColor& colour);

@@ -2,7 +2,8 @@
 // The small event objects the tree view hands to the handlers of the signals that may veto or
 // change what follows: an expand or collapse, a key, a label edit, the start of a drag.
 
-#include "ondotreeview/node.h"
+#include <OndoTreeView/node.h>
+#include <OndoTreeView/ondotreeview_export.h>
 
 #include <QString>
 #include <Qt>
@@ -17,7 +18,7 @@ namespace OndoTreeView {
 /// goes on with what it was about to do. An event starts accepted; a handler that calls ignore()
 /// vetoes the outcome that the signal's documentation names (the expansion, the key's effect, the
 /// edit, the drag). Events are made by the tree and live only while their signal is emitted.
-class TreeViewEvent {
+class ONDOTREEVIEW_EXPORT TreeViewEvent {
 public:
     /// An accepted event about `node`.
     explicit TreeViewEvent(const Node& node = Node());
@@ -39,12 +40,12 @@ public:
 protected:
     /// The state of every event kind, kept behind one pointer so later kinds add to it freely.
     struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Private> d; ///< the event's state
 };
 
 /// A node about to expand or collapse by the user's hand (or assistive technology's). Ignoring it
 /// keeps the node as it is.
-class NodeEvent : public TreeViewEvent {
+class ONDOTREEVIEW_EXPORT NodeEvent : public TreeViewEvent {
 public:
     /// An accepted event about `node`.
     explicit NodeEvent(const Node& node);
@@ -52,7 +53,7 @@ public:
 
 /// A key pressed on the tree, before it has any effect. Ignoring it swallows the key: the tree
 /// does nothing with it and no characterTyped() follows.
-class KeyEvent : public TreeViewEvent {
+class ONDOTREEVIEW_EXPORT KeyEvent : public TreeViewEvent {
 public:
     /// Wraps the widget's key event, which outlives this one.
     explicit KeyEvent(const QKeyEvent* event);
@@ -69,7 +70,7 @@ public:
 /// A label edit about to start (its text is the node's caption) or finished (its text is what the
 /// user typed, and a handler may change it). Ignoring the first keeps the editor closed; ignoring
 /// the second keeps the old caption.
-class LabelEditEvent : public TreeViewEvent {
+class ONDOTREEVIEW_EXPORT LabelEditEvent : public TreeViewEvent {
 public:
     /// An accepted edit of `node`'s caption with `text`.
     LabelEditEvent(const Node& node, const QString& text);
@@ -81,7 +82,7 @@ public:
 
 /// A pressed node dragged past the drag distance, before the drag starts. The handler may add to
 /// the data and narrow the actions; ignoring the event, or leaving no action, starts no drag.
-class DragStartEvent : public TreeViewEvent {
+class ONDOTREEVIEW_EXPORT DragStartEvent : public TreeViewEvent {
 public:
     /// An accepted drag of `node` carrying `data` (owned by the tree), allowing `actions`.
     DragStartEvent(const Node& node, QMimeData* data, Qt::DropActions actions);

@@ -17,8 +17,14 @@ namespace OndoTreeView {
 /// interprets it, and two colours are equal only when their kind, value and tag are.
 class Colour {
 public:
-    enum class Kind : std::uint8_t { None, Fixed, Palette };
+    /// What a colour holds.
+    enum class Kind : std::uint8_t {
+        None,    ///< No colour: the tree's colour for the role is drawn.
+        Fixed,   ///< A fixed RGB value.
+        Palette, ///< A role of the widget's palette, looked up at paint time.
+    };
 
+    /// No colour, with the tag 0.
     constexpr Colour() = default;
 
     /// A fixed colour; its alpha is dropped, as rows are opaque.
@@ -45,13 +51,21 @@ public:
         return c;
     }
 
+    /// What the colour holds.
     Kind kind() const { return m_kind; }
+    /// True for no colour.
     bool isNone() const { return m_kind == Kind::None; }
+    /// True for a colour that follows the palette.
     bool isPaletteColour() const { return m_kind == Kind::Palette; }
+    /// True for a fixed RGB value.
     bool isFixed() const { return m_kind == Kind::Fixed; }
+    /// The caller's tag, as given when the colour was made.
     std::uint32_t tag() const { return m_tag; }
+    /// The RGB value of a fixed colour (opaque); 0 for the other kinds.
     QRgb rgb() const { return m_rgb; }
+    /// The palette group of a palette colour.
     QPalette::ColorGroup group() const { return static_cast<QPalette::ColorGroup>(m_group); }
+    /// The palette role of a palette colour.
     QPalette::ColorRole role() const { return static_cast<QPalette::ColorRole>(m_role); }
 
     /// The colour to draw with in the given palette; an invalid QColor for none.
@@ -68,10 +82,12 @@ public:
         return QColor();
     }
 
+    /// True when both colours have the same kind, value and tag.
     friend bool operator==(const Colour& a, const Colour& b) {
         return a.m_kind == b.m_kind && a.m_tag == b.m_tag && a.m_rgb == b.m_rgb && a.m_group == b.m_group &&
                a.m_role == b.m_role;
     }
+    /// True when the colours differ in kind, value or tag.
     friend bool operator!=(const Colour& a, const Colour& b) { return !(a == b); }
 
 private:

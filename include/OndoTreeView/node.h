@@ -3,8 +3,9 @@
 // record alive, so it stays safe after the node is removed: reads answer what the record still
 // knows, and every change that needs the node in a tree returns false and does nothing.
 
-#include "ondotreeview/colour.h"
-#include "ondotreeview/nodecolours.h"
+#include <OndoTreeView/colour.h>
+#include <OndoTreeView/ondotreeview_export.h>
+#include <OndoTreeView/rowstate.h>
 
 #include <QFont>
 #include <QString>
@@ -26,78 +27,115 @@ struct NodeData;
 /// that would change the tree (expansion, selection, check state, ensureVisible, remove) returns
 /// false. Formatting setters on a removed node still store the value, since they touch nothing but
 /// the node's own record.
-class Node {
+class ONDOTREEVIEW_EXPORT Node {
 public:
+    /// A null handle.
     Node() = default;
     /// A handle on a record; for the tree's own use (callers get nodes from the tree).
     explicit Node(NodeData* data);
+    /// Another handle on the same node.
     Node(const Node& other);
+    /// Takes over the other handle's node; `other` becomes null.
     Node(Node&& other) noexcept;
+    /// Makes this handle refer to the node `other` refers to.
     Node& operator=(Node other) noexcept;
+    /// Lets go of the node; the last handle on a removed node frees its record.
     ~Node();
 
+    /// True for a handle on no node.
     bool isNull() const { return m_data == nullptr; }
+    /// True for a handle on a node, in its tree or removed.
     explicit operator bool() const { return m_data != nullptr; }
+    /// True when both handles refer to the same node, or both are null.
     bool operator==(const Node& other) const { return m_data == other.m_data; }
+    /// True when the handles refer to different nodes.
     bool operator!=(const Node& other) const { return m_data != other.m_data; }
     /// True once the node has left its tree.
     bool isRemoved() const;
     /// The widget showing the node's tree; null for a null or removed node.
     QObject* tree() const;
 
+    /// The node's caption; empty for a null handle.
     QString text() const;
+    /// Sets the node's caption. Returns false, doing nothing, for a null handle.
     bool setText(const QString& text) const;
+    /// The key the node was added with; empty for none and for a null handle.
     QString key() const;
     /// The parent node; null for a root node, a removed node or a null handle.
     Node parent() const;
+    /// The number of the node's children; 0 for a removed node or a null handle.
     int childCount() const;
     /// The node's 0-based position among its siblings; -1 for a removed node or a null handle.
     int position() const;
     /// The child at a 0-based position; null when out of range.
     Node child(int position) const;
 
+    /// True when the node shows its children.
     bool isExpanded() const;
+    /// Expands or collapses the node. Returns false, doing nothing, when the node is not in a tree.
     bool setExpanded(bool expanded) const;
+    /// True when the node is its tree's selected node.
     bool isSelected() const;
     /// Selects the node, or clears the selection when it is the selected node and `selected` is
     /// false. Raises no signal: a change made by code is the caller's own.
     bool setSelected(bool selected) const;
+    /// True when the node's check box is checked.
     bool isChecked() const;
+    /// Checks or unchecks the node's check box. Returns false, doing nothing, when the node is not in
+    /// a tree.
     bool setChecked(bool checked) const;
-    /// Expands the node's ancestors and scrolls its row into view.
+    /// Expands the node's ancestors and scrolls its row into view. Returns false when the node is
+    /// not in a tree.
     bool ensureVisible() const;
-    /// Removes the node with its whole subtree.
+    /// Removes the node with its whole subtree. Returns false when the node is not in a tree.
     bool remove() const;
 
-    int image() const; ///< index into the tree's image source; -1 for none
+    /// The node's image: an index into the tree's image source; -1 for none.
+    int image() const;
+    /// Sets the node's image. Returns false for a null handle.
     bool setImage(int image) const;
-    int selectedImage() const; ///< -1: the node's image also when selected
+    /// The image drawn while the node is selected; -1: the node's image() then too.
+    int selectedImage() const;
+    /// Sets the image drawn while the node is selected (-1: its image()). Returns false for a null
+    /// handle.
     bool setSelectedImage(int image) const;
 
-    /// The node's colour in a row state: its own where set, else the tree's for that state. A
-    /// removed node answers with the tree colours it was given when it was made.
+    /// The node's back colour in a row state: its own where set, else the tree's for that state;
+    /// a hot row without a hot back colour keeps the node's normal one. A node no longer in a tree
+    /// answers with the colours of a new tree where it has none of its own.
     Colour backColour(RowState state = RowState::Normal) const;
+    /// The node's text colour in a row state, found as backColour() is.
     Colour foreColour(RowState state = RowState::Normal) const;
-    /// True once a colour was assigned for the state, even the tree's own value.
+    /// True once a back colour was assigned for the state, even the tree's own value.
     bool hasBackColour(RowState state = RowState::Normal) const;
+    /// True once a text colour was assigned for the state, even the tree's own value.
     bool hasForeColour(RowState state = RowState::Normal) const;
+    /// Sets the node's back colour for a row state; a colour that is none is drawn as the tree's
+    /// colour for the state. Returns false for a null handle.
     bool setBackColour(const Colour& colour, RowState state = RowState::Normal) const;
+    /// Sets the node's text colour for a row state, as setBackColour() does.
     bool setForeColour(const Colour& colour, RowState state = RowState::Normal) const;
 
-    /// The node's own font; hasFont() false: the tree's.
+    /// True when the node has a font of its own; false: it is drawn in the tree's.
     bool hasFont() const;
+    /// The node's own font; a default QFont when it has none.
     QFont font() const;
     /// Sets the node's font (none: the tree's). The tag is the caller's own object for the font,
-    /// handed back by fontTag() as given.
+    /// handed back by fontTag() as given. Returns false for a null handle.
     bool setFont(const QFont* font, std::shared_ptr<void> tag = {}) const;
+    /// The tag given with the node's font; null when none was given.
     std::shared_ptr<void> fontTag() const;
+    /// True when the caption is drawn bold.
     bool isBold() const;
+    /// Draws the caption bold, or not. Returns false for a null handle.
     bool setBold(bool bold) const;
     /// True when the node shows no check box even in a tree with check boxes.
     bool isCheckBoxHidden() const;
+    /// Hides or shows the node's check box. Returns false for a null handle.
     bool setCheckBoxHidden(bool hidden) const;
     /// Shown after the caption, in parentheses, where the tree numbers items; 0 shows none.
     std::int32_t itemNumber() const;
+    /// Sets the number shown after the caption (0: none). Returns false for a null handle.
     bool setItemNumber(std::int32_t number) const;
 
     /// The record behind the handle, for the tree's own use.
