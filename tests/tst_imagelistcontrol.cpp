@@ -5,13 +5,17 @@
 #include "platform/runtime/errors.h"
 #include "treecontrol/imagelistcontrol.h"
 
+#include "errorof.h"
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+
 #include <QtTest>
 #include <set>
 
 using namespace ondo;
+
+using errorof::ErrorOf;
 
 namespace {
 
@@ -22,15 +26,6 @@ QImage Draw(platform::Handle hIml, int index) {
     platform::DrawImageListImage(p, hIml, index, QRect(0, 0, 16, 16));
     p.end();
     return image;
-}
-
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "treecontrol/treeview.h"
 #include "treetest.h"
 
+#include "errorof.h"
 #include <QSignalSpy>
+
 #include <QtTest>
 #include <functional>
 
@@ -18,18 +20,9 @@ using Core = OndoTreeView::TreeView;
 using platform::OleColor;
 using platform::SystemColour;
 
-namespace {
+using errorof::ErrorOf;
 
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestTreeBinding : public QObject {
     Q_OBJECT

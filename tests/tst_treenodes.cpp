@@ -8,23 +8,17 @@
 #include "treecontrol/treeview.h"
 #include "treetest.h"
 
+#include "errorof.h"
 #include <QRandomGenerator>
+
 #include <QtTest>
 #include <functional>
 
 using namespace ondo;
 
-namespace {
+using errorof::ErrorOf;
 
-// The error number an operation fails with; 0 when it succeeds.
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+namespace {
 
 // A root node, or a child of `parent`, with a key and a caption (the key when none is given).
 Node AddRoot(TreeView& tv, const QString& key, const QString& text = {}) {
