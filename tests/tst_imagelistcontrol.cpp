@@ -4,12 +4,11 @@
 #include "platform/gdi/imagelist.h"
 #include "platform/runtime/errors.h"
 #include "treecontrol/imagelistcontrol.h"
-
 #include "errorof.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-
 #include <QtTest>
 #include <set>
 
