@@ -117,6 +117,7 @@ void TreeView::paintEvent(QPaintEvent* event) {
     const int rowH = layout.RowHeight();
     const std::int32_t first = layout.RowAt(std::max(0, area.top()));
     RowCursor cursor(*m_model);
+    layout.BeginPaintedRows(first);
     if (!cursor.Seek(first))
         return;
     const int hOffset = layout.XOffset();
@@ -255,6 +256,7 @@ int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
     const CaptionText caption(OneLineCaption(node->TextView(), kMaxDrawnChars), font, layout.RawFontFor(node),
                               viewport()->width() - textLeft);
     layout.SetTextWidth(g, node, caption.Width());
+    layout.KeepPaintedRow(node, g);
 
     RowState state = RowState::Normal;
     if (v.dropTarget.Data() == node)
