@@ -243,11 +243,13 @@ void tst_treelayout::paintedRowsDroppedByEveryChange_data() {
     QTest::newRow("none") << StoreChange([](Store&) {});
     // The node goes with its record (no handle holds it): a kept row must not hand it out.
     QTest::newRow("remove") << StoreChange([](Store& s) { s.model.Remove(s.a1); });
-    QTest::newRow("insert above") << StoreChange([](Store& s) { s.model.Insert(s.a, 0, u"n", u"New", 0, -1); });
+    QTest::newRow("insert above") << StoreChange(
+        [](Store& s) { s.model.Insert(s.a, 0, u"n", u"New", 0, -1); });
     QTest::newRow("collapse") << StoreChange([](Store& s) { s.model.SetExpanded(s.a, false); });
     QTest::newRow("expand") << StoreChange([](Store& s) { s.model.SetExpanded(s.a1, true); });
     QTest::newRow("select") << StoreChange([](Store& s) { s.model.SetSelected(s.b); });
-    QTest::newRow("caption") << StoreChange([](Store& s) { TreeModel::SetCaption(s.a1, u"A much longer caption"); });
+    QTest::newRow("caption") << StoreChange(
+        [](Store& s) { TreeModel::SetCaption(s.a1, u"A much longer caption"); });
     QTest::newRow("bold") << StoreChange([](Store& s) { Node(s.a1).setBold(true); });
     QTest::newRow("scroll down") << StoreChange([](Store& s) { s.layout.SetTopRow(1); });
     QTest::newRow("scroll right") << StoreChange([](Store& s) { s.layout.SetXOffset(7); });
@@ -257,7 +259,8 @@ void tst_treelayout::paintedRowsDroppedByEveryChange_data() {
         big.setPointSizeF(big.pointSizeF() * 2);
         s.layout.SetFont(big);
     });
-    QTest::newRow("options") << StoreChange([](Store& s) { s.layout.SetOptions(Options(false, false, false, true, {})); });
+    QTest::newRow("options") << StoreChange(
+        [](Store& s) { s.layout.SetOptions(Options(false, false, false, true, {})); });
 }
 
 // After a paint kept its rows, a change to the rows or the layout: every point of the viewport
