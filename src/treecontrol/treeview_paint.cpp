@@ -92,6 +92,24 @@ void DottedRect(QPainter& p, const QBrush& dots, int x, int y, int w, int h) {
         p.fillRect(QRect(x, y, w, h), dots);
 }
 
+// The dots as a ready-made tile of the pattern in the lines' colour: the painter colours a pattern
+// brush anew on every fill, a texture brush it takes as it is. The tile is the pattern itself,
+// painted once, so the dots fall on the same pixels.
+const QBrush& DotBrush(const QColor& colour) {
+    static QColor made;
+    static QBrush brush;
+    if (brush.style() != Qt::TexturePattern || made != colour) {
+        QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        painter.fillRect(tile.rect(), QBrush(colour, Qt::Dense4Pattern));
+        painter.end();
+        brush = QBrush(tile);
+        made = colour;
+    }
+    return brush;
+}
+
 // A one-pixel outline of the whole of `r`, drawn as four filled strips: whole device pixels at
 // every device pixel ratio, where a pen's line on integer coordinates straddles the device pixels
 // at a ratio of 2 and shifts the outline by half a pixel.
@@ -281,8 +299,8 @@ int TreeView::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
     if (backColour != r.treeBack)
         p.fillRect(fullRow ? g.row : textBox, backColour);
     if (layout.Options().lines) {
-        const QBrush dots(Resolve(v.s.lineColor, pal, platform::SystemColour(platform::COLOR_BTNSHADOW)),
-                          Qt::Dense4Pattern);
+        const QBrush& dots =
+            DotBrush(Resolve(v.s.lineColor, pal, platform::SystemColour(platform::COLOR_BTNSHADOW)));
         PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && m_model->PrevSibling(node) == nullptr);
     }
     PaintButton(r);
