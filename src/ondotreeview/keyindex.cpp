@@ -26,17 +26,30 @@ std::size_t KeyIndex::Home(std::uint32_t hash) const {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
 }
 
-std::size_t KeyIndex::SlotOf(QStringView key, std::uint32_t hash) const {
+std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const {
+    freeSlot = SIZE_MAX;
     const std::size_t n = m_slots.size();
     if (n == 0)
         return SIZE_MAX;
     for (std::size_t i = Home(hash);; i = i + 1 == n ? 0 : i + 1) {
         const std::uintptr_t slot = m_slots[i];
-        if (slot == 0)
+        if (slot == 0) {
+            if (freeSlot == SIZE_MAX)
+                freeSlot = i;
             return SIZE_MAX;
-        if (slot != kTombstone && m_hashes[i] == hash && Unpack(slot)->KeyView() == key)
+        }
+        if (slot == kTombstone) {
+            if (freeSlot == SIZE_MAX)
+                freeSlot = i;
+        } else if (m_hashes[i] == hash && Unpack(slot)->KeyView() == key) {
             return i;
+        }
     }
+}
+
+std::size_t KeyIndex::SlotOf(QStringView key, std::uint32_t hash) const {
+    std::size_t freeSlot = SIZE_MAX;
+    return Probe(key, hash, freeSlot);
 }
 
 NodeData* KeyIndex::Find(QStringView key) const {
@@ -71,7 +84,9 @@ void KeyIndex::Grow() {
 
 void KeyIndex::Insert(NodeData* node) {
     const QStringView key = node->KeyView();
-    if (const std::size_t at = SlotOf(key, node->keyHash); at != SIZE_MAX) {
+    // One probe answers both whether the key is taken and where the node would go.
+    std::size_t i = SIZE_MAX;
+    if (const std::size_t at = Probe(key, node->keyHash, i); at != SIZE_MAX) {
         // A second node with this key: the earlier one keeps answering; both join the key's list.
         NodeData* first = Unpack(m_slots[at]);
         auto it = m_dups.find(key.toString());
@@ -89,12 +104,13 @@ void KeyIndex::Insert(NodeData* node) {
         return;
     }
     // At most 85% of the slots in use, tombstones counted: probing stays short.
-    if ((m_used + 1) * 20 > m_slots.size() * 17)
+    if ((m_used + 1) * 20 > m_slots.size() * 17) {
         Grow();
-    const std::size_t n = m_slots.size();
-    std::size_t i = Home(node->keyHash);
-    while (m_slots[i] && m_slots[i] != kTombstone)
-        i = i + 1 == n ? 0 : i + 1;
+        const std::size_t n = m_slots.size();
+        i = Home(node->keyHash);
+        while (m_slots[i])
+            i = i + 1 == n ? 0 : i + 1;
+    }
     if (!m_slots[i])
         ++m_used;
     m_slots[i] = Pack(node);

@@ -41,6 +41,9 @@ private:
     };
 
     std::size_t SlotOf(QStringView key, std::uint32_t hash) const; // slot holding the key, or SIZE_MAX
+    // As SlotOf, also giving the first slot on the way that a new node could take (SIZE_MAX for
+    // an empty table).
+    std::size_t Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const;
     std::size_t Home(std::uint32_t hash) const;
     static NodeData* Unpack(std::uintptr_t slot) { return reinterpret_cast<NodeData*>(slot); }
     static std::uintptr_t Pack(NodeData* node) { return reinterpret_cast<std::uintptr_t>(node); }
