@@ -1,12 +1,15 @@
 // The tree view's row layout on its own, over a node store and no widget: the row height, each
 // part's box for every combination of lines, buttons, check boxes, images and item numbers, the
-// boxes shifting with the scroll position, and where points fall on a row.
+// boxes shifting with the scroll position, where points fall on a row, and the rows kept from the
+// last paint dropped by every change to the rows or the layout.
 
+#include <OndoTreeView/node.h>
 #include "ondotreeview/treelayout.h"
 #include "ondotreeview/treemodel.h"
 
 #include <QFontMetrics>
 #include <QtTest>
+#include <functional>
 
 using namespace OndoTreeView;
 
@@ -56,6 +59,8 @@ private slots:
     void scrolling();
     void hitTest_data();
     void hitTest();
+    void paintedRowsDroppedByEveryChange_data();
+    void paintedRowsDroppedByEveryChange();
 };
 
 void tst_treelayout::rowHeight_data() {
@@ -229,6 +234,61 @@ void tst_treelayout::hitTest() {
     QCOMPARE(hit.part, part);
     QCOMPARE(hit.node, part == kHitNowhere ? nullptr : s.a1);
     QCOMPARE(hit.row, part == kHitNowhere ? -1 : 1);
+}
+
+using StoreChange = std::function<void(Store&)>;
+
+void tst_treelayout::paintedRowsDroppedByEveryChange_data() {
+    QTest::addColumn<StoreChange>("change");
+    QTest::newRow("none") << StoreChange([](Store&) {});
+    // The node goes with its record (no handle holds it): a kept row must not hand it out.
+    QTest::newRow("remove") << StoreChange([](Store& s) { s.model.Remove(s.a1); });
+    QTest::newRow("insert above") << StoreChange(
+        [](Store& s) { s.model.Insert(s.a, 0, u"n", u"New", 0, -1); });
+    QTest::newRow("collapse") << StoreChange([](Store& s) { s.model.SetExpanded(s.a, false); });
+    QTest::newRow("expand") << StoreChange([](Store& s) { s.model.SetExpanded(s.a1, true); });
+    QTest::newRow("select") << StoreChange([](Store& s) { s.model.SetSelected(s.b); });
+    QTest::newRow("caption") << StoreChange(
+        [](Store& s) { TreeModel::SetCaption(s.a1, u"A much longer caption"); });
+    QTest::newRow("bold") << StoreChange([](Store& s) { Node(s.a1).setBold(true); });
+    QTest::newRow("scroll down") << StoreChange([](Store& s) { s.layout.SetTopRow(1); });
+    QTest::newRow("scroll right") << StoreChange([](Store& s) { s.layout.SetXOffset(7); });
+    QTest::newRow("viewport") << StoreChange([](Store& s) { s.layout.SetViewportSize(QSize(120, 100)); });
+    QTest::newRow("font") << StoreChange([](Store& s) {
+        QFont big = s.layout.Font();
+        big.setPointSizeF(big.pointSizeF() * 2);
+        s.layout.SetFont(big);
+    });
+    QTest::newRow("options") << StoreChange(
+        [](Store& s) { s.layout.SetOptions(Options(false, false, false, true, {})); });
+}
+
+// After a paint kept its rows, a change to the rows or the layout: every point of the viewport
+// hits what a layout that never painted finds.
+void tst_treelayout::paintedRowsDroppedByEveryChange() {
+    QFETCH(StoreChange, change);
+    Store s(Options(true, true, true, false, {}));
+    s.model.Insert(s.a1, SIZE_MAX, u"c", u"c", 0, -1); // a1 collapsed, with a child to expand
+    const int visible = s.layout.VisibleRows();
+    s.layout.BeginPaintedRows(0);
+    for (std::int32_t row = 0; row < visible; ++row)
+        if (NodeData* n = s.model.NodeAtRow(row))
+            s.layout.KeepPaintedRow(n, s.layout.Row(n, s.model.Depth(n), row));
+    change(s);
+    TreeLayout fresh(s.model);
+    fresh.SetOptions(s.layout.Options());
+    fresh.SetFont(s.layout.Font());
+    fresh.SetViewportSize(s.layout.ViewportSize());
+    fresh.SetTopRow(s.layout.TopRow());
+    fresh.SetXOffset(s.layout.XOffset());
+    for (int y = 0; y < 100; y += 3) {
+        for (int x = 0; x < 200; x += 5) {
+            const HitInfo got = s.layout.HitTest(QPoint(x, y));
+            const HitInfo want = fresh.HitTest(QPoint(x, y));
+            QVERIFY2(got.node == want.node && got.part == want.part && got.row == want.row,
+                     qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(tst_treelayout)

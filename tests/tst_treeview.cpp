@@ -401,6 +401,9 @@ void tst_treeview::handlerDeletesTheEventsNode() {
     QVERIFY(a.Removed());
     QVERIFY(a2.Removed());
     QVERIFY(TreeTestAccess::CheckIndex(*f.tv));
+    // Before any repaint, the pointer's row already answers with the node it shows now.
+    QCOMPARE(treetest::Name(f.tv->NodeAt(p)),
+             gesture == "key" ? QStringLiteral("none") : QStringLiteral("b"));
     // The gesture ends cleanly: its last event is still raised, nothing names the removed node
     // after its removal, and the tree goes on working.
     if (gesture != "key")

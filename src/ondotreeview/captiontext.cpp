@@ -82,25 +82,32 @@ bool CaptionText::LayOutFast(const QString& text, const QFont& font, const QRawF
         return false;
     if (!raw.isValid())
         return false;
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    for (quint32 g : glyphs)
+    // The glyphs and their positions live in the object; the run only points at them, which
+    // saves the lists a run would allocate for every row painted.
+    const auto count = static_cast<std::size_t>(text.size());
+    m_glyphs.resize(count);
+    int found = static_cast<int>(count);
+    if (!raw.glyphIndexesForChars(text.constData(), found, m_glyphs.data(), &found))
+        return false;
+    m_glyphs.resize(static_cast<std::size_t>(found));
+    for (quint32 g : m_glyphs)
         if (g == 0)
             return false; // a character the font lacks: the full path finds a fallback font
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
+    m_positions.resize(m_glyphs.size());
+    if (!m_glyphs.empty() &&
+        !raw.advancesForGlyphIndexes(m_glyphs.data(), m_positions.data(), found, QRawFont::KernedAdvances))
+        return false;
     qreal x = 0;
-    qsizetype drawn = 0;
-    for (const QPointF& a : advances) {
+    std::size_t drawn = 0;
+    for (QPointF& p : m_positions) {
         if (x < drawnWidth)
             ++drawn;
-        positions.append(QPointF(x, 0));
-        x += a.x();
+        const qreal advance = p.x();
+        p = QPointF(x, 0);
+        x += advance;
     }
     m_run.setRawFont(raw);
-    m_run.setGlyphIndexes(drawn == glyphs.size() ? glyphs : glyphs.first(drawn));
-    positions.resize(drawn);
-    m_run.setPositions(positions);
+    m_run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(drawn));
     m_run.setUnderline(font.underline());
     m_run.setStrikeOut(font.strikeOut());
     m_width = qCeil(x);
@@ -113,7 +120,7 @@ void CaptionText::Draw(QPainter& painter, int left, int top, int rowHeight) cons
     const qreal y = top + qFloor((rowHeight - m_height) / 2);
     if (m_layout)
         m_layout->draw(&painter, QPointF(left, y));
-    else if (!m_run.glyphIndexes().isEmpty())
+    else if (!m_run.isEmpty())
         painter.drawGlyphRun(QPointF(left, y + qRound(m_ascent)), m_run);
 }
 

@@ -14,6 +14,7 @@
 #include <QtMath>
 #include <climits>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QTextLayout;
@@ -60,7 +61,9 @@ private:
     bool LayOutFast(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth);
 
     int m_width = 0;
-    QGlyphRun m_run;
+    QGlyphRun m_run; // over m_glyphs and m_positions
+    std::vector<quint32> m_glyphs;
+    std::vector<QPointF> m_positions;
     qreal m_ascent = 0;
     qreal m_height = 0;
     std::unique_ptr<QTextLayout> m_layout; // the full path, when the fast one does not apply

@@ -7,15 +7,8 @@
 namespace OndoTreeView {
 namespace {
 
-constexpr std::uintptr_t kTombstone = 1; // node records are aligned: never a packed pointer
+constexpr std::uintptr_t kTombstone = 1; // node records are aligned: never a node's address
 constexpr std::size_t kMinSlots = 16;
-constexpr int kTagShift = 48;
-constexpr std::uintptr_t kAddressMask = (std::uintptr_t(1) << kTagShift) - 1;
-
-// The low bits of the hash: the table position comes from its high bits, so neighbours differ here.
-std::uintptr_t TagOf(std::uint32_t hash) {
-    return std::uintptr_t((hash & 0x7fffu) | 0x8000u) << kTagShift;
-}
 
 } // namespace
 
@@ -28,40 +21,35 @@ std::uint32_t KeyIndex::Hash(QStringView key) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-std::uintptr_t KeyIndex::Pack(NodeData* node) {
-    const auto p = reinterpret_cast<std::uintptr_t>(node);
-    // Where a pointer needs its top bits, it goes in without a tag and probing compares in full.
-    return sizeof(std::uintptr_t) == 8 && (p & ~kAddressMask) == 0 ? p | TagOf(node->keyHash) : p;
-}
-
-NodeData* KeyIndex::Unpack(std::uintptr_t slot) {
-    if (sizeof(std::uintptr_t) == 8 && (slot >> 63) != 0)
-        slot &= kAddressMask;
-    return reinterpret_cast<NodeData*>(slot);
-}
-
 std::size_t KeyIndex::Home(std::uint32_t hash) const {
     // Multiply-shift maps the hash onto any table size, so the table can grow by less than double.
     return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
 }
 
-std::size_t KeyIndex::SlotOf(QStringView key, std::uint32_t hash) const {
+std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const {
+    freeSlot = SIZE_MAX;
     const std::size_t n = m_slots.size();
     if (n == 0)
         return SIZE_MAX;
-    const std::uintptr_t tag = sizeof(std::uintptr_t) == 8 ? TagOf(hash) : 0;
     for (std::size_t i = Home(hash);; i = i + 1 == n ? 0 : i + 1) {
         const std::uintptr_t slot = m_slots[i];
-        if (slot == 0)
+        if (slot == 0) {
+            if (freeSlot == SIZE_MAX)
+                freeSlot = i;
             return SIZE_MAX;
-        if (slot == kTombstone)
-            continue;
-        if (sizeof(std::uintptr_t) == 8 && (slot >> 63) != 0 && (slot & ~kAddressMask) != tag)
-            continue;
-        const NodeData* d = Unpack(slot);
-        if (d->keyHash == hash && d->KeyView() == key)
+        }
+        if (slot == kTombstone) {
+            if (freeSlot == SIZE_MAX)
+                freeSlot = i;
+        } else if (m_hashes[i] == hash && Unpack(slot)->KeyView() == key) {
             return i;
+        }
     }
+}
+
+std::size_t KeyIndex::SlotOf(QStringView key, std::uint32_t hash) const {
+    std::size_t freeSlot = SIZE_MAX;
+    return Probe(key, hash, freeSlot);
 }
 
 NodeData* KeyIndex::Find(QStringView key) const {
@@ -72,29 +60,33 @@ NodeData* KeyIndex::Find(QStringView key) const {
 }
 
 void KeyIndex::Grow() {
-    std::vector<std::uintptr_t> old;
-    old.swap(m_slots);
+    std::vector<std::uintptr_t> oldSlots;
+    std::vector<std::uint32_t> oldHashes;
+    oldSlots.swap(m_slots);
+    oldHashes.swap(m_hashes);
     // Room for the live nodes at a load of 5/8, dropping the tombstones.
-    m_slots.assign(std::max(kMinSlots, (m_live + 1) * 8 / 5), 0);
-    const std::size_t n = m_slots.size();
-    constexpr std::size_t kAhead = 16; // the hashes live in the nodes: fetch them ahead of use
-    for (std::size_t j = 0; j < old.size(); ++j) {
-        if (j + kAhead < old.size() && old[j + kAhead] > kTombstone)
-            __builtin_prefetch(Unpack(old[j + kAhead]));
-        const std::uintptr_t slot = old[j];
+    const std::size_t n = std::max(kMinSlots, (m_live + 1) * 8 / 5);
+    m_slots.assign(n, 0);
+    m_hashes.assign(n, 0);
+    for (std::size_t j = 0; j < oldSlots.size(); ++j) {
+        const std::uintptr_t slot = oldSlots[j];
         if (slot == 0 || slot == kTombstone)
             continue;
-        std::size_t i = Home(Unpack(slot)->keyHash);
+        const std::uint32_t hash = oldHashes[j];
+        std::size_t i = Home(hash);
         while (m_slots[i])
             i = i + 1 == n ? 0 : i + 1;
         m_slots[i] = slot;
+        m_hashes[i] = hash;
     }
     m_used = m_live;
 }
 
 void KeyIndex::Insert(NodeData* node) {
     const QStringView key = node->KeyView();
-    if (const std::size_t at = SlotOf(key, node->keyHash); at != SIZE_MAX) {
+    // One probe answers both whether the key is taken and where the node would go.
+    std::size_t i = SIZE_MAX;
+    if (const std::size_t at = Probe(key, node->keyHash, i); at != SIZE_MAX) {
         // A second node with this key: the earlier one keeps answering; both join the key's list.
         NodeData* first = Unpack(m_slots[at]);
         auto it = m_dups.find(key.toString());
@@ -112,15 +104,17 @@ void KeyIndex::Insert(NodeData* node) {
         return;
     }
     // At most 85% of the slots in use, tombstones counted: probing stays short.
-    if ((m_used + 1) * 20 > m_slots.size() * 17)
+    if ((m_used + 1) * 20 > m_slots.size() * 17) {
         Grow();
-    const std::size_t n = m_slots.size();
-    std::size_t i = Home(node->keyHash);
-    while (m_slots[i] && m_slots[i] != kTombstone)
-        i = i + 1 == n ? 0 : i + 1;
+        const std::size_t n = m_slots.size();
+        i = Home(node->keyHash);
+        while (m_slots[i])
+            i = i + 1 == n ? 0 : i + 1;
+    }
     if (!m_slots[i])
         ++m_used;
     m_slots[i] = Pack(node);
+    m_hashes[i] = node->keyHash;
     ++m_live;
 }
 
@@ -191,6 +185,7 @@ void KeyIndex::ReleaseDups() {
 void KeyIndex::Clear() {
     ReleaseDups();
     std::vector<std::uintptr_t>().swap(m_slots);
+    std::vector<std::uint32_t>().swap(m_hashes);
     m_live = 0;
     m_used = 0;
 }

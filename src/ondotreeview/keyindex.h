@@ -1,7 +1,7 @@
 #pragma once
-// The tree-wide index from key to node. An open-addressing table of 8-byte slots (a node pointer,
-// with 15 bits of the key's hash in the pointer's unused top bits where the platform leaves them
-// free, so probing rarely touches a node) answers with the earliest-added node still in the tree
+// The tree-wide index from key to node. An open-addressing table of node pointers, each slot's key
+// hash kept beside it in a parallel array (so probing touches a node only on a full hash match,
+// and growing reads no node at all), answers with the earliest-added node still in the tree
 // with that key; keys given to more than one node keep, per key, the list of those nodes in
 // insertion order. Empty keys are not indexed: a node added without a key cannot be found by key.
 
@@ -41,13 +41,17 @@ private:
     };
 
     std::size_t SlotOf(QStringView key, std::uint32_t hash) const; // slot holding the key, or SIZE_MAX
+    // As SlotOf, also giving the first slot on the way that a new node could take (SIZE_MAX for
+    // an empty table).
+    std::size_t Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const;
     std::size_t Home(std::uint32_t hash) const;
-    static std::uintptr_t Pack(NodeData* node);
-    static NodeData* Unpack(std::uintptr_t slot);
+    static NodeData* Unpack(std::uintptr_t slot) { return reinterpret_cast<NodeData*>(slot); }
+    static std::uintptr_t Pack(NodeData* node) { return reinterpret_cast<std::uintptr_t>(node); }
     void Grow();
     void ReleaseDups();
 
-    std::vector<std::uintptr_t> m_slots; // 0 empty, kTombstone freed, else a packed node
+    std::vector<std::uintptr_t> m_slots; // 0 empty, kTombstone freed, else a node
+    std::vector<std::uint32_t> m_hashes; // the key hash of each slot's node
     std::size_t m_live = 0;              // slots holding a node
     std::size_t m_used = 0;              // slots holding a node or a tombstone
     QHash<QString, DupList> m_dups;

@@ -30,6 +30,9 @@ struct NodeExtra {
     std::shared_ptr<void> fontTag;
     std::int32_t itemNumber = 0;
     std::int32_t selectedImage = -1;
+    // The key and the caption once the caption was changed (kOwnStrings); laid out as the record's
+    // own strings are.
+    std::unique_ptr<char16_t[]> ownStrings;
 
     bool Has(int i) const { return (colourSet >> i) & 1u; }
     void Set(int i, Colour c) {
@@ -62,13 +65,13 @@ enum NodeFlag : std::uint16_t {
     kOwnStrings = 1u << 8, // the strings live in a block of their own (the text was changed)
 };
 
-// 56 bytes. A record and its key and text are one allocation (Create); a later change of the text
-// moves the strings to a block of their own.
+// 48 bytes. A record and its key and text are one allocation (Create): the strings follow the
+// record, after their lengths. A later change of the text moves the strings to a block of their
+// own in the side record, which keeps the record small for the many nodes whose text never changes.
 struct NodeData {
     NodeData* parent = nullptr;          // null for the root record and for removed nodes
     std::unique_ptr<ChildList> children; // null while the node has none
     std::unique_ptr<NodeExtra> extra;    // null until formatting is set
-    char16_t* strings = nullptr;         // key then text, after their lengths (see KeyView)
     std::int32_t refCount = 0;
     std::int32_t indexInParent = 0; // valid unless the parent's list is stale from before it
     std::int32_t inner = 0;         // rows of the children's subtrees (shown when expanded)
@@ -77,7 +80,7 @@ struct NodeData {
     std::uint16_t flags = 0;
 
     NodeData() = default;
-    ~NodeData();
+    ~NodeData() = default;
     NodeData(const NodeData&) = delete;
     NodeData& operator=(const NodeData&) = delete;
 
@@ -96,9 +99,14 @@ struct NodeData {
     QStringView KeyView() const;
     QStringView TextView() const;
     void SetStrings(QStringView key, QStringView text);
+    // The key and the text after their lengths; null for the root record.
+    const char16_t* Strings() const;
 
     void AddRef() { ++refCount; }
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(NodeData) == 48,
+              "the record grew: its comment and Create's layout");
 
 // The root record of a tree knows its model; other records reach it through their parents.
 struct RootData : NodeData {

@@ -24,11 +24,13 @@ TreeLayout::TreeLayout(TreeModel& model) : m_model(model) {
 
 void TreeLayout::SetOptions(const LayoutOptions& options) {
     m_options = options;
+    DropPaintedRows();
     UpdateRowHeight();
 }
 
 void TreeLayout::SetFont(const QFont& font) {
     m_font = font;
+    DropPaintedRows();
     QFont bold = font;
     bold.setBold(true);
     m_rawFonts.SetTreeFonts(font, bold);
@@ -132,12 +134,17 @@ HitInfo TreeLayout::HitTest(QPoint pos) const {
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
         return hit;
     const std::int32_t row = RowAt(pos.y());
-    NodeData* node = m_model.NodeAtRow(row);
-    if (!node)
-        return hit;
-    hit.node = node;
+    RowBoxes g;
+    if (const PaintedRow* painted = PaintedAt(row)) {
+        hit.node = painted->node;
+        g = painted->boxes;
+    } else {
+        hit.node = m_model.NodeAtRow(row);
+        if (!hit.node)
+            return hit;
+        g = Row(hit.node, m_model.Depth(hit.node), row);
+    }
     hit.row = row;
-    const RowBoxes g = Row(node, m_model.Depth(node), row);
     const int x = pos.x();
     const int textRight = g.Text().right();
     if (!g.cell.isEmpty() && g.cell.contains(pos))
@@ -155,6 +162,26 @@ HitInfo TreeLayout::HitTest(QPoint pos) const {
     else
         hit.part = kHitIndent;
     return hit;
+}
+
+void TreeLayout::BeginPaintedRows(std::int32_t firstRow) const {
+    m_painted.clear();
+    m_paintedFirst = firstRow;
+    m_paintedGeneration = m_model.Generation();
+    m_paintedValid = true;
+}
+
+void TreeLayout::KeepPaintedRow(NodeData* node, const RowBoxes& boxes) const {
+    // A change since the paint began (a handler run while painting) leaves the rows dropped.
+    if (m_paintedValid && m_paintedGeneration == m_model.Generation())
+        m_painted.push_back({node, boxes});
+}
+
+const TreeLayout::PaintedRow* TreeLayout::PaintedAt(std::int32_t row) const {
+    if (!m_paintedValid || m_paintedGeneration != m_model.Generation() || row < m_paintedFirst)
+        return nullptr;
+    const auto i = static_cast<std::size_t>(row - m_paintedFirst);
+    return i < m_painted.size() ? &m_painted[i] : nullptr;
 }
 
 } // namespace OndoTreeView

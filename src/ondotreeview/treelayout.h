@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <vector>
 
 namespace OndoTreeView {
 
@@ -86,11 +87,23 @@ public:
     const QFont& Font() const { return m_font; }
 
     // The viewport and the scroll position: the row shown at the top and the horizontal offset.
-    void SetViewportSize(QSize size) { m_viewport = size; }
+    void SetViewportSize(QSize size) {
+        if (size != m_viewport)
+            DropPaintedRows();
+        m_viewport = size;
+    }
     QSize ViewportSize() const { return m_viewport; }
-    void SetTopRow(std::int32_t row) { m_topRow = row; }
+    void SetTopRow(std::int32_t row) {
+        if (row != m_topRow)
+            DropPaintedRows();
+        m_topRow = row;
+    }
     std::int32_t TopRow() const { return m_topRow; }
-    void SetXOffset(int x) { m_xOffset = x; }
+    void SetXOffset(int x) {
+        if (x != m_xOffset)
+            DropPaintedRows();
+        m_xOffset = x;
+    }
     int XOffset() const { return m_xOffset; }
 
     int RowHeight() const { return m_rowHeight; }
@@ -122,8 +135,24 @@ public:
     // Where a viewport point falls: the node of that row and the part of the row.
     HitInfo HitTest(QPoint pos) const;
 
+    // The rows of the last paint, kept so that a hit-test on one of them neither seeks its node
+    // nor measures its caption again. The painter starts them at its first row and adds every row
+    // it lays out, in order. They are dropped by every change the node store tells (insertion,
+    // removal, expansion, selection, captions, formatting), by scrolling, and by a change of the
+    // viewport, the options or the fonts.
+    void BeginPaintedRows(std::int32_t firstRow) const;
+    void KeepPaintedRow(NodeData* node, const RowBoxes& boxes) const;
+
 private:
+    struct PaintedRow {
+        NodeData* node;
+        RowBoxes boxes;
+    };
+
     void UpdateRowHeight();
+    void DropPaintedRows() const { m_paintedValid = false; }
+    // The painted row at `row`, or null when it is not kept or no longer valid.
+    const PaintedRow* PaintedAt(std::int32_t row) const;
 
     TreeModel& m_model;
     LayoutOptions m_options;
@@ -133,6 +162,10 @@ private:
     QSize m_viewport;
     std::int32_t m_topRow = 0;
     int m_xOffset = 0;
+    mutable std::vector<PaintedRow> m_painted;
+    mutable std::int32_t m_paintedFirst = 0;
+    mutable std::uint64_t m_paintedGeneration = 0; // the store's generation they were painted at
+    mutable bool m_paintedValid = false;
 };
 
 } // namespace OndoTreeView

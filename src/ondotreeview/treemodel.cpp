@@ -53,11 +53,6 @@ Lengths ReadLengths(const char16_t* at) {
 
 } // namespace
 
-NodeData::~NodeData() {
-    if (Has(kOwnStrings))
-        delete[] strings;
-}
-
 NodeData* NodeData::Create(QStringView key, QStringView text) {
     const auto k = static_cast<std::size_t>(key.size());
     const auto t = static_cast<std::size_t>(text.size());
@@ -65,8 +60,7 @@ NodeData* NodeData::Create(QStringView key, QStringView text) {
     // One allocation: the record, then its strings. Freed by Release.
     void* memory = ::operator new(sizeof(NodeData) + units * sizeof(char16_t));
     auto* d = new (memory) NodeData;
-    d->strings = reinterpret_cast<char16_t*>(static_cast<char*>(memory) + sizeof(NodeData));
-    WriteStrings(d->strings, key, text);
+    WriteStrings(reinterpret_cast<char16_t*>(static_cast<char*>(memory) + sizeof(NodeData)), key, text);
     return d;
 }
 
@@ -77,7 +71,16 @@ void NodeData::Release(NodeData* d) {
     }
 }
 
+const char16_t* NodeData::Strings() const {
+    if (Has(kOwnStrings))
+        return extra->ownStrings.get();
+    if (Has(kIsRoot))
+        return nullptr;
+    return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this) + sizeof(NodeData));
+}
+
 QStringView NodeData::KeyView() const {
+    const char16_t* strings = Strings();
     if (!strings)
         return {};
     const Lengths l = ReadLengths(strings);
@@ -85,6 +88,7 @@ QStringView NodeData::KeyView() const {
 }
 
 QStringView NodeData::TextView() const {
+    const char16_t* strings = Strings();
     if (!strings)
         return {};
     const Lengths l = ReadLengths(strings);
@@ -94,11 +98,11 @@ QStringView NodeData::TextView() const {
 void NodeData::SetStrings(QStringView key, QStringView text) {
     const auto k = static_cast<std::size_t>(key.size());
     const auto t = static_cast<std::size_t>(text.size());
-    auto* block = new char16_t[HeaderUnits(k, t) + k + t]; // owned by the record (kOwnStrings)
-    WriteStrings(block, key, text);                        // before the old block goes: key may point into it
-    if (Has(kOwnStrings))
-        delete[] strings;
-    strings = block;
+    auto block = std::make_unique<char16_t[]>(HeaderUnits(k, t) + k + t);
+    WriteStrings(block.get(), key, text); // before the old block goes: key may point into it
+    if (!extra)
+        extra = std::make_unique<NodeExtra>();
+    extra->ownStrings = std::move(block);
     SetFlag(kOwnStrings, true);
 }
 

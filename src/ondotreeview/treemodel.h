@@ -87,8 +87,13 @@ public:
     // Recounts every `inner` and Fenwick sum from scratch and compares (a test aid).
     bool CheckIndex();
 
+    // Counts the changes told to the listeners: whoever keeps something derived from the rows
+    // (the layout's rows of the last paint) knows it is stale once this has moved.
+    std::uint64_t Generation() const { return m_generation; }
+
 private:
     template <class F> void Tell(F&& tell) {
+        ++m_generation;
         for (TreeListener* l : m_listeners)
             tell(*l);
     }
@@ -111,6 +116,7 @@ private:
     KeyIndex m_keys;
     NodeData* m_selected = nullptr;
     std::size_t m_nodeCount = 0;
+    std::uint64_t m_generation = 0;
     QObject* m_owner;
     std::vector<TreeListener*> m_listeners;
     TreeColours m_colours;

@@ -169,6 +169,14 @@ void SetBarRange(QScrollBar* bar, int maximum) {
     bar->setRange(0, maximum);
 }
 
+void SetBarSteps(QScrollBar* bar, int page, int single) {
+    // Each setting repaints the bar, even with the value it has.
+    if (bar->pageStep() != page)
+        bar->setPageStep(page);
+    if (bar->singleStep() != single)
+        bar->setSingleStep(single);
+}
+
 } // namespace
 
 void TreeViewPrivate::DoLayout() {
@@ -181,13 +189,11 @@ void TreeViewPrivate::DoLayout() {
     layout.SetTopRow(std::clamp(layout.TopRow(), 0, maxTop));
     QScrollBar* vbar = q.verticalScrollBar();
     SetBarRange(vbar, maxTop);
-    vbar->setPageStep(visible);
-    vbar->setSingleStep(1);
+    SetBarSteps(vbar, visible, 1);
     vbar->setValue(layout.TopRow());
     QScrollBar* hbar = q.horizontalScrollBar();
     SetBarRange(hbar, std::max(0, contentWidth - viewport->width()));
-    hbar->setPageStep(std::max(1, viewport->width()));
-    hbar->setSingleStep(TreeLayout::kIndentWidth);
+    SetBarSteps(hbar, std::max(1, viewport->width()), TreeLayout::kIndentWidth);
     // A range change with the bar's signals blocked may have moved its value silently.
     layout.SetXOffset(hbar->value());
 }
@@ -199,7 +205,14 @@ void TreeViewPrivate::SetTopRow(std::int32_t row) {
         return;
     layout.SetTopRow(row);
     RepaintRows();
-    QueueLayout();
+    // Scrolling within the bar's range moves the bar at once and needs no layout. A range still
+    // to grow (rows added since the last layout) waits for the queued layout, and so does a
+    // label edit, which the bar's move commits: its commit keeps its place after the handler.
+    QScrollBar* vbar = q.verticalScrollBar();
+    if (!layoutQueued && !editor && row <= vbar->maximum())
+        vbar->setValue(row);
+    else
+        QueueLayout();
 }
 
 void TreeViewPrivate::ScrollToNode(NodeData* node) {

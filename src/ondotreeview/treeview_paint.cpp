@@ -4,8 +4,8 @@
 // carrying the ancestors that indentation and tree lines need.
 
 #include "ondotreeview/captiontext.h"
-#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -67,6 +67,24 @@ void DottedRect(QPainter& p, const QBrush& dots, int x, int y, int w, int h) {
         p.fillRect(QRect(x, y, w, h), dots);
 }
 
+// The dots as a ready-made tile of the pattern in the lines' colour: the painter colours a pattern
+// brush anew on every fill, a texture brush it takes as it is. The tile is the pattern itself,
+// painted once, so the dots fall on the same pixels.
+const QBrush& DotBrush(const QColor& colour) {
+    static QColor made;
+    static QBrush brush;
+    if (brush.style() != Qt::TexturePattern || made != colour) {
+        QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        painter.fillRect(tile.rect(), QBrush(colour, Qt::Dense4Pattern));
+        painter.end();
+        brush = QBrush(tile);
+        made = colour;
+    }
+    return brush;
+}
+
 // A one-pixel outline of the whole of `r`, drawn as four filled strips: whole device pixels at
 // every device pixel ratio, where a pen's line on integer coordinates straddles the device pixels
 // at a ratio of 2 and shifts the outline by half a pixel.
@@ -90,6 +108,7 @@ void TreeView::paintEvent(QPaintEvent* event) {
     const int rowH = layout.RowHeight();
     const std::int32_t first = layout.RowAt(std::max(0, area.top()));
     RowCursor cursor(*d->model);
+    layout.BeginPaintedRows(first);
     if (!cursor.Seek(first))
         return;
     const int hOffset = layout.XOffset();
@@ -227,6 +246,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const CaptionText caption(OneLineCaption(node->TextView(), kMaxDrawnChars), font, layout.RawFontFor(node),
                               q.viewport()->width() - textLeft);
     layout.SetTextWidth(g, node, caption.Width());
+    layout.KeepPaintedRow(node, g);
 
     RowState state = RowState::Normal;
     if (dropTarget.data_ptr() == node)
@@ -248,7 +268,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     if (backColour != r.treeBack)
         p.fillRect(fullRow ? g.row : textBox, backColour);
     if (layout.Options().lines) {
-        const QBrush dots(Resolved(s.lineColour, TreeView::LineColour), Qt::Dense4Pattern);
+        const QBrush& dots = DotBrush(Resolved(s.lineColour, TreeView::LineColour));
         PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && model->PrevSibling(node) == nullptr);
     }
     PaintButton(r);
