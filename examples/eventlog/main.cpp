@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kEntries = 1'000'000;
-constexpr int kBatch = 5'000;
+constexpr int kBatch = 2'000;
 
 class LiveLog : public QObject {
 public:

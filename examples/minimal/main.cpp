@@ -27,7 +27,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Image 0 is a folder, 1 a file. The tree does not own its image source: declared before the
     // window, the source outlives the tree.
-    OndoTreeView::IconImageSource images({drawnIcon(QColor(230, 180, 60), false), drawnIcon(Qt::blue, true)});
+    OndoTreeView::IconImageSource images(
+        {drawnIcon(QColor(230, 180, 60), false), drawnIcon(QColor(60, 120, 220), true)});
     QWidget window;
     Ui::MinimalWindow ui;
     ui.setupUi(&window);
