@@ -1,16 +1,50 @@
 # The control as a package: installed into a staging prefix, used from there by a CMake project
-# through find_package and by a one-file program through pkg-config; and its API reference.
+# through find_package, by a one-file program through pkg-config, by the examples built from their
+# installed sources, and by Qt Designer through the plugin; and its API reference.
 set(TVD_CONSUMER_FLAGS "")
 if(TVD_SANITIZE)
   # The sanitized library needs its runtime in every program that links it.
   set(TVD_CONSUMER_FLAGS "-fsanitize=address,undefined -fno-omit-frame-pointer")
 endif()
+set(TVD_STAGED ${CMAKE_BINARY_DIR}/staged)
+
+# One install into the staging prefix, which the tests below use; nothing else is on their paths.
+add_test(NAME package_stage COMMAND bash -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1\" >/dev/null"
+                                    package_stage ${TVD_STAGED} ${CMAKE_BINARY_DIR})
+# cmake --install writes its manifest into the build tree: one install at a time.
+set_tests_properties(package_stage install_tree PROPERTIES RESOURCE_LOCK build_tree_install)
+set_tests_properties(package_stage PROPERTIES FIXTURES_SETUP staged_package TIMEOUT 120)
+
 add_test(NAME package_consumer
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/consumer/run_consumer.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-                 ${CMAKE_BINARY_DIR}/consumer-check ${CMAKE_CXX_COMPILER} "${TVD_CONSUMER_FLAGS}")
-# cmake --install writes its manifest into the build tree: one install at a time.
-set_tests_properties(package_consumer install_tree PROPERTIES RESOURCE_LOCK build_tree_install)
-set_tests_properties(package_consumer PROPERTIES TIMEOUT 300)
+                 ${TVD_STAGED} ${CMAKE_BINARY_DIR}/consumer-check ${CMAKE_CXX_COMPILER} "${TVD_CONSUMER_FLAGS}")
+set_tests_properties(package_consumer PROPERTIES FIXTURES_REQUIRED staged_package TIMEOUT 300)
+
+# Both examples from their installed sources, on a virtual X server with the window manager. A
+# tick of the live log stays within 100 ms; the sanitizers slow every allocation several times, so
+# their tree allows 1000 ms (its longest tick measured 314 ms on a loaded machine).
+set(TVD_TICK_LIMIT_MS 100)
+if(TVD_SANITIZE)
+  set(TVD_TICK_LIMIT_MS 1000)
+endif()
+add_test(NAME package_examples
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/examples/run_examples.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+                 ${TVD_STAGED} ${CMAKE_BINARY_DIR}/examples-check ${CMAKE_CXX_COMPILER} "${TVD_CONSUMER_FLAGS}"
+                 ${TVD_TICK_LIMIT_MS})
+set_tests_properties(package_examples PROPERTIES FIXTURES_REQUIRED staged_package TIMEOUT 600 RUN_SERIAL TRUE
+                     LABELS e2e)
+
+# The Designer plugin, loaded from the staging prefix by a test that does not link the control.
+if(TARGET ondotreeview_designer)
+  add_executable(tst_designerplugin tst_designerplugin.cpp)
+  target_link_libraries(tst_designerplugin PRIVATE Qt6::Test Qt6::Widgets Qt6::UiPlugin)
+  set_target_properties(tst_designerplugin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME tst_designerplugin COMMAND tst_designerplugin)
+  set_tests_properties(
+    tst_designerplugin PROPERTIES
+    FIXTURES_REQUIRED staged_package TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TVD_STAGED_PREFIX=${TVD_STAGED};TVD_DESIGNER_PLUGIN=${TVD_STAGED}/${TVD_DESIGNER_PLUGIN_DIR}/$<TARGET_FILE_NAME:ondotreeview_designer>")
+endif()
 
 # The API reference builds without a warning: every public class, member and enum is documented.
 add_test(NAME docs COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target docs)

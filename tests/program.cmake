@@ -26,7 +26,8 @@ set_tests_properties(tst_placement_scale2 PROPERTIES ENVIRONMENT "QT_SCALE_FACTO
 add_test(NAME run_builds_program
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/run_builds_program.sh ${CMAKE_BINARY_DIR}/run-check)
 set_tests_properties(run_builds_program PROPERTIES TIMEOUT 300)
-# A BUILD_TESTING=OFF tree builds the library and the program, and has no test or benchmark target.
+# A BUILD_TESTING=OFF tree builds the library, the program, the examples and the Designer plugin, and
+# has no test or benchmark target.
 add_test(NAME testing_off_targets
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/testing_off_targets.sh ${CMAKE_BINARY_DIR}/testing-off-check)
 set_tests_properties(testing_off_targets PROPERTIES TIMEOUT 300)

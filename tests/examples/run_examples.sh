@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the examples as a developer does, from the sources installed with the package, against the
+# staged prefix alone, and runs them on a virtual X server with the window manager: the minimal
+# example, where a real click on the row that AT-SPI reports for a node changes the label that
+# AT-SPI reads (click_minimal.py); and the live log, which must end with exit code 0 and its last
+# entry selected, its longest tick within TICK_LIMIT_MS.
+# Usage: run_examples.sh SOURCE_DIR BUILD_DIR PREFIX SCRATCH_DIR CXX_COMPILER EXTRA_CXX_FLAGS TICK_LIMIT_MS
+set -euo pipefail
+source_dir="$1" build_dir="$2" prefix="$3" scratch="$4" cxx="$5" flags="$6" tick_limit="$7"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../consumer/staged.sh"
+examples="$prefix/share/doc/ondotreeview/examples"
+[[ -f "$examples/minimal/CMakeLists.txt" && -f "$examples/eventlog/CMakeLists.txt" ]] ||
+    fail "no example sources installed under $examples"
+[[ -z "$(find "$prefix" -name '*-example' -type f)" ]] || fail "an example binary is installed under $prefix"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cp -r "$examples/minimal" "$examples/eventlog" "$scratch/"
+for example in minimal eventlog; do
+    build_against_prefix "$scratch/$example" "$scratch/$example-build" "$cxx" "$flags"
+    loads_staged "$scratch/$example-build/$example-example"
+done
+
+# The live log: its own output says how long it took, its longest tick and what it selected last.
+unset QT_QPA_PLATFORM
+"$here/../../scripts/xsession" -- env QT_QPA_PLATFORM=xcb "$scratch/eventlog-build/eventlog-example" \
+    >"$scratch/eventlog.out" 2>&1 || { cat "$scratch/eventlog.out"; fail "the live log example failed"; }
+cat "$scratch/eventlog.out"
+grep -q '^eventlog: selected "Entry 1000000: .*", the last entry, shown$' "$scratch/eventlog.out" ||
+    fail "the live log did not end with its last entry selected and shown"
+longest=$(sed -n 's/^eventlog: 1000000 entries in [0-9]* ticks: [0-9]* ms, longest tick \([0-9]*\) ms$/\1/p' \
+    "$scratch/eventlog.out")
+[[ -n "$longest" ]] || fail "the live log printed no longest tick"
+((longest <= tick_limit)) || fail "the live log's longest tick took $longest ms, over $tick_limit ms"
+
+# The minimal example, clicked where the screen reader places the node.
+"$here/../a11y/with_a11y_bus.sh" --wm /usr/bin/python3 "$here/click_minimal.py" \
+    "$scratch/minimal-build/minimal-example" || fail "the click on the minimal example's node"
+echo "PASS: both examples built from $examples against $prefix alone and ran; longest tick $longest ms"
