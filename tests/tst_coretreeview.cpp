@@ -6,6 +6,7 @@
 #include "ondotreeview/imagesource.h"
 #include "ondotreeview/treeview.h"
 
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,8 +39,9 @@ public:
         connect(this, &TreeView::nodeClicked, this, [=](Node n) { line("nodeClicked " + name(n)); });
         connect(this, &TreeView::nodeDoubleClicked, this,
                 [=](Node n) { line("nodeDoubleClicked " + name(n)); });
-        connect(this, &TreeView::nodeRightClicked, this,
-                [=](Node n) { line("nodeRightClicked " + name(n)); });
+        connect(this, &TreeView::nodeRightClicked, this, [=](Node n, QContextMenuEvent::Reason reason) {
+            line("nodeRightClicked " + name(n) + (reason == QContextMenuEvent::Keyboard ? " keyboard" : ""));
+        });
         connect(this, &TreeView::nodeCheckToggled, this,
                 [=](Node n) { line("nodeCheckToggled " + name(n)); });
         connect(this, &TreeView::selectedNodeChanged, this, [=](Node n) { line("selected " + name(n)); });
@@ -200,6 +202,74 @@ private slots:
         f.tree->swallowCharacters = false;
         QTest::keyClick(f.tree, Qt::Key_A);
         QVERIFY(f.a.isSelected());
+    }
+
+    // The Menu key and Shift+F10 ask for the selected node's menu, once, after the key's
+    // keyPressed; the keyboard context-menu event the window system adds raises nothing.
+    void contextMenuKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("swallow");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << true << false << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true
+                                   << false << true;
+        QTest::newRow("F10 alone") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << true << false << false;
+        QTest::newRow("Ctrl+Shift+F10")
+            << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier) << true
+            << false << false;
+        QTest::newRow("no selection")
+            << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << false << false << false;
+        QTest::newRow("swallowed") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << true << true << false;
+    }
+    void contextMenuKeys() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, selection);
+        QFETCH(bool, swallow);
+        QFETCH(bool, raised);
+        Fixture f;
+        if (selection)
+            f.b.setSelected(true);
+        f.tree->swallowKeys = swallow;
+        f.tree->log.clear();
+        QTest::keyClick(f.tree, Qt::Key(key), modifiers);
+        QContextMenuEvent keyboardMenu(QContextMenuEvent::Keyboard, QPoint(2, 2));
+        QApplication::sendEvent(f.tree, &keyboardMenu);
+        QStringList expected{QStringLiteral("keyPressed %1").arg(key, 0, 16)};
+        if (raised)
+            expected << QStringLiteral("nodeRightClicked b keyboard");
+        // QTest presses the modifier keys first; those raise their own keyPressed.
+        for (int modifier : {Qt::Key_Shift, Qt::Key_Control})
+            f.tree->log.removeAll(QStringLiteral("keyPressed %1").arg(modifier, 0, 16));
+        QCOMPARE(f.tree->log, expected);
+    }
+
+    // While the label editor is open, keys reach the editor alone: a modifier pressed alone, or a
+    // key the editor has no use for, raises nothing and moves nothing.
+    void keysInTheLabelEditorStayThere_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl") << int(Qt::Key_Control);
+        QTest::newRow("Shift") << int(Qt::Key_Shift);
+        QTest::newRow("Alt") << int(Qt::Key_Alt);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+    }
+    void keysInTheLabelEditorStayThere() {
+        QFETCH(int, key);
+        Fixture f;
+        f.tree->setLabelEditing(true);
+        f.b.setSelected(true);
+        QTest::keyClick(f.tree, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = f.tree->findChild<QLineEdit*>()) != nullptr);
+        QTRY_VERIFY(editor->hasFocus());
+        f.tree->log.clear();
+        QTest::keyPress(editor, Qt::Key(key));
+        QTest::keyRelease(editor, Qt::Key(key));
+        QCOMPARE(f.tree->log, QStringList());
+        QVERIFY(f.b.isSelected());
+        QVERIFY(editor->hasFocus());
     }
 
     void labelEdit_data() {

@@ -127,6 +127,7 @@ struct RowPaint {
     const NodeData* node;
     const PaintSetup& setup;
     const QWidget* widget; // the tree, for its style
+    QColor under;          // the row's background where its button is: the tree's or a full row's
 };
 
 // Tree lines: the ancestors' verticals that continue below, and this row's own elbow.
@@ -152,14 +153,15 @@ void PaintLines(const RowPaint& r, const RowCursor& cursor, const TreeLayout& la
     DottedRect(r.p, dots, cx, mid, r.g.cell.right() - cx + 1, 1);
 }
 
-// Expand button: the style's branch indicator, or a crisp box with a minus, and a plus while
-// collapsed, in the button colour. Either covers the tree lines under it.
+// Expand button: the style's branch indicator on the row's background, or a crisp box in the tree's
+// back colour with a minus, and a plus while collapsed, in the button colour. Either covers the
+// tree lines under it.
 void PaintButton(const RowPaint& r) {
     const QRect& b = r.g.button;
     if (b.isEmpty())
         return;
-    r.p.fillRect(b, r.setup.treeBack);
     if (r.setup.styleButtons) {
+        r.p.fillRect(b, r.under);
         QStyleOption option = r.setup.option;
         option.rect = b;
         option.state = (option.state & QStyle::State_Enabled) | QStyle::State_Children;
@@ -169,6 +171,7 @@ void PaintButton(const RowPaint& r) {
         return;
     }
     const QColor& mark = r.setup.button;
+    r.p.fillRect(b, r.setup.treeBack);
     FrameRect(r.p, b, mark);
     const int cy = b.top() + b.height() / 2;
     const int cx = b.left() + b.width() / 2;
@@ -182,8 +185,8 @@ void PaintButton(const RowPaint& r) {
 void PaintCheckBox(const RowPaint& r) {
     if (r.g.check.isEmpty())
         return;
-    r.p.fillRect(r.g.check, r.setup.treeBack);
     if (r.setup.styleCheckBoxes) {
+        r.p.fillRect(r.g.check, r.under);
         QStyleOptionViewItem option;
         static_cast<QStyleOption&>(option) = r.setup.option;
         option.rect = r.g.check;
@@ -194,6 +197,7 @@ void PaintCheckBox(const RowPaint& r) {
         return;
     }
     const QRect c = r.g.check.adjusted(0, 0, -1, -1);
+    r.p.fillRect(r.g.check, r.setup.treeBack);
     FrameRect(r.p, r.g.check, r.setup.button);
     if (!r.node->Has(kChecked))
         return;
@@ -311,9 +315,9 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     // meet as light on light, which the program never chose.
     if (setup.darkPalette && back.isFixed() && fore.isPaletteColour())
         foreColour = ReadableTextColour(q.palette(), foreColour, backColour);
-    const RowPaint r{p, g, node, setup, &q};
-
     const bool fullRow = s.fullRowSelect || s.historyStyle;
+    const RowPaint r{p, g, node, setup, &q, fullRow ? backColour : setup.treeBack};
+
     const QRect textBox = g.Text();
     if (backColour != setup.treeBack)
         p.fillRect(fullRow ? g.row : textBox, backColour);
