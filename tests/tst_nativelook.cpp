@@ -2,8 +2,8 @@
 // trees: the formatting tree's captions on their fixed back colours keep the colours the program
 // set under the light palette and contrast at least 4.5:1 under the dark one; the expand
 // indicators of the trees without a button colour are the style's and, like the tree lines,
-// contrast at least 3:1 with the rows' background; the colours tree keeps its classic indicators
-// in the colours it sets.
+// contrast at least 3:1 with the rows' background, also on the formatting tree's filled rows; the colours
+// tree keeps its classic indicators in the colours it sets.
 
 #include "platform/handles/syscolors.h"
 #include "platform/shellns/shellns.h"
@@ -107,6 +107,17 @@ private slots:
                           label.height());
         QVERIFY2(MaxContrast(shown, lines, base) >= 3.0,
                  qPrintable(QString::number(MaxContrast(shown, lines, base))));
+        // The formatting tree's buttons sit on rows filled in the nodes' fixed colours.
+        TreeView& demo = *m_w->tvwDemo();
+        const QImage formatted = Grab(demo);
+        const QPalette palette = demo.palette();
+        for (const char* key : {"1SUB1", "1SUB2"}) {
+            const Node node = demo.GetNodes().Item(QString::fromLatin1(key));
+            const QRect box = Part(demo, node, OndoTreeView::TreeView::HitButton);
+            const QColor back = *platform::ResolveColour(node.BackColor(), &palette);
+            QVERIFY2(MaxContrast(formatted, box, back) >= 3.0,
+                     qPrintable(QStringLiteral("%1: %2:1").arg(key).arg(MaxContrast(formatted, box, back))));
+        }
         // The colours tree sets its button colour: classic boxes in it.
         TreeView& colours = *m_w->tvwColours();
         const Node sub = colours.GetNodes().Item(QStringLiteral("1SUB1"));

@@ -167,6 +167,14 @@ void PaintButton(const RowPaint& r) {
         option.state = (option.state & QStyle::State_Enabled) | QStyle::State_Children;
         if (r.node->Has(kExpanded))
             option.state |= QStyle::State_Open;
+        // On a row filled in its own colour, the style's ink (the palette's text colours) may not
+        // show: it then takes whichever of Text and Base reads better there.
+        if (r.under != r.setup.treeBack) {
+            const QColor ink =
+                ReadableTextColour(option.palette, option.palette.color(QPalette::WindowText), r.under);
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                option.palette.setColor(role, ink);
+        }
         r.widget->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &r.p, r.widget);
         return;
     }
