@@ -102,6 +102,16 @@ class TreeViewPrivate;
 ///   SelectedUnfocused (default: button colours, or the tree's selected colours once those were
 ///   set), DropTarget (default: the tree's selected colours). Without nodeFormatting the nodes'
 ///   own colours, fonts and bold option are ignored.
+/// - Indicators: until ButtonColour is set (isColourSet(), even to its default), expand buttons
+///   are the style's branch indicators; while neither ButtonColour nor CheckMarkColour is set,
+///   check boxes are the style's item check boxes; while a selected caption's colour is the
+///   tree's default (SelectedForeColour unset, no state colour of the node's own), the focus frame
+///   is the style's, shown when the style shows it in item views (Fusion: once the keyboard moved
+///   the focus). Tree lines are the tree's own: an unset LineColour is drawn in the palette's Mid,
+///   or Mid blended towards Text or Base, so that it keeps 3:1 against the back colour.
+/// - Under a dark palette (Window darker than WindowText), a caption whose colour is a palette
+///   colour on a fixed back colour, and that contrasts less than 4.5:1 with it, is drawn in the
+///   palette's Text or Base, whichever contrasts more; fixed caption colours are always kept.
 class TreeView : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(DisplayParts displayParts READ displayParts WRITE setDisplayParts NOTIFY displayPartsChanged)
