@@ -305,12 +305,13 @@ void tst_reporter::labelEdit() {
     QLineEdit* editor = nullptr;
     QTRY_VERIFY((editor = demo.findChild<QLineEdit*>()) && editor->isVisible());
     // Keys in the editor are the editor's: Ctrl, Shift or Alt pressed alone log nothing.
+    const qsizetype editing = Entries("tvwDemo").size();
     for (Qt::Key modifier : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt}) {
         QTest::keyPress(editor, modifier);
         QTest::keyRelease(editor, modifier);
     }
-    QVERIFY2(NewEntries("tvwDemo", before).filter(QStringLiteral("KeyDown")).isEmpty(),
-             qPrintable(NewEntries("tvwDemo", before).join(" | ")));
+    QVERIFY2(NewEntries("tvwDemo", editing).isEmpty(),
+             qPrintable(NewEntries("tvwDemo", editing).join(" | ")));
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Renamed <b>node</b>"));
     QTest::keyClick(editor, Qt::Key_Return);
