@@ -11,6 +11,7 @@
 #include "shell/programtitle.h"
 
 #include <QApplication>
+#include <QPalette>
 
 #ifdef TVD_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -46,6 +47,28 @@ private:
 #endif
 };
 
+// The README's dark screenshot: scripts/screenshot-session --dark sets TVD_SCREENSHOT_PALETTE=dark,
+// and the program runs under Fusion with a dark palette, as a dark desktop theme gives it. No option
+// for users: their desktop's theme chooses the style and the palette.
+void UseScreenshotPalette() {
+    if (qEnvironmentVariable("TVD_SCREENSHOT_PALETTE") != QLatin1String("dark"))
+        return;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QColor window(0x35, 0x35, 0x35), base(0x24, 0x24, 0x24), text(0xe6, 0xe6, 0xe6);
+    QPalette palette(text, window, window.lighter(160), window.darker(160), window.lighter(125), text, text,
+                     base, window);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x6f, 0xc0));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x6a, 0xb0, 0xff));
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(palette);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +78,7 @@ int main(int argc, char** argv) {
         return 1;
     const FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    UseScreenshotPalette();
     platform::LoadQtTranslations();
     platform::display::EndOnLostDisplay();
     // Every window of the program shares the main window's icon unless its design gives one.

@@ -3,7 +3,7 @@
 # would. Screenshots and logs go to build/e2e/<test>/. The tools come from scripts/deps; a missing
 # one fails the test.
 if(TARGET treeview-demo)
-  foreach(script startup_close new_window context_menu scale_two)
+  foreach(script startup_close new_window context_menu keyboard_menu scale_two)
     add_test(NAME e2e_${script}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:treeview-demo>
                      ${CMAKE_BINARY_DIR}/e2e/${script})

@@ -9,6 +9,8 @@ set_tests_properties(tst_eventlog_reporter_de PROPERTIES ENVIRONMENT "QT_QPA_PLA
                      ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}" TIMEOUT 300)
 tvd_add_test(tst_contextmenu SOURCES tst_contextmenu.cpp LIBS shell)
 tvd_add_test(tst_demo SOURCES tst_demo.cpp LIBS shell)
+# The main window under Fusion with a light and a dark palette: captions, indicators and lines.
+tvd_add_test(tst_nativelook SOURCES tst_nativelook.cpp LIBS shell)
 
 # The command line of the real binary, without a display.
 add_test(NAME commandline

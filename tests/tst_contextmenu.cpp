@@ -72,6 +72,8 @@ private slots:
     void itemsOffered_data();
     void itemsOffered();
     void opensAtPointer();
+    void opensAtRowFromKeyboard_data();
+    void opensAtRowFromKeyboard();
     void addChild_data();
     void addChild();
     void newKeysCountPerWindow();
@@ -149,6 +151,38 @@ void tst_contextmenu::opensAtPointer() {
     const QPoint pointer = demo.VisualRect(node).center();
     const QPoint expected = m_w->Window()->mapToGlobal(demo.geometry().topLeft() + pointer);
     QCOMPARE(m_dialogs->asked.at(0).pos, expected);
+}
+
+void tst_contextmenu::opensAtRowFromKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+// From the keyboard the menu opens at the left end of the selected node's row, wherever the
+// pointer is, and the pointer stays where it was; the menu's commands work on that node.
+void tst_contextmenu::opensAtRowFromKeyboard() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TreeView& demo = *m_w->tvwDemo();
+    const Node node = demo.GetNodes().Item(QStringLiteral("1SUB3"));
+    node.SetSelected(true);
+    node.EnsureVisible();
+    demo.setFocus();
+    QTRY_VERIFY(demo.hasFocus());
+    const QPoint pointer = m_w->Window()->mapToGlobal(QPoint(2, 2));
+    QCursor::setPos(pointer);
+    m_dialogs->popupAnswers.push_back(0); // "&Add Child Node..."
+    m_dialogs->inputAnswers.push_back(QStringLiteral("From the keyboard"));
+    QTest::keyClick(&demo, Qt::Key(key), modifiers);
+    QCOMPARE(m_dialogs->asked.size(), std::size_t{2});
+    // The row's left end in the tree's client pixels, added to the tree's place, as the pointer is.
+    const QPoint rowEnd(0, demo.VisualRect(node).center().y());
+    const QPoint expected = m_w->Window()->mapToGlobal(demo.geometry().topLeft() + rowEnd);
+    QCOMPARE(m_dialogs->asked.at(0).pos, expected);
+    QCOMPARE(QCursor::pos(), pointer);
+    QCOMPARE(node.Children().Item(node.Children().Count()).Text(), QStringLiteral("From the keyboard"));
 }
 
 void tst_contextmenu::addChild_data() {

@@ -6,6 +6,7 @@
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,50 +32,52 @@ public:
         auto name = [](const Node& n) {
             return n.isNull() ? QStringLiteral("none") : n.key();
         };
-        connect(this, &TreeView::mousePressed, this, [=] { line(QStringLiteral("press")); });
-        connect(this, &TreeView::mouseReleased, this, [=] { line(QStringLiteral("release")); });
-        connect(this, &TreeView::clicked, this, [=] { line(QStringLiteral("clicked")); });
-        connect(this, &TreeView::doubleClicked, this, [=] { line(QStringLiteral("doubleClicked")); });
-        connect(this, &TreeView::nodeClicked, this, [=](Node n) { line("nodeClicked " + name(n)); });
+        connect(this, &TreeView::mousePressed, this, [=, this] { line(QStringLiteral("press")); });
+        connect(this, &TreeView::mouseReleased, this, [=, this] { line(QStringLiteral("release")); });
+        connect(this, &TreeView::clicked, this, [=, this] { line(QStringLiteral("clicked")); });
+        connect(this, &TreeView::doubleClicked, this, [=, this] { line(QStringLiteral("doubleClicked")); });
+        connect(this, &TreeView::nodeClicked, this, [=, this](Node n) { line("nodeClicked " + name(n)); });
         connect(this, &TreeView::nodeDoubleClicked, this,
-                [=](Node n) { line("nodeDoubleClicked " + name(n)); });
-        connect(this, &TreeView::nodeRightClicked, this,
-                [=](Node n) { line("nodeRightClicked " + name(n)); });
+                [=, this](Node n) { line("nodeDoubleClicked " + name(n)); });
+        connect(this, &TreeView::nodeRightClicked, this, [=, this](Node n, QContextMenuEvent::Reason reason) {
+            line("nodeRightClicked " + name(n) + (reason == QContextMenuEvent::Keyboard ? " keyboard" : ""));
+        });
         connect(this, &TreeView::nodeCheckToggled, this,
-                [=](Node n) { line("nodeCheckToggled " + name(n)); });
-        connect(this, &TreeView::selectedNodeChanged, this, [=](Node n) { line("selected " + name(n)); });
-        connect(this, &TreeView::expandRequested, this, [=](NodeEvent* e) {
+                [=, this](Node n) { line("nodeCheckToggled " + name(n)); });
+        connect(this, &TreeView::selectedNodeChanged, this,
+                [=, this](Node n) { line("selected " + name(n)); });
+        connect(this, &TreeView::expandRequested, this, [=, this](NodeEvent* e) {
             line("expandRequested " + name(e->node()));
             if (vetoExpand)
                 e->ignore();
         });
-        connect(this, &TreeView::expanded, this, [=](Node n) { line("expanded " + name(n)); });
+        connect(this, &TreeView::expanded, this, [=, this](Node n) { line("expanded " + name(n)); });
         connect(this, &TreeView::collapseRequested, this,
-                [=](NodeEvent* e) { line("collapseRequested " + name(e->node())); });
-        connect(this, &TreeView::collapsed, this, [=](Node n) { line("collapsed " + name(n)); });
-        connect(this, &TreeView::keyPressed, this, [=](KeyEvent* e) {
+                [=, this](NodeEvent* e) { line("collapseRequested " + name(e->node())); });
+        connect(this, &TreeView::collapsed, this, [=, this](Node n) { line("collapsed " + name(n)); });
+        connect(this, &TreeView::keyPressed, this, [=, this](KeyEvent* e) {
             line(QStringLiteral("keyPressed %1").arg(e->key(), 0, 16));
             if (swallowKeys)
                 e->ignore();
         });
-        connect(this, &TreeView::characterTyped, this, [=](KeyEvent* e) {
+        connect(this, &TreeView::characterTyped, this, [=, this](KeyEvent* e) {
             line("characterTyped " + e->text());
             if (swallowCharacters)
                 e->ignore();
         });
-        connect(this, &TreeView::labelEditRequested, this, [=](LabelEditEvent* e) {
+        connect(this, &TreeView::labelEditRequested, this, [=, this](LabelEditEvent* e) {
             line("labelEditRequested " + e->text());
             if (vetoEdit)
                 e->ignore();
         });
-        connect(this, &TreeView::labelEdited, this, [=](LabelEditEvent* e) {
+        connect(this, &TreeView::labelEdited, this, [=, this](LabelEditEvent* e) {
             line("labelEdited " + e->text());
             if (!editTo.isNull())
                 e->setText(editTo);
             if (vetoEdit)
                 e->ignore();
         });
-        connect(this, &TreeView::dragStarting, this, [=](DragStartEvent* e) {
+        connect(this, &TreeView::dragStarting, this, [=, this](DragStartEvent* e) {
             line(QStringLiteral("dragStarting %1 %2")
                      .arg(e->mimeData()->text())
                      .arg(int(e->supportedActions())));
@@ -200,6 +203,75 @@ private slots:
         f.tree->swallowCharacters = false;
         QTest::keyClick(f.tree, Qt::Key_A);
         QVERIFY(f.a.isSelected());
+    }
+
+    // The Menu key and Shift+F10 ask for the selected node's menu, once, after the key's
+    // keyPressed; the keyboard context-menu event the window system adds raises nothing.
+    void contextMenuKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("swallow");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << true << false << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true
+                                   << false << true;
+        QTest::newRow("F10 alone") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << true << false << false;
+        QTest::newRow("Ctrl+Shift+F10")
+            << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier) << true
+            << false << false;
+        QTest::newRow("no selection")
+            << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << false << false << false;
+        QTest::newRow("swallowed") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << true << true << false;
+    }
+    void contextMenuKeys() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, selection);
+        QFETCH(bool, swallow);
+        QFETCH(bool, raised);
+        Fixture f;
+        if (selection)
+            f.b.setSelected(true);
+        f.tree->swallowKeys = swallow;
+        f.tree->log.clear();
+        QTest::keyClick(f.tree, Qt::Key(key), modifiers);
+        QContextMenuEvent keyboardMenu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                       f.tree->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(f.tree, &keyboardMenu);
+        QStringList expected{QStringLiteral("keyPressed %1").arg(key, 0, 16)};
+        if (raised)
+            expected << QStringLiteral("nodeRightClicked b keyboard");
+        // QTest presses the modifier keys first; those raise their own keyPressed.
+        for (int modifier : {Qt::Key_Shift, Qt::Key_Control})
+            f.tree->log.removeAll(QStringLiteral("keyPressed %1").arg(modifier, 0, 16));
+        QCOMPARE(f.tree->log, expected);
+    }
+
+    // While the label editor is open, keys reach the editor alone: a modifier pressed alone, or a
+    // key the editor has no use for, raises nothing and moves nothing.
+    void keysInTheLabelEditorStayThere_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl") << int(Qt::Key_Control);
+        QTest::newRow("Shift") << int(Qt::Key_Shift);
+        QTest::newRow("Alt") << int(Qt::Key_Alt);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+    }
+    void keysInTheLabelEditorStayThere() {
+        QFETCH(int, key);
+        Fixture f;
+        f.tree->setLabelEditing(true);
+        f.b.setSelected(true);
+        QTest::keyClick(f.tree, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = f.tree->findChild<QLineEdit*>()) != nullptr);
+        QTRY_VERIFY(editor->hasFocus());
+        f.tree->log.clear();
+        QTest::keyPress(editor, Qt::Key(key));
+        QTest::keyRelease(editor, Qt::Key(key));
+        QCOMPARE(f.tree->log, QStringList());
+        QVERIFY(f.b.isSelected());
+        QVERIFY(editor->hasFocus());
     }
 
     void labelEdit_data() {

@@ -304,6 +304,14 @@ void tst_reporter::labelEdit() {
     QTest::keyClick(&demo, Qt::Key_F2);
     QLineEdit* editor = nullptr;
     QTRY_VERIFY((editor = demo.findChild<QLineEdit*>()) && editor->isVisible());
+    // Keys in the editor are the editor's: Ctrl, Shift or Alt pressed alone log nothing.
+    const qsizetype editing = Entries("tvwDemo").size();
+    for (Qt::Key modifier : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt}) {
+        QTest::keyPress(editor, modifier);
+        QTest::keyRelease(editor, modifier);
+    }
+    QVERIFY2(NewEntries("tvwDemo", editing).isEmpty(),
+             qPrintable(NewEntries("tvwDemo", editing).join(" | ")));
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Renamed <b>node</b>"));
     QTest::keyClick(editor, Qt::Key_Return);

@@ -1,7 +1,7 @@
 // The tree view and the labels under a dark palette: system colours (0x80000000 + index) follow the
 // application's palette, whether it is set before the window shows or while it is shown, so the
-// trees and the log stay readable; colours the program sets node by node (fixed back colours with
-// system fore colours) stand as set.
+// trees and the log stay readable; colours the program sets node by node stand as set, except a
+// system fore colour on a fixed back colour that a dark palette makes unreadable.
 
 #include "platform/controls/controls.h"
 #include "treecontrol/treeview.h"
@@ -193,10 +193,12 @@ void tst_treetheme::nodeColoursStandAsSet() {
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
     const QImage image = f.Grab();
     const QColor text = QApplication::palette().color(QPalette::Active, QPalette::Text);
-    // A fixed back colour stays; its system fore colour follows the palette.
+    // A fixed back colour stays; its system fore colour follows a light palette, and under a dark
+    // one, whose light text would vanish on it, gives way to the dark base.
     const QRect back = f.Box(f.fixedBack);
     QCOMPARE(Show(image.pixelColor(back.topLeft() + QPoint(1, 1))), Show(kFixedBack));
-    QVERIFY2(Near(Ink(image, back, kFixedBack), text), qPrintable(Show(Ink(image, back, kFixedBack))));
+    const QColor readable = dark ? kDarkBase : text;
+    QVERIFY2(Near(Ink(image, back, kFixedBack), readable), qPrintable(Show(Ink(image, back, kFixedBack))));
     // Fixed colours on both sides stay.
     const QRect both = f.Box(f.fixedBoth);
     QCOMPARE(Show(image.pixelColor(both.topLeft() + QPoint(1, 1))), Show(QColor(0x10, 0x40, 0x10)));

@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QPoint>
 #include <QRect>
 #include <memory>
@@ -52,7 +53,8 @@ class TreeViewPrivate;
 ///   when on a node's row, doubleClicked(), then the node expands or collapses with its pair;
 ///   release: mouseReleased(). On a button or check box the second press acts as a press.
 /// - Right press: mousePressed() (the selection does not move); release over the same node:
-///   nodeRightClicked(), then mouseReleased(). A handler may run a modal pop-up menu there.
+///   nodeRightClicked() with reason Mouse, then mouseReleased(). A handler may run a modal pop-up
+///   menu there.
 /// - Middle press: mousePressed(); release: mouseReleased().
 /// - Mouse movement over the tree, with or without a button held: mouseMoved(). With dragMode
 ///   ManualDrag, moving a pressed node past the drag distance raises dragStarting() and starts the
@@ -60,9 +62,12 @@ class TreeViewPrivate;
 /// - Key press: keyPressed(); then, for a key that types characters, characterTyped(); then the
 ///   key's own effect (navigation: selectedNodeChanged(); +, -, *, Left and Right: the expand and
 ///   collapse pairs; Space toggles the check box: nodeCheckToggled(); F2 starts the label editor:
-///   labelEditRequested(); any other printable character, without Ctrl or Alt, searches the shown
-///   captions by type-ahead and selects as the user: selectedNodeChanged()). Ignoring either key
-///   event swallows the key.
+///   labelEditRequested(); the Menu key and Shift+F10 scroll the selection into view and raise
+///   nodeRightClicked() for it with reason Keyboard (nothing without a selection); any other
+///   printable character, without Ctrl or Alt, searches the shown captions by type-ahead and
+///   selects as the user: selectedNodeChanged()). Ignoring either key event swallows the key. The
+///   keyboard context-menu event the window system also sends for the Menu key raises nothing.
+///   While the label editor is open, keys go to the editor alone and raise nothing.
 /// - Focus: focusGained() and focusLost() follow every focus change of the tree (its label editor
 ///   counts as the tree). A click on an unfocused tree raises focusGained() before
 ///   mousePressed(). A pop-up menu's focus change is none of the tree's.
@@ -98,6 +103,16 @@ class TreeViewPrivate;
 ///   SelectedUnfocused (default: button colours, or the tree's selected colours once those were
 ///   set), DropTarget (default: the tree's selected colours). Without nodeFormatting the nodes'
 ///   own colours, fonts and bold option are ignored.
+/// - Indicators: until ButtonColour is set (isColourSet(), even to its default), expand buttons
+///   are the style's branch indicators; while neither ButtonColour nor CheckMarkColour is set,
+///   check boxes are the style's item check boxes; while a selected caption's colour is the
+///   tree's default (SelectedForeColour unset, no state colour of the node's own), the focus frame
+///   is the style's, shown when the style shows it in item views (Fusion: once the keyboard moved
+///   the focus). Tree lines are the tree's own: an unset LineColour is drawn in the palette's Mid,
+///   or Mid blended towards Text or Base, so that it keeps 3:1 against the back colour.
+/// - Under a dark palette (Window darker than WindowText), a caption whose colour is a palette
+///   colour on a fixed back colour, and that contrasts less than 4.5:1 with it, is drawn in the
+///   palette's Text or Base, whichever contrasts more; fixed caption colours are always kept.
 class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_OBJECT
     /// Which of images, expand buttons and tree lines the rows show (all by default).
@@ -369,8 +384,11 @@ signals:
     void nodeClicked(OndoTreeView::Node node);
     /// A left double click on a node's row.
     void nodeDoubleClicked(OndoTreeView::Node node);
-    /// A right click on a node's row ended over the same node.
-    void nodeRightClicked(OndoTreeView::Node node);
+    /// A right click on a node's row ended over the same node (`reason` Mouse), or the Menu key or
+    /// Shift+F10 was pressed on the selected node (`reason` Keyboard); a handler may open the
+    /// node's menu there, at the pointer for Mouse and at the node's row for Keyboard.
+    void nodeRightClicked(OndoTreeView::Node node,
+                          QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse);
     /// The user toggled a node's check box.
     void nodeCheckToggled(OndoTreeView::Node node);
     /// The user is about to expand a node; ignoring the event keeps it collapsed.
@@ -417,6 +435,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;           ///< reimplemented
     void wheelEvent(QWheelEvent* event) override;               ///< reimplemented
     void keyPressEvent(QKeyEvent* event) override;              ///< reimplemented
+    void contextMenuEvent(QContextMenuEvent* event) override;   ///< reimplemented
     void focusInEvent(QFocusEvent* event) override;             ///< reimplemented
     void focusOutEvent(QFocusEvent* event) override;            ///< reimplemented
     void changeEvent(QEvent* event) override;                   ///< reimplemented

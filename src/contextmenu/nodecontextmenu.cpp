@@ -1,6 +1,10 @@
-// The node context menu. The menu opens where the pointer is: its position is read from the
-// pointer, made relative to the tree's client area and added, in twips, to the tree's place in the
-// window. The commands read the node afresh at the moment of the click.
+// The node context menu. Opened by a right click, the menu opens where the pointer is: its position
+// is read from the pointer, made relative to the tree's client area and added, in twips, to the
+// tree's place in the window. Opened from the keyboard (the Menu key or Shift+F10 on the selected
+// node), it departs from reading the pointer, which may be anywhere: its first two steps take the
+// left end of the node's row in the tree's client pixels instead, and the pointer never moves.
+// One platform call answers both (ContextMenuPoint); the later steps are the same. The commands
+// read the node afresh at the moment of the click.
 
 #include "contextmenu/nodecontextmenu.h"
 
@@ -28,8 +32,7 @@ NodeContextMenu::NodeContextMenu(ondo::TreeView& tvwDemo, platform::Menu& mnuCon
 
 void NodeContextMenu::tvwDemo_NodeRightClick(ondo::Node node) {
     platform::POINTAPI pt;
-    platform::GetCursorPos(pt);
-    platform::ScreenToClient(m_tvwDemo->hWnd(), pt);
+    platform::ContextMenuPoint(m_tvwDemo->hWnd(), pt);
 
     platform::Menu& menu = *m_mnuContextTOP;
     if (node.Children().Count() > 0) {

@@ -25,7 +25,8 @@ public:
     NodeContextMenu(ondo::TreeView& tvwDemo, platform::Menu& mnuContextTOP, QWidget& client,
                     QObject* parent = nullptr);
 
-    // Opens the menu at the pointer for the node; the window calls it after the click is logged.
+    // Opens the menu for the node at the pointer, or at the node's row when the keyboard asked for
+    // it; the window calls it after the request is logged.
     void tvwDemo_NodeRightClick(ondo::Node node);
     void mnuContext_Click(int Index);
 

@@ -67,6 +67,17 @@ bool TreeController::Raise(TreeEvent::Type type, const Node& node) {
     return m_host.Raise(event);
 }
 
+void TreeController::ContextMenuKey() {
+    NodeData* sel = m_model.Selected();
+    if (!sel)
+        return;
+    // The menu a handler opens for it belongs at the node's row, so that row must be on screen.
+    m_host.ScrollToNode(sel);
+    TreeEvent event(TreeEvent::Type::NodeRightClick, Node(sel));
+    event.byKeyboard = true;
+    m_host.Raise(event);
+}
+
 void TreeController::DropPress() {
     m_press = PressState{};
     ++m_gesture;
@@ -423,6 +434,15 @@ bool TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mod
     case Qt::Key_F2:
         if (sel && m_options.labelEdit)
             m_host.StartLabelEdit(sel);
+        return true;
+    case Qt::Key_Menu:
+        ContextMenuKey();
+        return true;
+    case Qt::Key_F10:
+        if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
+            Qt::ShiftModifier)
+            return false;
+        ContextMenuKey();
         return true;
     default:
         if (typed && TypeAheadKey(text, modifiers)) {

@@ -59,6 +59,7 @@ struct TreeEvent {
     Qt::KeyboardModifiers modifiers;
     QPoint pos; // viewport pixels
     bool cancel = false;
+    bool byKeyboard = false; // NodeRightClick: raised by the Menu key or Shift+F10, not a click
 };
 
 // What the controller needs of the widget that owns it.
@@ -147,6 +148,8 @@ public:
 
 private:
     bool Raise(TreeEvent::Type type, const Node& node = Node());
+    // The Menu key or Shift+F10: NodeRightClick for the selection, scrolled into view first.
+    void ContextMenuKey();
     bool BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void CollapseBranchOf(const Node& previous, const Node& node);
 

@@ -9,6 +9,7 @@
 #include "ondotreeview/treeview_p.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -42,7 +43,10 @@ bool TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     case Type::NodeDblClick:
         return Raise([&] { emit t->nodeDoubleClicked(node); });
     case Type::NodeRightClick:
-        return Raise([&] { emit t->nodeRightClicked(node); });
+        return Raise([&] {
+            emit t->nodeRightClicked(node,
+                                     e.byKeyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse);
+        });
     case Type::NodeCheck:
         return Raise([&] { emit t->nodeCheckToggled(node); });
     case Type::BeforeExpand:
@@ -129,6 +133,13 @@ bool TreeView::viewportEvent(QEvent* event) {
 // --- Keys -------------------------------------------------------------------------------------
 
 void TreeView::keyPressEvent(QKeyEvent* event) {
+    // While the label editor is open, keys are the editor's alone. A key it has no use for (Ctrl,
+    // Shift or Alt alone, Up, Down) it ignores, and Qt then offers the key to its parents, the
+    // viewport and this tree: taken here, it raises nothing and moves nothing.
+    if (d->editor) {
+        event->accept();
+        return;
+    }
     KeyEvent key(event);
     if (!d->Raise([&] { emit keyPressed(&key); }))
         return;
@@ -143,6 +154,16 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
     }
     if (!d->controller.Key(event->key(), event->text(), event->modifiers(), typed))
         event->ignore();
+}
+
+// The Menu key raises nodeRightClicked() from its key press (see Key()); the keyboard context-menu
+// event that the window system also sends for it would be a second request for the same menu.
+void TreeView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::contextMenuEvent(event);
 }
 
 // --- Focus ------------------------------------------------------------------------------------

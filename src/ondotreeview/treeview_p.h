@@ -14,6 +14,7 @@
 #include <OndoTreeView/treeview.h>
 
 #include <QPointer>
+#include <QStyleOption>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -103,6 +104,21 @@ private:
     TreeViewPrivate& m_view;
 };
 
+// What every row of one paint event is drawn with: the colours that are the same on every row and
+// which indicators the style draws (treeview_paint.cpp).
+struct PaintSetup {
+    QStyleOption option; // the tree's state and palette, for the style's indicators
+    bool styleButtons = false;
+    bool styleCheckBoxes = false;
+    bool selectedForeSet = false;
+    bool darkPalette = false;
+    QColor treeBack; // the tree's back colour, under buttons and check boxes
+    QColor button;   // check-box frames and expand buttons, when classic
+    QColor tick;     // check marks, when classic
+    QColor line;     // tree lines
+    QColor itemNumber;
+};
+
 class TreeViewPrivate {
 public:
     explicit TreeViewPrivate(TreeView& view);
@@ -134,10 +150,13 @@ public:
     // Stores a role's colour and whether it counts as set; signals when either changed.
     void SetColour(TreeView::ColourRole role, const Colour& colour, bool set);
     QColor Resolved(const Colour& colour, TreeView::ColourRole fallback) const;
+    // The colour drawn for `colour`: itself, or when none the tree's for the role, or its default.
+    Colour Effective(const Colour& colour, TreeView::ColourRole fallback) const;
 
-    // Painting (treeview_paint.cpp): one row; returns its right edge (the caption's or the item
-    // number's).
-    int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor);
+    // Painting (treeview_paint.cpp): what every row is drawn with, then one row; PaintRow returns
+    // the row's right edge (the caption's or the item number's).
+    PaintSetup SetUpPaint() const;
+    int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor, const PaintSetup& setup);
 
     // Signals (treeview_input.cpp). Raise emits one through `emitter` and then drops the followed
     // press if a handler's modal loop took input. False when the handler destroyed the tree.

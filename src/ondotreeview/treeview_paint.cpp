@@ -2,14 +2,28 @@
 // image, caption, focus), in the boxes the row layout gives. Only the rows in the viewport are
 // visited: a RowCursor seeks the first one through the row index and walks on in display order,
 // carrying the ancestors that indentation and tree lines need.
+//
+// Indicators follow the widget's style while their colour is unset: expand buttons
+// (PE_IndicatorBranch, with only State_Children and State_Open, so the style adds no lines of its
+// own) while ButtonColour is unset; check boxes (PE_IndicatorItemViewItemCheck) while neither
+// ButtonColour nor CheckMarkColour is, since the box is one indicator in both; the focus frame
+// (PE_FrameFocusRect, shown as the style shows it in item views) while the caption colour it
+// follows is the tree's default, that is while the node has no selected caption colour of its own
+// and SelectedForeColour is unset. A colour once set, even to its default value, draws the classic
+// indicator in it. Tree lines are always the tree's own; unset, their colour keeps 3:1 against the
+// background. Under a dark palette, a palette caption colour on a node's fixed back colour that
+// contrasts less than 4.5:1 gives way to the palette's Text or Base, whichever reads better.
 
 #include "ondotreeview/captiontext.h"
+#include "ondotreeview/contrast.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -113,11 +127,12 @@ void TreeView::paintEvent(QPaintEvent* event) {
         return;
     const int hOffset = layout.XOffset();
     painter.setBrushOrigin((layout.TopRow() * rowH + hOffset) & 1, 0);
+    const PaintSetup setup = d->SetUpPaint();
     int widest = 0;
     for (; cursor.Node(); cursor.Next()) {
         if (layout.RowTop(cursor.Row()) > area.bottom())
             break;
-        widest = std::max(widest, d->PaintRow(painter, cursor.Node(), cursor) + 1 + hOffset);
+        widest = std::max(widest, d->PaintRow(painter, cursor.Node(), cursor, setup) + 1 + hOffset);
     }
     d->NoteRowWidth(widest + TreeLayout::kTextPadding);
 }
@@ -129,8 +144,9 @@ struct RowPaint {
     QPainter& p;
     const RowBoxes& g;
     const NodeData* node;
-    QColor treeBack; // the tree's back colour, under buttons and check boxes
-    QColor mark;     // the button colour: check-box frames and expand buttons
+    const PaintSetup& setup;
+    const QWidget* widget; // the tree, for its style
+    QColor under;          // the row's background where its button is: the tree's or a full row's
 };
 
 // Tree lines: the ancestors' verticals that continue below, and this row's own elbow.
@@ -156,30 +172,63 @@ void PaintLines(const RowPaint& r, const RowCursor& cursor, const TreeLayout& la
     DottedRect(r.p, dots, cx, mid, r.g.cell.right() - cx + 1, 1);
 }
 
-// Expand button: a crisp box with a minus, and a plus while collapsed.
+// Expand button: the style's branch indicator on the row's background, or a crisp box in the tree's
+// back colour with a minus, and a plus while collapsed, in the button colour. Either covers the
+// tree lines under it.
 void PaintButton(const RowPaint& r) {
     const QRect& b = r.g.button;
     if (b.isEmpty())
         return;
-    r.p.fillRect(b, r.treeBack);
-    FrameRect(r.p, b, r.mark);
+    if (r.setup.styleButtons) {
+        r.p.fillRect(b, r.under);
+        QStyleOption option = r.setup.option;
+        option.rect = b;
+        option.state = (option.state & QStyle::State_Enabled) | QStyle::State_Children;
+        if (r.node->Has(kExpanded))
+            option.state |= QStyle::State_Open;
+        // On a row filled in its own colour, the style's ink (the palette's text colours) may not
+        // show: it then takes whichever of Text and Base reads better there.
+        if (r.under != r.setup.treeBack) {
+            const QColor ink =
+                ReadableTextColour(option.palette, option.palette.color(QPalette::WindowText), r.under);
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                option.palette.setColor(role, ink);
+        }
+        r.widget->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &r.p, r.widget);
+        return;
+    }
+    const QColor& mark = r.setup.button;
+    r.p.fillRect(b, r.setup.treeBack);
+    FrameRect(r.p, b, mark);
     const int cy = b.top() + b.height() / 2;
     const int cx = b.left() + b.width() / 2;
-    r.p.fillRect(QRect(b.left() + 2, cy, b.width() - 4, 1), r.mark);
+    r.p.fillRect(QRect(b.left() + 2, cy, b.width() - 4, 1), mark);
     if (!r.node->Has(kExpanded))
-        r.p.fillRect(QRect(cx, b.top() + 2, 1, b.height() - 4), r.mark);
+        r.p.fillRect(QRect(cx, b.top() + 2, 1, b.height() - 4), mark);
 }
 
-// Check box: frame in the button colour, tick in the check-mark colour.
-void PaintCheckBox(const RowPaint& r, const QColor& tick) {
+// Check box: the style's item check box, or a frame in the button colour with a tick in the
+// check-mark colour.
+void PaintCheckBox(const RowPaint& r) {
     if (r.g.check.isEmpty())
         return;
+    if (r.setup.styleCheckBoxes) {
+        r.p.fillRect(r.g.check, r.under);
+        QStyleOptionViewItem option;
+        static_cast<QStyleOption&>(option) = r.setup.option;
+        option.rect = r.g.check;
+        option.state = (option.state & QStyle::State_Enabled) |
+                       (r.node->Has(kChecked) ? QStyle::State_On : QStyle::State_Off);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        r.widget->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &r.p, r.widget);
+        return;
+    }
     const QRect c = r.g.check.adjusted(0, 0, -1, -1);
-    r.p.fillRect(r.g.check, r.treeBack);
-    FrameRect(r.p, r.g.check, r.mark);
+    r.p.fillRect(r.g.check, r.setup.treeBack);
+    FrameRect(r.p, r.g.check, r.setup.button);
     if (!r.node->Has(kChecked))
         return;
-    QPen pen(tick, 2.0);
+    QPen pen(r.setup.tick, 2.0);
     pen.setCapStyle(Qt::SquareCap);
     r.p.save();
     r.p.setRenderHint(QPainter::Antialiasing, true);
@@ -221,8 +270,17 @@ void PaintCaption(const RowPaint& r, const CaptionText& caption, const QColor& f
                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, number);
 }
 
-// Focus rectangle around the selection while the tree has focus.
-void PaintFocus(const RowPaint& r, const QColor& fore, const QRect& box) {
+// Focus rectangle around the selection while the tree has focus: the style's focus frame, or a
+// dotted one in the caption's colour.
+void PaintFocus(const RowPaint& r, const QColor& fore, const QColor& back, const QRect& box, bool styled) {
+    if (styled) {
+        QStyleOptionFocusRect option;
+        static_cast<QStyleOption&>(option) = r.setup.option;
+        option.rect = box;
+        option.backgroundColor = back;
+        r.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &r.p, r.widget);
+        return;
+    }
     QPen pen(fore, 1, Qt::DotLine);
     r.p.setPen(pen);
     r.p.setBrush(Qt::NoBrush);
@@ -232,7 +290,26 @@ void PaintFocus(const RowPaint& r, const QColor& fore, const QRect& box) {
 
 } // namespace
 
-int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor) {
+PaintSetup TreeViewPrivate::SetUpPaint() const {
+    PaintSetup setup;
+    setup.option.initFrom(&q);
+    const auto isSet = [this](TreeView::ColourRole role) {
+        return colourSet[static_cast<std::size_t>(role)];
+    };
+    setup.styleButtons = !isSet(TreeView::ButtonColour);
+    setup.styleCheckBoxes = !isSet(TreeView::ButtonColour) && !isSet(TreeView::CheckMarkColour);
+    setup.selectedForeSet = isSet(TreeView::SelectedForeColour);
+    setup.darkPalette = IsDarkPalette(q.palette());
+    setup.treeBack = Resolved(model->Colours().back, TreeView::BackColour);
+    setup.button = Resolved(s.buttonColour, TreeView::ButtonColour);
+    setup.tick = Resolved(s.checkMarkColour, TreeView::CheckMarkColour);
+    setup.line = isSet(TreeView::LineColour) ? Resolved(s.lineColour, TreeView::LineColour)
+                                             : UnsetLineColour(q.palette(), setup.treeBack);
+    setup.itemNumber = Resolved(s.itemNumberColour, TreeView::ItemNumberColour);
+    return setup;
+}
+
+int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor, const PaintSetup& setup) {
     const bool selected = model->Selected() == node;
     const bool hot = controller.Hot() == node;
     const bool focus = q.hasFocus();
@@ -258,26 +335,33 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const TreeColours& treeColours = model->Colours();
     const NodeData* colours = s.nodeFormatting ? node : nullptr;
     const ColourRoles roles = RolesOf(state);
-    const QColor backColour = Resolved(NodeColour(treeColours, colours, roles.back), TreeView::BackColour);
-    const QColor foreColour = Resolved(NodeColour(treeColours, colours, roles.fore), TreeView::ForeColour);
-    const RowPaint r{p, g, node, Resolved(treeColours.back, TreeView::BackColour),
-                     Resolved(s.buttonColour, TreeView::ButtonColour)};
-
+    const Colour back = Effective(NodeColour(treeColours, colours, roles.back), TreeView::BackColour);
+    const Colour fore = Effective(NodeColour(treeColours, colours, roles.fore), TreeView::ForeColour);
+    const QColor backColour = back.resolve(q.palette());
+    QColor foreColour = fore.resolve(q.palette());
+    // A theme's text colour on a back colour the program fixed: under a dark palette the two may
+    // meet as light on light, which the program never chose.
+    if (setup.darkPalette && back.isFixed() && fore.isPaletteColour())
+        foreColour = ReadableTextColour(q.palette(), foreColour, backColour);
     const bool fullRow = s.fullRowSelect || s.historyStyle;
+    const RowPaint r{p, g, node, setup, &q, fullRow ? backColour : setup.treeBack};
+
     const QRect textBox = g.Text();
-    if (backColour != r.treeBack)
+    if (backColour != setup.treeBack)
         p.fillRect(fullRow ? g.row : textBox, backColour);
     if (layout.Options().lines) {
-        const QBrush& dots = DotBrush(Resolved(s.lineColour, TreeView::LineColour));
+        const QBrush& dots = DotBrush(setup.line);
         PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && model->PrevSibling(node) == nullptr);
     }
     PaintButton(r);
-    PaintCheckBox(r, Resolved(s.checkMarkColour, TreeView::CheckMarkColour));
+    PaintCheckBox(r);
     PaintImage(r, s.images, selected);
-    PaintCaption(r, caption, foreColour, layout.ItemNumberText(node), q.font(),
-                 Resolved(s.itemNumberColour, TreeView::ItemNumberColour));
-    if (selected && focus)
-        PaintFocus(r, foreColour, fullRow ? g.row : textBox);
+    PaintCaption(r, caption, foreColour, layout.ItemNumberText(node), q.font(), setup.itemNumber);
+    if (selected && focus) {
+        // The frame follows the caption's colour: the style's while that colour is the tree's default.
+        const bool ownFore = colours && colours->extra && colours->extra->Has(roles.fore);
+        PaintFocus(r, foreColour, backColour, fullRow ? g.row : textBox, !ownFore && !setup.selectedForeSet);
+    }
     return textBox.right();
 }
 

@@ -189,15 +189,16 @@ const Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) const {
     return const_cast<TreeViewPrivate*>(this)->ColourSlot(role);
 }
 
-QColor TreeViewPrivate::Resolved(const Colour& colour, TreeView::ColourRole fallback) const {
+Colour TreeViewPrivate::Effective(const Colour& colour, TreeView::ColourRole fallback) const {
     // A none colour draws the tree's colour for the role, and a none tree colour its default.
-    const QPalette& palette = q.palette();
-    for (const Colour& c : {colour, ColourSlot(fallback), DefaultColour(fallback)}) {
-        const QColor resolved = c.resolve(palette);
-        if (resolved.isValid())
-            return resolved;
-    }
-    return QColor(Qt::black);
+    for (const Colour& c : {colour, ColourSlot(fallback), DefaultColour(fallback)})
+        if (!c.isNone())
+            return c;
+    return Colour::fixed(Qt::black);
+}
+
+QColor TreeViewPrivate::Resolved(const Colour& colour, TreeView::ColourRole fallback) const {
+    return Effective(colour, fallback).resolve(q.palette());
 }
 
 Colour TreeView::colour(ColourRole role) const {

@@ -10,11 +10,13 @@
 #include "platform/dialogs/dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "platform/handles/windows.h"
 #include "treecontrol/dragseam.h"
 #include "treecontrol/treeview_binding.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <optional>
 
 namespace ondo {
 
@@ -91,10 +93,20 @@ void TreeView::ConnectEvents() {
         const Node node(n);
         Deliver([&] { emit NodeDblClick(node); });
     });
-    connect(this, &Core::nodeRightClicked, this, [this](const OndoTreeView::Node& n) {
-        const Node node(n);
-        Deliver([&] { emit NodeRightClick(node); });
-    });
+    // The platform hears whether the mouse or the keyboard asked, so that a menu opened from the
+    // handler belongs to the pointer or to the left end of the node's row, in client pixels.
+    connect(this, &Core::nodeRightClicked, this,
+            [this](const OndoTreeView::Node& n, QContextMenuEvent::Reason r) {
+                const Node node(n);
+                std::optional<platform::ContextMenuRequest> request;
+                if (r == QContextMenuEvent::Keyboard) {
+                    const QRect row = partRect(n, Core::HitIndent);
+                    request.emplace(hWnd(), platform::POINTAPI{row.left(), row.center().y()});
+                } else {
+                    request.emplace(hWnd());
+                }
+                Deliver([&] { emit NodeRightClick(node); });
+            });
     connect(this, &Core::nodeCheckToggled, this, [this](const OndoTreeView::Node& n) {
         const Node node(n);
         Deliver([&] { emit NodeCheck(node); });

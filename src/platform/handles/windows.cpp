@@ -20,6 +20,9 @@ WindowRegistry& Registry() {
     return registry;
 }
 
+// The innermost request for a context menu being raised; null while none is.
+const ContextMenuRequest* g_menuRequest = nullptr;
+
 } // namespace
 
 Handle WindowHandleOf(QWidget* widget) {
@@ -69,6 +72,40 @@ bool ScreenToClient(Handle hWnd, POINTAPI& point) {
     const QPoint p = client->mapFromGlobal(QPoint(point.x, point.y));
     point.x = p.x();
     point.y = p.y();
+    return true;
+}
+
+ContextMenuRequest::ContextMenuRequest(Handle hWnd)
+    : m_outer(g_menuRequest), m_hWnd(hWnd), m_keyboard(false) {
+    g_menuRequest = this;
+}
+
+ContextMenuRequest::ContextMenuRequest(Handle hWnd, POINTAPI point)
+    : m_outer(g_menuRequest), m_hWnd(hWnd), m_keyboard(true), m_point(point) {
+    g_menuRequest = this;
+}
+
+ContextMenuRequest::~ContextMenuRequest() {
+    g_menuRequest = m_outer;
+}
+
+bool ContextMenuPoint(Handle hWnd, POINTAPI& point) {
+    if (!WidgetOfHandle(hWnd))
+        return false;
+    for (const ContextMenuRequest* r = g_menuRequest; r; r = r->m_outer) {
+        if (r->m_hWnd != hWnd)
+            continue;
+        if (r->m_keyboard) {
+            point = r->m_point;
+            return true;
+        }
+        break; // the innermost request for this window came from the mouse
+    }
+    POINTAPI pointer;
+    GetCursorPos(pointer);
+    if (!ScreenToClient(hWnd, pointer))
+        return false;
+    point = pointer;
     return true;
 }
 
