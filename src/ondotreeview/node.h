@@ -57,7 +57,15 @@ public:
     Node child(int position) const;
 
     bool isExpanded() const;
+    /// Expands or collapses the node. Expanding a node with children on demand raises its tree's
+    /// fetchChildren() first; the node opens only if it then has children (or was marked again).
     bool setExpanded(bool expanded) const;
+    /// True while the node is marked as having children not yet loaded: it shows an expand button,
+    /// and its tree raises fetchChildren() when it is about to open.
+    bool childrenOnDemand() const;
+    /// Marks the node as having children to load when it opens, or clears the mark. Marking a
+    /// node without children collapses it, so that its next expansion fetches.
+    bool setChildrenOnDemand(bool onDemand) const;
     bool isSelected() const;
     /// Selects the node, or clears the selection when it is the selected node and `selected` is
     /// false. Raises no signal: a change made by code is the caller's own.
