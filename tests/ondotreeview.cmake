@@ -5,6 +5,7 @@ tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS ondotreeview)
 tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS ondotreeview)
 tvd_add_test(tst_coretreeview SOURCES tst_coretreeview.cpp LIBS ondotreeview)
 tvd_add_test(tst_coreondemand SOURCES tst_coreondemand.cpp LIBS ondotreeview)
+tvd_add_test(tst_modeladapter SOURCES tst_modeladapter.cpp hostilemodel.h LIBS ondotreeview)
 
 # The core's sources include nothing outside the core and Qt, and their includes form no cycle.
 add_test(NAME core_include_graph
