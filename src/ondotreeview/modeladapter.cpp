@@ -100,6 +100,7 @@ struct ModelAdapter::Private {
     void RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to, int row);
     void DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void LayoutChanging();
+    void ModelGone();
 
     // The tree's and the selection model's signals.
     void Fetch(const Node& node);
@@ -389,7 +390,18 @@ void ModelAdapter::Private::Connect() {
     link(&QAbstractItemModel::layoutChanged, [this] { Rebuild(); });
     link(&QAbstractItemModel::modelAboutToBeReset, [this] { LayoutChanging(); });
     link(&QAbstractItemModel::modelReset, [this] { Rebuild(); });
-    link(&QObject::destroyed, [this] { q.setModel(nullptr); });
+    link(&QObject::destroyed, [this] { ModelGone(); });
+}
+
+void ModelAdapter::Private::ModelGone() {
+    // The model may go while the view itself is being destroyed (both children of one window):
+    // the nodes are cleared later, by a call that dies with the view.
+    Disconnect();
+    branches.clear();
+    topLoaded = false;
+    savedBranches.clear();
+    ownSelection.reset();
+    QMetaObject::invokeMethod(view, &TreeView::clear, Qt::QueuedConnection);
 }
 
 void ModelAdapter::Private::Disconnect() {
