@@ -11,6 +11,7 @@
 #include <QBrush>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
@@ -27,11 +28,53 @@ enum RoleSlot { Display, Decoration, CheckState, Font, Foreground, Background, R
 constexpr std::array<int, RoleCount> kRoles{Qt::DisplayRole, Qt::DecorationRole, Qt::CheckStateRole,
                                             Qt::FontRole,    Qt::ForegroundRole, Qt::BackgroundRole};
 
-// The decorations' images. They belong to the view, which may draw them until it is destroyed,
-// whether the adapter goes first or with it.
-class ModelIcons : public QObject, public IconImageSource {
+// The decorations' images, one per distinct icon. They belong to the view, which may draw them
+// until it is destroyed, whether the adapter goes first or with it.
+class ModelIcons : public QObject, public ImageSource {
 public:
     explicit ModelIcons(QObject* view) : QObject(view) {}
+
+    // The image of a decoration; -1 for none.
+    int ImageOf(const QVariant& decoration) {
+        QIcon icon;
+        if (decoration.userType() == QMetaType::QIcon)
+            icon = decoration.value<QIcon>();
+        else if (decoration.userType() == QMetaType::QPixmap)
+            icon = QIcon(decoration.value<QPixmap>());
+        else if (decoration.userType() == QMetaType::QColor) {
+            QPixmap swatch(m_size);
+            swatch.fill(decoration.value<QColor>());
+            icon = QIcon(swatch);
+        }
+        if (icon.isNull())
+            return -1;
+        // A theme icon is known by its name: models such as the file system model make a new
+        // QIcon object for every row, each with a key of its own.
+        const QString key = icon.name().isEmpty() ? QString::number(icon.cacheKey()) : icon.name();
+        const auto it = m_index.constFind(key);
+        if (it != m_index.cend())
+            return *it;
+        m_icons.append(icon);
+        const int image = static_cast<int>(m_icons.size()) - 1;
+        m_index.insert(key, image);
+        return image;
+    }
+
+    int count() const override { return static_cast<int>(m_icons.size()); }
+    QSize size() const override { return m_size; }
+    void paint(QPainter* painter, const QRect& rect, int index, Mode mode) const override {
+        if (!painter || index < 0 || index >= count())
+            return;
+        const QIcon::Mode iconMode = mode == Mode::Selected ? QIcon::Selected
+                                     : mode == Mode::Cut    ? QIcon::Disabled
+                                                            : QIcon::Normal;
+        m_icons.at(index).paint(painter, rect, Qt::AlignCenter, iconMode);
+    }
+
+private:
+    QList<QIcon> m_icons;
+    QHash<QString, int> m_index;
+    QSize m_size{16, 16};
 };
 
 QColor BrushColour(const QVariant& v) {
@@ -65,9 +108,7 @@ struct ModelAdapter::Private {
     QHash<const void*, Branch> branches; // by node record
     NodeData* fetching = nullptr;        // the node whose branch is being read
     bool syncing = false;                // the selection is being copied one way: ignore the echo
-    // Decorations, one image per distinct icon.
-    ModelIcons& icons;
-    QHash<qint64, int> iconIndex;
+    ModelIcons& icons;                   // the decorations' images
     // Saved across a layout change: the selection and each loaded branch's expansion.
     QPersistentModelIndex savedSelection;
     std::vector<std::pair<QPersistentModelIndex, bool>> savedBranches;
@@ -89,7 +130,6 @@ struct ModelAdapter::Private {
     void Load(const Node& node, const QModelIndex& index);
     void LoadRows(const Node& parent, const QModelIndex& index, int first, int last);
     void Apply(const Node& node, const QModelIndex& index, bool fresh);
-    int ImageOf(const QVariant& decoration);
     void Prune();
     void Rebuild();
     void RestoreBranch(const Node& node, const QModelIndex& index, const QHash<QModelIndex, bool>& loaded);
@@ -162,31 +202,6 @@ void ModelAdapter::Private::LoadRows(const Node& parent, const QModelIndex& inde
     }
 }
 
-int ModelAdapter::Private::ImageOf(const QVariant& decoration) {
-    QIcon icon;
-    if (decoration.userType() == QMetaType::QIcon)
-        icon = decoration.value<QIcon>();
-    else if (decoration.userType() == QMetaType::QPixmap)
-        icon = QIcon(decoration.value<QPixmap>());
-    else if (decoration.userType() == QMetaType::QColor) {
-        QPixmap swatch(icons.size());
-        swatch.fill(decoration.value<QColor>());
-        icon = QIcon(swatch);
-    }
-    if (icon.isNull())
-        return -1;
-    const auto it = iconIndex.constFind(icon.cacheKey());
-    if (it != iconIndex.cend())
-        return *it;
-    // The icons are few (one per file type, say): the list is copied once per new one.
-    QList<QIcon> list = icons.icons();
-    list.append(icon);
-    icons.setIcons(list);
-    const int image = static_cast<int>(list.size()) - 1;
-    iconIndex.insert(icon.cacheKey(), image);
-    return image;
-}
-
 void ModelAdapter::Private::Apply(const Node& node, const QModelIndex& index, bool fresh) {
     std::array<QModelRoleData, RoleCount> data{QModelRoleData(kRoles[0]), QModelRoleData(kRoles[1]),
                                                QModelRoleData(kRoles[2]), QModelRoleData(kRoles[3]),
@@ -195,7 +210,7 @@ void ModelAdapter::Private::Apply(const Node& node, const QModelIndex& index, bo
     const QString text = data[Display].data().toString();
     if (!fresh || !text.isEmpty())
         node.setText(text);
-    const int image = ImageOf(data[Decoration].data());
+    const int image = icons.ImageOf(data[Decoration].data());
     if (!fresh || image != -1)
         node.setImage(image);
     const QVariant check = data[CheckState].data();
