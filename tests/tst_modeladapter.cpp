@@ -1,6 +1,7 @@
 // The model adapter on a hostile model (which aborts on an invalid or stale index), on
 // QStandardItemModel with every drawn role, on a QSortFilterProxyModel that sorts and filters, and
-// on QFileSystemModel over a temporary directory; every model also under Qt's model tester.
+// on QFileSystemModel over a temporary directory (a folder opened as a screen reader opens it);
+// every model also under Qt's model tester.
 
 #include "hostilemodel.h"
 #include "ondotreeview/modeladapter.h"
@@ -8,6 +9,8 @@
 
 #include <QAbstractFileIconProvider>
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -310,9 +313,18 @@ private slots:
         // The folder is read when it opens; its rows arrive from the model's thread.
         const Node folder = s.tree->topLevelNode(0);
         QVERIFY(folder.childrenOnDemand());
-        s.Click(folder, TreeView::HitButton);
+        // Opened through its accessible expand action, as a screen reader opens it, which then finds
+        // the folder's files among the tree's rows.
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(s.tree);
+        QAccessibleInterface* row = tree->child(s.tree->rowOf(folder));
+        QVERIFY(row && row->actionInterface());
+        row->actionInterface()->doAction(QStringLiteral("expand"));
         QVERIFY(folder.isExpanded());
         QTRY_COMPARE(s.Rows(), (QStringList{"folder", " inner", " two.txt", "one.txt"}));
+        QStringList names;
+        for (int i = 0; i < tree->childCount(); ++i)
+            names << tree->child(i)->text(QAccessible::Name);
+        QVERIFY2(names.contains(QStringLiteral("two.txt")), qPrintable(names.join(", ")));
         // A file added and one removed while shown.
         touch(root.filePath(QStringLiteral("three.txt")));
         QTRY_VERIFY(s.Rows().contains(QStringLiteral("three.txt")));
