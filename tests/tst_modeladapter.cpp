@@ -189,6 +189,19 @@ private slots:
         }
     }
 
+    void rootIndexAndItsRemoval() {
+        Hostile h;
+        Shown s(&h.model);
+        s.adapter->setRootIndex(h.model.IndexOf(h.b));
+        QCOMPARE(s.Rows(), QStringList{"b1"});
+        h.model.Insert(h.model.Root(), 0, QStringLiteral("top")); // above the root: not shown
+        QCOMPARE(s.Rows(), QStringList{"b1"});
+        h.model.Remove(h.model.Root(), 2); // "b", the root row itself
+        QVERIFY(s.Rows().isEmpty());
+        h.model.Insert(h.model.Root(), 0, QStringLiteral("later"));
+        QVERIFY(s.Rows().isEmpty());
+    }
+
     void checksAreWrittenBack_data() {
         QTest::addColumn<bool>("refuse");
         QTest::newRow("taken") << false;

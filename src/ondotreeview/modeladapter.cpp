@@ -113,7 +113,8 @@ struct ModelAdapter::Private {
     QPersistentModelIndex savedSelection;
     std::vector<std::pair<QPersistentModelIndex, bool>> savedBranches;
 
-    bool IsRoot(const QModelIndex& parent) const { return parent == root; }
+    // Once the root row set by setRootIndex() is gone, no index is the root any more.
+    bool IsRoot(const QModelIndex& parent) const { return parent == root && (!rooted || root.isValid()); }
     bool IsLoaded(const Node& node) const {
         return node.isNull() ? topLoaded : branches.contains(node.data_ptr());
     }
@@ -254,6 +255,14 @@ void ModelAdapter::Private::RowsInserted(const QModelIndex& parent, int first, i
 }
 
 void ModelAdapter::Private::RowsRemoving(const QModelIndex& parent, int first, int last) {
+    // The root row itself, or one of its ancestors, is going: nothing is left to show.
+    for (QModelIndex r = rooted ? QModelIndex(root) : QModelIndex(); r.isValid(); r = r.parent())
+        if (r.parent() == parent && r.row() >= first && r.row() <= last) {
+            branches.clear();
+            topLoaded = false;
+            view->clear();
+            return;
+        }
     Node node;
     if (!NodeOfParent(parent, node) || !IsLoaded(node))
         return;
