@@ -55,6 +55,8 @@ const char* SubjectName(SubjectKind kind) {
         return "vector model, per tick";
     case SubjectKind::Floor:
         return "floor";
+    case SubjectKind::ModelView:
+        return "QTreeView, same model";
     }
     return "?";
 }
@@ -83,6 +85,8 @@ std::unique_ptr<TreeSubject> MakeSubject(SubjectKind kind, const SubjectSetup& s
         return MakeVectorModelSubject(setup, true);
     case SubjectKind::Floor:
         return MakeFloorSubject(setup);
+    case SubjectKind::ModelView:
+        break; // the model workloads make their views themselves
     }
     return nullptr;
 }

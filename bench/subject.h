@@ -60,6 +60,7 @@ enum class SubjectKind {
     VectorModel,     // QTreeView over a minimal QAbstractItemModel on a node vector
     VectorModelTick, // the same, selecting and scrolling once per event-loop tick
     Floor,           // no peer: plain records and a bare widget that paints the visible rows
+    ModelView,       // QTreeView over the workload's own model (the model workloads' peer)
 };
 
 // How the shown tree is set up: its viewport's size and font, and whether it is the events window's

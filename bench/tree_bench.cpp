@@ -5,8 +5,8 @@
 // figure is the minimum and the median over the runs. The last line printed is one JSON object:
 // per workload, the medians of the control, the best peer and the floor, so runs can be compared.
 //
-// Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [log|bulk|expand|log-a11y]...
-//   (log, bulk and expand when none is named; --merge adds the workloads of another benchmark's
+// Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [log|bulk|expand|model|log-a11y]...
+//   (log, bulk, expand and model when none is named; --merge adds the workloads of another benchmark's
 //   JSON object, such as start-up's, to the last line; --quick: 3 runs and logs up to 10^5.)
 
 #include "bench/log_a11y.h"
@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
         }
     }
     if (which.isEmpty())
-        which = {QStringLiteral("log"), QStringLiteral("bulk"), QStringLiteral("expand")};
+        which = {QStringLiteral("log"), QStringLiteral("bulk"), QStringLiteral("expand"),
+                 QStringLiteral("model")};
 
     Figures figures;
     for (const QString& w : which) {
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
             RunBigTree(figures, options);
         } else if (w == QLatin1String("expand")) {
             RunExpandAll(figures, options);
+        } else if (w == QLatin1String("model")) {
+            RunModels(figures, options);
         } else if (w == QLatin1String("log-a11y")) {
             RunLogA11y(options.runs);
         } else {

@@ -23,5 +23,8 @@ Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kin
 void RunBigTree(Figures& figures, const Options& options);
 // Expand-all of 10^5 nodes in three levels, with the paint after it.
 void RunExpandAll(Figures& figures, const Options& options);
+// The control through its model adapter beside QTreeView on the same models: folders of the file
+// system model opened and expanded, and a QStandardItemModel of 10^6 rows shown, scrolled, changed.
+void RunModels(Figures& figures, const Options& options);
 
 } // namespace bench

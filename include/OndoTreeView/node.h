@@ -72,8 +72,15 @@ public:
 
     /// True when the node shows its children.
     bool isExpanded() const;
-    /// Expands or collapses the node. Returns false, doing nothing, when the node is not in a tree.
+    /// Expands or collapses the node. Expanding a node with children on demand raises its tree's
+    /// fetchChildren() first; the node opens only if it then has children (or was marked again).
     bool setExpanded(bool expanded) const;
+    /// True while the node is marked as having children not yet loaded: it shows an expand button,
+    /// and its tree raises fetchChildren() when it is about to open.
+    bool childrenOnDemand() const;
+    /// Marks the node as having children to load when it opens, or clears the mark. Marking a
+    /// node without children collapses it, so that its next expansion fetches.
+    bool setChildrenOnDemand(bool onDemand) const;
     /// True when the node is its tree's selected node.
     bool isSelected() const;
     /// Selects the node, or clears the selection when it is the selected node and `selected` is

@@ -28,7 +28,9 @@ class TreeViewPrivate;
 /// its own colours and font.
 ///
 /// Signals are raised for what the user does (and assistive technology, which acts as the user's
-/// keys); a change made by code raises none. After every signal the tree checks what it holds: a
+/// keys); a change made by code raises none, with one exception: fetchChildren(), raised whenever a
+/// node marked as having children on demand opens, by code too, because its children must exist
+/// before it opens. After every signal the tree checks what it holds: a
 /// handler may add, remove or clear nodes (also the signal's own node), run a modal loop, or
 /// destroy the tree. A node that left the tree ends the gesture; input taken by a modal loop, or
 /// a release the tree never saw, drops the followed press, so no phantom click or drag follows.
@@ -76,6 +78,15 @@ class TreeViewPrivate;
 /// - Dragging over the tree shows the node under the pointer in its DropTarget colours (with
 ///   dragAutoExpand, a collapsed node expands after a short hover: the expand pair); a drop raises
 ///   dropRequested(). Nothing moves by itself.
+///
+/// Children on demand (Node::setChildrenOnDemand()): a node marked so shows its expand button
+/// before it has children. When it is about to open - by the user, assistive technology, a drag's
+/// hover or Node::setExpanded() - the mark is cleared and fetchChildren() is raised, after
+/// expandRequested() (raised for the user and assistive technology only, and able to veto) and
+/// before the node opens; the handler adds the children. A handler that adds none leaves a leaf
+/// without a button and no expanded() follows; one that removes the node ends the expansion
+/// silently; one whose children arrive later marks the node again, which then opens empty and
+/// fills as they are added. Expanding all ('*') opens loaded nodes only and fetches nothing.
 ///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
@@ -393,6 +404,9 @@ signals:
     void nodeCheckToggled(OndoTreeView::Node node);
     /// The user is about to expand a node; ignoring the event keeps it collapsed.
     void expandRequested(OndoTreeView::NodeEvent* event);
+    /// A node marked as having children on demand is about to open, by the user or by code: add
+    /// its children now. See "Children on demand" above.
+    void fetchChildren(OndoTreeView::Node node);
     /// A node was expanded by the user.
     void expanded(OndoTreeView::Node node);
     /// The user is about to collapse a node; ignoring the event keeps it expanded.

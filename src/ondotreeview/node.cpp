@@ -5,6 +5,7 @@
 
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/treemodel.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <utility>
 
@@ -101,7 +102,32 @@ bool Node::setExpanded(bool expanded) const {
     TreeModel* m = TreeModel::ModelOf(m_data);
     if (!m)
         return false;
+    // An on-demand node is filled by its tree's fetch handler before it opens.
+    if (expanded && m_data->Has(kOnDemand))
+        if (auto* tree = qobject_cast<TreeView*>(m->Owner())) {
+            const Node self(*this);
+            ControllerOf(tree).ExpandByCode(m_data);
+            return !self.isRemoved();
+        }
     m->SetExpanded(m_data, expanded);
+    return true;
+}
+
+bool Node::childrenOnDemand() const {
+    return m_data && m_data->Has(kOnDemand);
+}
+
+bool Node::setChildrenOnDemand(bool onDemand) const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m)
+        return false;
+    if (m_data->Has(kOnDemand) == onDemand)
+        return true;
+    // A childless node may still carry the expansion of children it lost; it opens afresh.
+    if (onDemand && !m_data->children)
+        m->SetExpanded(m_data, false);
+    m_data->SetFlag(kOnDemand, onDemand);
+    m->NoteNodeChanged(m_data, TreeListener::NodeChange::Expandable);
     return true;
 }
 

@@ -63,6 +63,7 @@ enum NodeFlag : std::uint16_t {
     kKeyDup = 1u << 6,     // another node of the tree had or has the same key
     kHasKey = 1u << 7,     // the node is in the key index (its key is not empty)
     kOwnStrings = 1u << 8, // the strings live in a block of their own (the text was changed)
+    kOnDemand = 1u << 9,   // children not yet loaded: the node shows a button and fetches them on expanding
 };
 
 // 48 bytes. A record and its key and text are one allocation (Create): the strings follow the
@@ -94,6 +95,8 @@ struct NodeData {
     // Rows this node's subtree occupies when the node itself is shown.
     std::int32_t Rows() const { return 1 + (Has(kExpanded) ? inner : 0); }
     std::size_t ChildCount() const { return children ? children->Size() : 0; }
+    // Whether the node has or may have children: it shows an expand button.
+    bool Expandable() const { return children || Has(kOnDemand); }
     std::int32_t SelectedImage() const { return extra ? extra->selectedImage : -1; }
 
     QStringView KeyView() const;

@@ -257,7 +257,7 @@ QAccessible::State TreeItemAccessible::state() const {
     s.focusable = true;
     s.selected = model.Selected() == d;
     s.focused = s.selected && tree->hasFocus();
-    if (d->children) {
+    if (d->Expandable()) {
         s.expandable = true;
         s.expanded = d->Has(kExpanded);
         s.collapsed = !s.expanded;
@@ -305,7 +305,7 @@ QStringList TreeItemAccessible::actionNames() const {
     if (!Tree())
         return names;
     NodeData* d = m_node.data_ptr();
-    if (d->children)
+    if (d->Expandable())
         names << (d->Has(kExpanded) ? CollapseAction() : ExpandAction());
     if (HasCheckBox())
         names << toggleAction();

@@ -147,12 +147,39 @@ void TreeController::CollapseBranchOf(const Node& previous, const Node& node) {
     }
 }
 
-bool TreeController::ExpandByUser(NodeData* data) {
-    if (!data || !data->children || data->Has(kExpanded))
+bool TreeController::Fetch(const Node& node) {
+    NodeData* data = node.data_ptr();
+    if (!data->Has(kOnDemand))
+        return true;
+    // The mark goes before the handler runs: a handler that adds nothing leaves a plain leaf, and
+    // one whose children are still on their way marks the node again, which then opens empty.
+    data->SetFlag(kOnDemand, false);
+    if (!Raise(TreeEvent::Type::FetchChildren, node) || node.isRemoved())
+        return false;
+    if (data->Expandable())
+        return true;
+    m_model.NoteNodeChanged(data, TreeListener::NodeChange::Expandable);
+    return false;
+}
+
+bool TreeController::ExpandByCode(NodeData* data) {
+    if (!data || data->Has(kExpanded))
+        return false;
+    const Node node(data);
+    if (!Fetch(node))
+        return false;
+    m_model.SetExpanded(data, true);
+    return true;
+}
+
+bool TreeController::ExpandByUser(NodeData* data, bool fetch) {
+    if (!data || !data->Expandable() || data->Has(kExpanded) || (!fetch && !data->children))
         return false;
     const Node node(data);
     TreeEvent before(TreeEvent::Type::BeforeExpand, node);
     if (!m_host.Raise(before) || before.cancel || node.isRemoved())
+        return false;
+    if (fetch && !Fetch(node))
         return false;
     if (m_options.historyStyle) {
         // Expanding by the user collapses the expanded siblings.
@@ -205,7 +232,7 @@ bool TreeController::CollapseByUser(NodeData* data) {
 void TreeController::ToggleByUser(NodeData* data) {
     if (!data)
         return;
-    if (data->Has(kExpanded) && data->children)
+    if (data->Has(kExpanded) && data->Expandable())
         CollapseByUser(data);
     else
         ExpandByUser(data);
@@ -218,7 +245,8 @@ void TreeController::ExpandAllByUser(NodeData* data) {
         work.pop_back();
         if (n.isRemoved() || !n.data_ptr()->children)
             continue;
-        ExpandByUser(n.data_ptr());
+        // Expanding all opens what is loaded and fetches nothing: it could read a whole file system.
+        ExpandByUser(n.data_ptr(), false);
         if (n.isRemoved() || !n.data_ptr()->children)
             continue;
         const auto& kids = n.data_ptr()->children->nodes;
@@ -402,7 +430,7 @@ bool TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mod
     case Qt::Key_Left:
         if (!sel)
             MoveSelection(Qt::Key_Home);
-        else if (sel->Has(kExpanded) && sel->children)
+        else if (sel->Has(kExpanded) && sel->Expandable())
             CollapseByUser(sel);
         else if (sel->parent && !sel->parent->Has(kIsRoot))
             SelectByUser(sel->parent);
@@ -410,7 +438,7 @@ bool TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mod
     case Qt::Key_Right:
         if (!sel)
             MoveSelection(Qt::Key_Home);
-        else if (sel->children && !sel->Has(kExpanded))
+        else if (sel->Expandable() && !sel->Has(kExpanded))
             ExpandByUser(sel);
         else if (sel->children)
             SelectByUser(sel->children->nodes.front());

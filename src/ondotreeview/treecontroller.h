@@ -34,7 +34,8 @@ struct TreeEvent {
         NodeDblClick,
         NodeRightClick,
         NodeCheck,
-        BeforeExpand, // may cancel
+        BeforeExpand,  // may cancel
+        FetchChildren, // an on-demand node is about to open: its children are to be added now
         Expand,
         BeforeCollapse, // may cancel
         Collapse,
@@ -122,7 +123,10 @@ public:
     // What the user's select, expand, collapse and check do, with their events. Assistive
     // technology acts through these too.
     void SelectByUser(NodeData* node, bool singleExpand = true);
-    bool ExpandByUser(NodeData* node);
+    // With `fetch` false (expand all) an on-demand node opens only with the children it has.
+    bool ExpandByUser(NodeData* node, bool fetch = true);
+    // Node::setExpanded(true): no events, but an on-demand node fetches its children first.
+    bool ExpandByCode(NodeData* node);
     bool CollapseByUser(NodeData* node);
     void ToggleByUser(NodeData* node);
     void ExpandAllByUser(NodeData* node);
@@ -150,6 +154,9 @@ private:
     bool Raise(TreeEvent::Type type, const Node& node = Node());
     // The Menu key or Shift+F10: NodeRightClick for the selection, scrolled into view first.
     void ContextMenuKey();
+    // Raises FetchChildren for an on-demand node; false when the node is not to open after all
+    // (the handler added no children, removed the node or destroyed the tree).
+    bool Fetch(const Node& node);
     bool BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void CollapseBranchOf(const Node& previous, const Node& node);
 

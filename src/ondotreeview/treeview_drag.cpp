@@ -67,7 +67,7 @@ void TreeViewPrivate::SetDropTarget(NodeData* node) {
         return;
     dropTarget = Node(node);
     autoExpandTimer.stop();
-    if (node && s.dragAutoExpand && node->children && !node->Has(kExpanded))
+    if (node && s.dragAutoExpand && node->Expandable() && !node->Has(kExpanded))
         autoExpandTimer.start(kAutoExpandDelayMs);
     q.viewport()->update();
 }

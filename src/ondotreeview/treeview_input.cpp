@@ -61,6 +61,8 @@ bool TreeViewPrivate::RaiseEvent(TreeEvent& e) {
         e.cancel = !event.isAccepted();
         return alive;
     }
+    case Type::FetchChildren:
+        return Raise([&] { emit t->fetchChildren(node); });
     case Type::Expand:
         return Raise([&] { emit t->expanded(node); });
     case Type::Collapse:

@@ -1,0 +1,354 @@
+// The model adapter on a hostile model (which aborts on an invalid or stale index), on
+// QStandardItemModel with every drawn role, on a QSortFilterProxyModel that sorts and filters, and
+// on QFileSystemModel over a temporary directory (a folder opened as a screen reader opens it);
+// every model also under Qt's model tester.
+
+#include "hostilemodel.h"
+#include <OndoTreeView/modeladapter.h>
+#include <OndoTreeView/treeview.h>
+
+#include <QAbstractFileIconProvider>
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace OndoTreeView;
+
+namespace {
+
+// A shown tree with an adapter over `model`, which Qt's model tester watches as well.
+struct Shown {
+    QWidget window;
+    TreeView* tree = new TreeView;
+    ModelAdapter* adapter = new ModelAdapter(tree);
+    QAbstractItemModelTester tester;
+
+    explicit Shown(QAbstractItemModel* model)
+        : tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tree);
+        window.resize(320, 400);
+        adapter->setModel(model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents(); // the deferred layout
+    }
+    // The captions of the shown rows, a child's indented by one blank per level.
+    QStringList Rows() const {
+        QStringList rows;
+        for (int r = 0; r < tree->rowCount(); ++r) {
+            const Node n = tree->nodeAtRow(r);
+            int depth = 0;
+            for (Node p = n.parent(); !p.isNull(); p = p.parent())
+                ++depth;
+            rows << QString(depth, ' ') + n.text();
+        }
+        return rows;
+    }
+    QPoint Centre(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
+        return tree->partRect(n, part).center();
+    }
+    void Click(const Node& n, TreeView::HitPart part = TreeView::HitLabel) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Centre(n, part));
+    }
+};
+
+// Icons and type names by kind alone, never from a file's content.
+class PlainIcons : public QAbstractFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    using QAbstractFileIconProvider::icon;
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+};
+
+// A file system model that fetches nothing outside one folder. Qt's model tester fetches every
+// branch it finds, and would read the whole machine's file system, /proc too, where reading a
+// file's content for its type (as the default icons do) blocks for good.
+class ConfinedFileSystemModel : public QFileSystemModel {
+public:
+    explicit ConfinedFileSystemModel(const QString& folder) : m_folder(folder) { setIconProvider(&m_icons); }
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return Inside(parent) && QFileSystemModel::canFetchMore(parent);
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (Inside(parent))
+            QFileSystemModel::fetchMore(parent);
+    }
+
+private:
+    bool Inside(const QModelIndex& index) const { return filePath(index).startsWith(m_folder); }
+    QString m_folder;
+    PlainIcons m_icons;
+};
+
+// The hostile model with "a" (lazy rows a1, a2), "b" (row b1) and "c".
+struct Hostile {
+    HostileModel model;
+    HostileModel::Item *a, *b, *b1, *c;
+    Hostile() {
+        a = model.Make(model.Root(), 0, QStringLiteral("a"));
+        a->unfetched = {QStringLiteral("a1"), QStringLiteral("a2")};
+        b = model.Make(model.Root(), 1, QStringLiteral("b"));
+        b1 = model.Make(b, 0, QStringLiteral("b1"));
+        c = model.Make(model.Root(), 2, QStringLiteral("c"));
+    }
+};
+
+} // namespace
+
+class TestModelAdapter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsABranchWhenItFirstOpens() {
+        Hostile h;
+        Shown s(&h.model);
+        QCOMPARE(s.Rows(), (QStringList{"a", "b", "c"}));
+        QVERIFY(!s.adapter->isLoaded(h.model.IndexOf(h.a)));
+        // Only the top level was read (Qt's model tester fetched every lazy branch already).
+        QCOMPARE(h.model.reads, 3);
+        const Node a = s.tree->topLevelNode(0);
+        QVERIFY(a.childrenOnDemand());
+        s.Click(a, TreeView::HitButton);
+        QCOMPARE(h.model.reads, 5);
+        QCOMPARE(s.Rows(), (QStringList{"a", " a1", " a2", "b", "c"}));
+        QCOMPARE(s.adapter->indexOf(a.child(1)), h.model.index(1, 0, h.model.IndexOf(h.a)));
+        QCOMPARE(s.adapter->nodeOf(h.model.index(1, 0, h.model.IndexOf(h.a))), a.child(1));
+        // Expanding all opens what is loaded only.
+        s.tree->topLevelNode(2).setSelected(true);
+        QTest::keyClick(s.tree, Qt::Key_Asterisk);
+        QVERIFY(!s.adapter->isLoaded(h.model.IndexOf(h.b)));
+    }
+
+    void followsTheModelsChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        // "b" is open (loaded) and "a" not yet read.
+        QTest::newRow("insert into an open branch")
+            << "insert b" << QStringList{"a", "b", " new", " b1", "c"};
+        QTest::newRow("insert at the top level") << "insert top" << QStringList{"a", "b", " b1", "new", "c"};
+        QTest::newRow("insert into an unread branch") << "insert a" << QStringList{"a", "b", " b1", "c"};
+        QTest::newRow("remove a row") << "remove b1" << QStringList{"a", "b", "c"};
+        QTest::newRow("remove an open branch") << "remove b" << QStringList{"a", "c"};
+        QTest::newRow("move within the top level") << "move c" << QStringList{"c", "a", "b", " b1"};
+        QTest::newRow("move into another branch") << "move b1" << QStringList{"a", "b", "c", " b1"};
+        QTest::newRow("rename") << "rename b1" << QStringList{"a", "b", " renamed", "c"};
+        QTest::newRow("sort: open branches stay open") << "sort" << QStringList{"c", "b", " b1", "a"};
+        QTest::newRow("reset") << "reset" << QStringList{};
+    }
+    void followsTheModelsChanges() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        Hostile h;
+        Shown s(&h.model);
+        const Node b = s.tree->topLevelNode(1);
+        QVERIFY(b.setExpanded(true));
+        s.tree->topLevelNode(1).child(0).setSelected(true); // b1
+        if (change == "insert b")
+            h.model.Insert(h.b, 0, QStringLiteral("new"));
+        else if (change == "insert top")
+            h.model.Insert(h.model.Root(), 2, QStringLiteral("new"));
+        else if (change == "insert a")
+            h.model.Insert(h.a, 0, QStringLiteral("new"));
+        else if (change == "remove b1")
+            h.model.Remove(h.b, 0);
+        else if (change == "remove b")
+            h.model.Remove(h.model.Root(), 1);
+        else if (change == "move c")
+            h.model.Move(h.model.Root(), 2, h.model.Root(), 0);
+        else if (change == "move b1") {
+            s.tree->topLevelNode(2).setChildrenOnDemand(true);
+            s.tree->topLevelNode(2).setExpanded(true); // "c" read (empty) and open
+            h.model.Move(h.b, 0, h.c, 0);
+            s.tree->topLevelNode(2).setExpanded(true);
+        } else if (change == "rename b1")
+            h.model.Rename(h.b1, QStringLiteral("renamed"));
+        else if (change == "sort")
+            h.model.SortDescending(h.model.Root());
+        else
+            h.model.Reset();
+        QCOMPARE(s.Rows(), expected);
+        if (change == "sort" || change == "rename b1" || change == "insert b")
+            QCOMPARE(s.adapter->indexOf(s.tree->selectedNode()), h.model.IndexOf(h.b1));
+        // Every shown node maps to its model row and back.
+        for (int r = 0; r < s.tree->rowCount(); ++r) {
+            const Node n = s.tree->nodeAtRow(r);
+            QCOMPARE(s.adapter->nodeOf(s.adapter->indexOf(n)), n);
+            QCOMPARE(s.adapter->indexOf(n).data().toString(), n.text());
+        }
+    }
+
+    void rootIndexAndItsRemoval() {
+        Hostile h;
+        Shown s(&h.model);
+        s.adapter->setRootIndex(h.model.IndexOf(h.b));
+        QCOMPARE(s.Rows(), QStringList{"b1"});
+        h.model.Insert(h.model.Root(), 0, QStringLiteral("top")); // above the root: not shown
+        QCOMPARE(s.Rows(), QStringList{"b1"});
+        h.model.Remove(h.model.Root(), 2); // "b", the root row itself
+        QVERIFY(s.Rows().isEmpty());
+        h.model.Insert(h.model.Root(), 0, QStringLiteral("later"));
+        QVERIFY(s.Rows().isEmpty());
+    }
+
+    void checksAreWrittenBack_data() {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("taken") << false;
+        QTest::newRow("refused: undone") << true;
+    }
+    void checksAreWrittenBack() {
+        QFETCH(bool, refuse);
+        Hostile h;
+        h.model.refuseChecks = refuse;
+        Shown s(&h.model);
+        s.tree->setCheckBoxes(true);
+        QCoreApplication::processEvents();
+        const Node c = s.tree->topLevelNode(2);
+        s.Click(c, TreeView::HitCheckBox);
+        QCOMPARE(h.c->check, refuse ? Qt::Unchecked : Qt::Checked);
+        QCOMPARE(c.isChecked(), !refuse);
+    }
+
+    void selectionFollowsBothWays() {
+        Hostile h;
+        QItemSelectionModel given(&h.model);
+        Shown s(&h.model);
+        s.adapter->setSelectionModel(&given);
+        // The user's click moves the current index.
+        s.Click(s.tree->topLevelNode(2));
+        QCOMPARE(given.currentIndex(), h.model.IndexOf(h.c));
+        QVERIFY(given.isSelected(h.model.IndexOf(h.c)));
+        // The selection model's current index, in an unread branch, loads it and selects there.
+        given.setCurrentIndex(h.model.IndexOf(h.b1), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(s.adapter->indexOf(s.tree->selectedNode()), h.model.IndexOf(h.b1));
+        QVERIFY(s.tree->topLevelNode(1).isExpanded());
+        given.clearCurrentIndex();
+        QVERIFY(s.tree->selectedNode().isNull());
+    }
+
+    void drawsTheRoles() {
+        QStandardItemModel model;
+        auto* plain = new QStandardItem(QStringLiteral("plain"));
+        auto* looks = new QStandardItem(QStringLiteral("looks"));
+        QFont bold;
+        bold.setBold(true);
+        looks->setFont(bold);
+        looks->setForeground(QColor(Qt::red));
+        looks->setBackground(QColor(Qt::yellow));
+        looks->setCheckable(true);
+        looks->setCheckState(Qt::Checked);
+        QPixmap swatch(16, 16);
+        swatch.fill(Qt::blue);
+        looks->setIcon(QIcon(swatch));
+        model.appendRow(plain);
+        model.appendRow(looks);
+        Shown s(&model);
+        const Node p = s.tree->topLevelNode(0);
+        const Node l = s.tree->topLevelNode(1);
+        QVERIFY(!p.hasFont() && !p.hasForeColour() && p.isCheckBoxHidden() && p.image() == -1);
+        QVERIFY(l.font().bold());
+        QCOMPARE(l.foreColour().resolve(QPalette()), QColor(Qt::red));
+        QCOMPARE(l.backColour().resolve(QPalette()), QColor(Qt::yellow));
+        QVERIFY(l.isChecked() && !l.isCheckBoxHidden());
+        QCOMPARE(l.image(), 0);
+        QCOMPARE(s.adapter->imageSource()->count(), 1);
+        // The background and the icon are what the row shows.
+        const QImage shot = s.tree->viewport()->grab().toImage();
+        const QRect label = s.tree->partRect(l, TreeView::HitLabel);
+        QCOMPARE(QColor(shot.pixel(label.right() - 1, label.top() + 1)), QColor(Qt::yellow));
+        const QRect icon = s.tree->partRect(l, TreeView::HitImage);
+        QCOMPARE(QColor(shot.pixel(icon.center())), QColor(Qt::blue));
+        // A change of looks follows dataChanged.
+        looks->setForeground(QColor(Qt::green));
+        looks->setText(QStringLiteral("changed"));
+        QCOMPARE(l.foreColour().resolve(QPalette()), QColor(Qt::green));
+        QCOMPARE(l.text(), QStringLiteral("changed"));
+    }
+
+    void proxySortsAndFilters() {
+        QStandardItemModel source;
+        for (const char* name : {"pear", "apple", "plum", "fig"}) {
+            auto* item = new QStandardItem(QString::fromLatin1(name));
+            item->appendRow(new QStandardItem(QStringLiteral("%1 seed").arg(QString::fromLatin1(name))));
+            source.appendRow(item);
+        }
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&source);
+        proxy.setRecursiveFilteringEnabled(true);
+        proxy.sort(0);
+        Shown s(&proxy);
+        QCOMPARE(s.Rows(), (QStringList{"apple", "fig", "pear", "plum"}));
+        s.Click(s.tree->topLevelNode(2), TreeView::HitButton); // pear
+        s.Click(s.tree->topLevelNode(2));
+        proxy.sort(0, Qt::DescendingOrder);
+        QCOMPARE(s.Rows(), (QStringList{"plum", "pear", " pear seed", "fig", "apple"}));
+        QCOMPARE(s.tree->selectedNode().text(), QStringLiteral("pear"));
+        proxy.setFilterFixedString(QStringLiteral("p"));
+        QCOMPARE(s.Rows(), (QStringList{"plum", "pear", " pear seed", "apple"}));
+        source.appendRow(new QStandardItem(QStringLiteral("peach")));
+        QCOMPARE(s.Rows(), (QStringList{"plum", "pear", " pear seed", "peach", "apple"}));
+        source.item(0)->child(0)->setText(QStringLiteral("pear pip"));
+        QCOMPARE(s.Rows(), (QStringList{"plum", "pear", " pear pip", "peach", "apple"}));
+    }
+
+    void fileSystemModel() {
+        // Not below the shared temporary folder: the model reads the content of its neighbours'
+        // files for their types, and a pipe there would block it.
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/fsmodel-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath(QStringLiteral("folder/inner")));
+        auto touch = [](const QString& path) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        touch(root.filePath(QStringLiteral("one.txt")));
+        touch(root.filePath(QStringLiteral("folder/two.txt")));
+        ConfinedFileSystemModel model(dir.path());
+        QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+        model.setRootPath(dir.path());
+        Shown s(&model);
+        s.adapter->setRootIndex(model.index(dir.path()));
+        QTRY_COMPARE(s.Rows().size(), 2);
+        model.sort(0);
+        QTRY_COMPARE(s.Rows(), (QStringList{"folder", "one.txt"}));
+        // The folder is read when it opens; its rows arrive from the model's thread.
+        const Node folder = s.tree->topLevelNode(0);
+        QVERIFY(folder.childrenOnDemand());
+        // Opened through its accessible expand action, as a screen reader opens it, which then finds
+        // the folder's files among the tree's rows.
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(s.tree);
+        QAccessibleInterface* row = tree->child(s.tree->rowOf(folder));
+        QVERIFY(row && row->actionInterface());
+        row->actionInterface()->doAction(QStringLiteral("expand"));
+        QVERIFY(folder.isExpanded());
+        QTRY_COMPARE(s.Rows(), (QStringList{"folder", " inner", " two.txt", "one.txt"}));
+        QStringList names;
+        for (int i = 0; i < tree->childCount(); ++i)
+            names << tree->child(i)->text(QAccessible::Name);
+        QVERIFY2(names.contains(QStringLiteral("two.txt")), qPrintable(names.join(", ")));
+        // A file added and one removed while shown.
+        touch(root.filePath(QStringLiteral("three.txt")));
+        QTRY_VERIFY(s.Rows().contains(QStringLiteral("three.txt")));
+        QVERIFY(QFile::remove(root.filePath(QStringLiteral("one.txt"))));
+        QTRY_VERIFY(!s.Rows().contains(QStringLiteral("one.txt")));
+        for (int r = 0; r < s.tree->rowCount(); ++r) {
+            const Node n = s.tree->nodeAtRow(r);
+            QCOMPARE(s.adapter->indexOf(n).data().toString(), n.text());
+        }
+    }
+};
+
+QTEST_MAIN(TestModelAdapter)
+#include "tst_modeladapter.moc"
