@@ -4,11 +4,13 @@
 
 #include <OndoTreeView/treeview.h>
 
+#include "coretreetest.h"
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QMimeData>
 #include <QPointer>
 #include <QVBoxLayout>
+
 #include <QtTest>
 #include <functional>
 
@@ -46,14 +48,10 @@ struct Fixture {
             onFetch(n);
         });
         QObject::connect(tree, &TreeView::expanded, tree, [this](Node n) { log << "expanded " + n.key(); });
-        window.show();
-        tree->setFocus();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(tree->hasFocus());
-        QCoreApplication::processEvents(); // the deferred layout
+        QVERIFY(coretreetest::ShowFocused(window, tree));
     }
     QPoint Centre(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return tree->partRect(n, part).center();
+        return coretreetest::Centre(*tree, n, part);
     }
     // Opens `node` the way `how` names.
     void Open(const QString& how, const Node& node) {

@@ -6,6 +6,7 @@
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
+#include "coretreetest.h"
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+
 #include <QtTest>
 #include <memory>
 
@@ -115,14 +117,10 @@ struct Fixture {
         a1 = tree->addNode(a, QStringLiteral("a1"), QStringLiteral("Alpha one"));
         a2 = tree->addNode(a, QStringLiteral("a2"), QStringLiteral("Alpha two"));
         b = tree->addNode(Node(), QStringLiteral("b"), QStringLiteral("Beta"));
-        window.show();
-        tree->setFocus();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(tree->hasFocus());
-        QCoreApplication::processEvents(); // the deferred layout
+        QVERIFY(coretreetest::ShowFocused(window, tree));
     }
     QPoint Centre(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return tree->partRect(n, part).center();
+        return coretreetest::Centre(*tree, n, part);
     }
     QWidget* Viewport() const { return tree->viewport(); }
 };
