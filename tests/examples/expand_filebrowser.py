@@ -30,12 +30,11 @@ def wait_until(what, probe):
     return client.wait_until(what, probe, DEADLINE_S, interval_s=0.05)
 
 
-def window(title):
+def window():
+    # The accessibility bus is the session's own: the browser's one window is the only one there.
     for app in children(pyatspi.Registry.getDesktop(0)):
         if app.name == "filebrowser":
-            for w in children(app):
-                if w.name == title:
-                    return w
+            return (children(app) or [None])[0]
     return None
 
 
@@ -76,8 +75,7 @@ def main():
             open(os.path.join(root, FOLDER, name), "w").close()
         program = subprocess.Popen([*sys.argv[1:], root])
         try:
-            title = f"Files - {root}"
-            win = wait_until(f"the window '{title}'", lambda: window(title))
+            win = wait_until("the browser's window", window)
             tree = wait_until("the tree", lambda: tree_of(win))
             node = wait_until(f"the row '{FOLDER}'", lambda: row(tree, FOLDER))
             present = [name for name in FILES if name in row_names(tree)]
