@@ -34,6 +34,14 @@ add_test(NAME package_examples
 set_tests_properties(package_examples PROPERTIES FIXTURES_REQUIRED staged_package TIMEOUT 600 RUN_SERIAL TRUE
                      LABELS e2e)
 
+# The file browser from its installed sources: a folder read only when opened, with its own reader
+# and through QFileSystemModel, and its files found by a screen reader once it opened the folder.
+add_test(NAME package_filebrowser
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/examples/run_filebrowser.sh ${PROJECT_SOURCE_DIR}
+                 ${PROJECT_BINARY_DIR} ${TVD_STAGED} ${CMAKE_BINARY_DIR}/filebrowser-check ${CMAKE_CXX_COMPILER}
+                 "${TVD_CONSUMER_FLAGS}")
+set_tests_properties(package_filebrowser PROPERTIES FIXTURES_REQUIRED staged_package TIMEOUT 600 LABELS e2e)
+
 # The Designer plugin, loaded from the staging prefix by a test that does not link the control.
 if(TARGET ondotreeview_designer)
   add_executable(tst_designerplugin tst_designerplugin.cpp)
