@@ -2,6 +2,7 @@
 tvd_add_test(tst_treelayout SOURCES tst_treelayout.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_nodeslab SOURCES tst_nodeslab.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_coretreeview SOURCES tst_coretreeview.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_coreindicators SOURCES tst_coreindicators.cpp LIBS Qt6::Widgets)

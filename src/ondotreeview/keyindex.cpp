@@ -32,7 +32,7 @@ std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& fr
     if (n == 0)
         return SIZE_MAX;
     for (std::size_t i = Home(hash);; i = i + 1 == n ? 0 : i + 1) {
-        const std::uintptr_t slot = m_slots[i];
+        const std::uintptr_t slot = m_slots[i].Value();
         if (slot == 0) {
             if (freeSlot == SIZE_MAX)
                 freeSlot = i;
@@ -41,7 +41,7 @@ std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& fr
         if (slot == kTombstone) {
             if (freeSlot == SIZE_MAX)
                 freeSlot = i;
-        } else if (m_hashes[i] == hash && Unpack(slot)->KeyView() == key) {
+        } else if (m_slots[i].hash == hash && Unpack(slot)->KeyView() == key) {
             return i;
         }
     }
@@ -56,28 +56,24 @@ NodeData* KeyIndex::Find(QStringView key) const {
     if (key.isEmpty())
         return nullptr;
     const std::size_t i = SlotOf(key, Hash(key));
-    return i == SIZE_MAX ? nullptr : Unpack(m_slots[i]);
+    return i == SIZE_MAX ? nullptr : Unpack(m_slots[i].Value());
 }
 
 void KeyIndex::Grow() {
-    std::vector<std::uintptr_t> oldSlots;
-    std::vector<std::uint32_t> oldHashes;
+    std::vector<Slot> oldSlots;
     oldSlots.swap(m_slots);
-    oldHashes.swap(m_hashes);
-    // Room for the live nodes at a load of 5/8, dropping the tombstones.
-    const std::size_t n = std::max(kMinSlots, (m_live + 1) * 8 / 5);
-    m_slots.assign(n, 0);
-    m_hashes.assign(n, 0);
-    for (std::size_t j = 0; j < oldSlots.size(); ++j) {
-        const std::uintptr_t slot = oldSlots[j];
+    // Room for the live nodes at a load of 1/2, dropping the tombstones: a step of 3/2 from the
+    // load limit, few enough steps for a million nodes that their copying stays a small share.
+    const std::size_t n = std::max(kMinSlots, (m_live + 1) * 2);
+    m_slots.assign(n, Slot{});
+    for (const Slot& old : oldSlots) {
+        const std::uintptr_t slot = old.Value();
         if (slot == 0 || slot == kTombstone)
             continue;
-        const std::uint32_t hash = oldHashes[j];
-        std::size_t i = Home(hash);
-        while (m_slots[i])
+        std::size_t i = Home(old.hash);
+        while (m_slots[i].Value())
             i = i + 1 == n ? 0 : i + 1;
-        m_slots[i] = slot;
-        m_hashes[i] = hash;
+        m_slots[i] = old;
     }
     m_used = m_live;
 }
@@ -88,7 +84,7 @@ void KeyIndex::Insert(NodeData* node) {
     std::size_t i = SIZE_MAX;
     if (const std::size_t at = Probe(key, node->keyHash, i); at != SIZE_MAX) {
         // A second node with this key: the earlier one keeps answering; both join the key's list.
-        NodeData* first = Unpack(m_slots[at]);
+        NodeData* first = Unpack(m_slots[at].Value());
         auto it = m_dups.find(key.toString());
         if (it == m_dups.end()) {
             it = m_dups.insert(key.toString(), DupList{});
@@ -103,18 +99,19 @@ void KeyIndex::Insert(NodeData* node) {
         ++it->live;
         return;
     }
-    // At most 85% of the slots in use, tombstones counted: probing stays short.
-    if ((m_used + 1) * 20 > m_slots.size() * 17) {
+    // At most 3/4 of the slots in use, tombstones counted: a new key's probe, which runs to the
+    // next empty slot, stays short (its length grows with 1 / (1 - load)^2).
+    if ((m_used + 1) * 4 > m_slots.size() * 3) {
         Grow();
         const std::size_t n = m_slots.size();
         i = Home(node->keyHash);
-        while (m_slots[i])
+        while (m_slots[i].Value())
             i = i + 1 == n ? 0 : i + 1;
     }
-    if (!m_slots[i])
+    if (!m_slots[i].Value())
         ++m_used;
-    m_slots[i] = Pack(node);
-    m_hashes[i] = node->keyHash;
+    m_slots[i].Put(Pack(node));
+    m_slots[i].hash = node->keyHash;
     ++m_live;
 }
 
@@ -122,8 +119,8 @@ void KeyIndex::Erase(NodeData* node) {
     const QStringView key = node->KeyView();
     const std::size_t at = SlotOf(key, node->keyHash);
     if (!node->Has(kKeyDup)) {
-        if (at != SIZE_MAX && Unpack(m_slots[at]) == node) {
-            m_slots[at] = kTombstone;
+        if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
+            m_slots[at].Put(kTombstone);
             --m_live;
         }
         return;
@@ -132,8 +129,8 @@ void KeyIndex::Erase(NodeData* node) {
     if (it == m_dups.end()) {
         // The list was dropped when a single holder remained; the flag is stale.
         node->SetFlag(kKeyDup, false);
-        if (at != SIZE_MAX && Unpack(m_slots[at]) == node) {
-            m_slots[at] = kTombstone;
+        if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
+            m_slots[at].Put(kTombstone);
             --m_live;
         }
         return;
@@ -142,11 +139,11 @@ void KeyIndex::Erase(NodeData* node) {
     --list.live;
     while (list.head < list.nodes.size() && list.nodes[list.head]->Has(kRemoved))
         ++list.head;
-    if (at != SIZE_MAX && Unpack(m_slots[at]) == node) {
+    if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
         if (list.head < list.nodes.size()) {
-            m_slots[at] = Pack(list.nodes[list.head]);
+            m_slots[at].Put(Pack(list.nodes[list.head]));
         } else {
-            m_slots[at] = kTombstone;
+            m_slots[at].Put(kTombstone);
             --m_live;
         }
     }
@@ -184,8 +181,7 @@ void KeyIndex::ReleaseDups() {
 
 void KeyIndex::Clear() {
     ReleaseDups();
-    std::vector<std::uintptr_t>().swap(m_slots);
-    std::vector<std::uint32_t>().swap(m_hashes);
+    std::vector<Slot>().swap(m_slots);
     m_live = 0;
     m_used = 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The tree-wide index from key to node. An open-addressing table of node pointers, each slot's key
-// hash kept beside it in a parallel array (so probing touches a node only on a full hash match,
-// and growing reads no node at all), answers with the earliest-added node still in the tree
+// hash kept beside it in the slot (so probing touches a node only on a full hash match, and
+// growing reads no node at all), answers with the earliest-added node still in the tree
 // with that key; keys given to more than one node keep, per key, the list of those nodes in
 // insertion order. Empty keys are not indexed: a node added without a key cannot be found by key.
 
@@ -50,10 +50,24 @@ private:
     void Grow();
     void ReleaseDups();
 
-    std::vector<std::uintptr_t> m_slots; // 0 empty, kTombstone freed, else a node
-    std::vector<std::uint32_t> m_hashes; // the key hash of each slot's node
-    std::size_t m_live = 0;              // slots holding a node
-    std::size_t m_used = 0;              // slots holding a node or a tombstone
+    // A node's key hash beside its address, the address in two halves: 12 bytes a slot, and the
+    // hash a probe compares in the same cache line as the address it then reads.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t low = 0, high = 0; // 0 empty, kTombstone freed, else a node
+
+        std::uintptr_t Value() const {
+            return static_cast<std::uintptr_t>(static_cast<std::uint64_t>(high) << 32 | low);
+        }
+        void Put(std::uintptr_t value) {
+            low = static_cast<std::uint32_t>(value);
+            high = static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32);
+        }
+    };
+
+    std::vector<Slot> m_slots;
+    std::size_t m_live = 0; // slots holding a node
+    std::size_t m_used = 0; // slots holding a node or a tombstone
     QHash<QString, DupList> m_dups;
 };
 

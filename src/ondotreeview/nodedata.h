@@ -16,6 +16,7 @@
 
 namespace OndoTreeView {
 
+class NodeSlab;
 class TreeModel;
 struct NodeData;
 
@@ -66,9 +67,10 @@ enum NodeFlag : std::uint16_t {
     kOnDemand = 1u << 9,   // children not yet loaded: the node shows a button and fetches them on expanding
 };
 
-// 48 bytes. A record and its key and text are one allocation (Create): the strings follow the
-// record, after their lengths. A later change of the text moves the strings to a block of their
-// own in the side record, which keeps the record small for the many nodes whose text never changes.
+// 48 bytes. A record and its key and text are one piece of memory (Create), from the tree's slab
+// unless the strings are long: the strings follow the record, after their lengths. A later change of the text
+// moves the strings to a block of their own in the side record, which keeps the record small for the many
+// nodes whose text never changes.
 struct NodeData {
     NodeData* parent = nullptr;          // null for the root record and for removed nodes
     std::unique_ptr<ChildList> children; // null while the node has none
@@ -79,14 +81,17 @@ struct NodeData {
     std::uint32_t keyHash = 0;
     std::int32_t image = -1;
     std::uint16_t flags = 0;
+    // The record's size in 8-byte units when it lives in its tree's NodeSlab; 0 when it has an
+    // allocation of its own.
+    std::uint16_t slabUnits = 0;
 
     NodeData() = default;
     ~NodeData() = default;
     NodeData(const NodeData&) = delete;
     NodeData& operator=(const NodeData&) = delete;
 
-    // A new record holding the strings, with no references yet.
-    static NodeData* Create(QStringView key, QStringView text);
+    // A new record holding the strings, with no references yet, in the tree's slab when it fits.
+    static NodeData* Create(NodeSlab& slab, QStringView key, QStringView text);
     // Drops one reference and frees the record when it was the last one.
     static void Release(NodeData* d);
 

@@ -53,21 +53,28 @@ Lengths ReadLengths(const char16_t* at) {
 
 } // namespace
 
-NodeData* NodeData::Create(QStringView key, QStringView text) {
+NodeData* NodeData::Create(NodeSlab& slab, QStringView key, QStringView text) {
     const auto k = static_cast<std::size_t>(key.size());
     const auto t = static_cast<std::size_t>(text.size());
-    const std::size_t units = HeaderUnits(k, t) + k + t;
-    // One allocation: the record, then its strings. Freed by Release.
-    void* memory = ::operator new(sizeof(NodeData) + units * sizeof(char16_t));
+    const std::size_t bytes = sizeof(NodeData) + (HeaderUnits(k, t) + k + t) * sizeof(char16_t);
+    // One piece of memory: the record, then its strings. Freed by Release.
+    const bool inSlab = bytes <= NodeSlab::kMaxRecord;
+    const std::size_t units = (bytes + 7) / 8;
+    void* memory = inSlab ? slab.Allocate(units) : ::operator new(bytes);
     auto* d = new (memory) NodeData;
+    d->slabUnits = inSlab ? static_cast<std::uint16_t>(units) : 0;
     WriteStrings(reinterpret_cast<char16_t*>(static_cast<char*>(memory) + sizeof(NodeData)), key, text);
     return d;
 }
 
 void NodeData::Release(NodeData* d) {
     if (d && --d->refCount == 0) {
+        const std::size_t units = d->slabUnits;
         d->~NodeData();
-        ::operator delete(d);
+        if (units)
+            NodeSlab::Free(d, units);
+        else
+            ::operator delete(d);
     }
 }
 
@@ -173,7 +180,7 @@ void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
 
 NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text,
                             int image, int selectedImage) {
-    NodeData* d = NodeData::Create(key, text);
+    NodeData* d = NodeData::Create(m_slab, key, text);
     d->image = image;
     if (selectedImage != -1) {
         d->extra = std::make_unique<NodeExtra>();
@@ -272,6 +279,8 @@ void TreeModel::RemoveChildren(NodeData* parent) {
         Discard(n, parent != &m_root);
     }
     if (parent == &m_root) {
+        // The records no handle holds are gone: their chunks go back at once.
+        m_slab.Trim();
         Tell([](TreeListener& l) { l.Cleared(); });
         return;
     }

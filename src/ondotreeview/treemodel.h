@@ -7,6 +7,7 @@
 #include "ondotreeview/keyindex.h"
 #include "ondotreeview/nodecolours.h"
 #include "ondotreeview/nodedata.h"
+#include "ondotreeview/nodeslab.h"
 #include "ondotreeview/treelistener.h"
 
 #include <QObject>
@@ -112,6 +113,8 @@ private:
     // dropped) and releases the tree's references.
     void Discard(NodeData* top, bool unindex);
 
+    // The records' memory, declared first so that it outlives every reference the store holds.
+    NodeSlab m_slab;
     RootData m_root;
     KeyIndex m_keys;
     NodeData* m_selected = nullptr;

@@ -1,0 +1,118 @@
+// The node records' chunks (nodeslab.h): handing out and taking back room, and the chunks' lives,
+// shared by the tree and the records that node handles still hold.
+
+#include "ondotreeview/nodeslab.h"
+
+#include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Under AddressSanitizer a freed record's room is poisoned but for the link to the next one, so
+// a use of a record after its last reference went is still caught.
+#define TVD_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define TVD_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define TVD_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define TVD_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#endif
+
+namespace OndoTreeView {
+namespace {
+
+// A chunk is aligned to its size, so a record finds its chunk's header from its own address.
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+
+} // namespace
+
+// The header at the start of every chunk. `records` counts the records handed out and not freed
+// plus the freed ones waiting on the tree's lists: the chunk goes when it reaches zero after its
+// tree went (or when the tree trims it).
+struct NodeSlab::Chunk {
+    NodeSlab* slab; // null once the tree went
+    std::size_t records;
+};
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = (sizeof(void*) * 2 + 15) / 16 * 16;
+
+} // namespace
+
+NodeSlab::~NodeSlab() {
+    Trim();
+    Detach();
+}
+
+NodeSlab::Chunk* NodeSlab::NewChunk() {
+    void* memory = ::operator new (kChunkBytes, std::align_val_t{kChunkBytes});
+    auto* chunk = new (memory) Chunk{this, 0};
+    m_chunks.push_back(chunk);
+    return chunk;
+}
+
+void* NodeSlab::Allocate(std::size_t units) {
+    if (void*& head = m_free[units]; head) {
+        void* room = head;
+        TVD_UNPOISON(room, units * 8);
+        head = *static_cast<void**>(room);
+        return room;
+    }
+    const std::size_t bytes = units * 8;
+    if (!m_current || m_next + bytes > kChunkBytes) {
+        m_current = NewChunk();
+        m_next = kHeaderBytes;
+    }
+    void* room = reinterpret_cast<char*>(m_current) + m_next;
+    m_next += bytes;
+    ++m_current->records;
+    return room;
+}
+
+void NodeSlab::Free(void* record, std::size_t units) {
+    auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(record) & ~(kChunkBytes - 1));
+    if (NodeSlab* slab = chunk->slab) {
+        // The tree still lives: the room waits for its next record of this size.
+        *static_cast<void**>(record) = slab->m_free[units];
+        slab->m_free[units] = record;
+        TVD_POISON(static_cast<char*>(record) + sizeof(void*), units * 8 - sizeof(void*));
+        return;
+    }
+    TVD_POISON(record, units * 8);
+    if (--chunk->records == 0)
+        FreeChunk(chunk);
+}
+
+void NodeSlab::FreeChunk(Chunk* chunk) {
+    TVD_UNPOISON(chunk, kChunkBytes);
+    ::operator delete (chunk, std::align_val_t{kChunkBytes});
+}
+
+void NodeSlab::Trim() {
+    // Forget the freed rooms, then give back every chunk left without a record.
+    for (void*& head : m_free) {
+        for (void* room = head; room;) {
+            void* next = *static_cast<void**>(room);
+            --reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(room) & ~(kChunkBytes - 1))->records;
+            room = next;
+        }
+        head = nullptr;
+    }
+    std::erase_if(m_chunks, [this](Chunk* chunk) {
+        if (chunk->records != 0)
+            return false;
+        if (chunk == m_current)
+            m_current = nullptr;
+        FreeChunk(chunk);
+        return true;
+    });
+}
+
+void NodeSlab::Detach() {
+    for (Chunk* chunk : m_chunks)
+        chunk->slab = nullptr;
+    m_chunks.clear();
+    m_current = nullptr;
+}
+
+} // namespace OndoTreeView

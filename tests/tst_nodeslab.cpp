@@ -1,0 +1,121 @@
+// The lifetime of the node records' memory: handles held past their node's removal, past the
+// tree's clearing and past the tree itself, released in any order, with records spread over
+// several chunks and rooms of removed records taken again by new ones. Under AddressSanitizer a
+// record freed too early or a chunk kept too long fails here.
+
+#include "ondotreeview/treemodel.h"
+#include <OndoTreeView/node.h>
+
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+using namespace OndoTreeView;
+
+namespace {
+
+enum class End { DestroyTree, ClearTree, RemoveHeldThenClear };
+enum class Order { Forward, Backward, Interleaved };
+
+constexpr int kRoots = 30;
+constexpr int kChildren = 100; // 3,030 records of about 100 bytes: several chunks
+constexpr int kHeldEvery = 250;
+
+QString KeyOf(int i) {
+    return QStringLiteral("k%1").arg(i);
+}
+QString TextOf(int i, int length) {
+    return QString(length, QLatin1Char('x')) + QString::number(i);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(End)
+Q_DECLARE_METATYPE(Order)
+
+class TestNodeSlab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void heldRecordsOutliveTheirTree_data() {
+        QTest::addColumn<End>("end");
+        QTest::addColumn<Order>("order");
+        QTest::addColumn<int>("textLength");
+        QTest::newRow("tree destroyed, released forward") << End::DestroyTree << Order::Forward << 8;
+        QTest::newRow("tree destroyed, released backward") << End::DestroyTree << Order::Backward << 8;
+        QTest::newRow("tree destroyed, released interleaved") << End::DestroyTree << Order::Interleaved << 8;
+        QTest::newRow("tree cleared, released interleaved") << End::ClearTree << Order::Interleaved << 8;
+        QTest::newRow("held node removed, tree cleared") << End::RemoveHeldThenClear << Order::Backward << 8;
+        // Records too long for a chunk have memory of their own.
+        QTest::newRow("long texts, tree destroyed") << End::DestroyTree << Order::Interleaved << 600;
+    }
+
+    void heldRecordsOutliveTheirTree() {
+        QFETCH(End, end);
+        QFETCH(Order, order);
+        QFETCH(int, textLength);
+        auto model = std::make_unique<TreeModel>();
+        std::vector<std::pair<int, Node>> held;
+        int n = 0;
+        for (int r = 0; r < kRoots; ++r) {
+            NodeData* root = model->Insert(model->Root(), SIZE_MAX, KeyOf(n), TextOf(n, textLength), 0, -1);
+            ++n;
+            for (int c = 0; c < kChildren; ++c, ++n) {
+                NodeData* d = model->Insert(root, SIZE_MAX, KeyOf(n), TextOf(n, textLength), 0, -1);
+                if (n % kHeldEvery == 0)
+                    held.emplace_back(n, Node(d));
+            }
+            // Every third root's first child goes unheld: its room is taken by the next record.
+            if (r % 3 == 0 && (n - kChildren) % kHeldEvery != 0)
+                model->Remove(model->ChildAt(root, 0));
+        }
+        QVERIFY(held.size() > 10);
+        QVERIFY(model->CheckIndex());
+
+        if (end == End::RemoveHeldThenClear) {
+            model->Remove(held[held.size() / 2].second.data_ptr());
+            model->RemoveChildren(model->Root());
+        } else if (end == End::ClearTree) {
+            model->RemoveChildren(model->Root());
+        } else {
+            model.reset();
+        }
+        if (model) {
+            // The emptied tree takes new records beside the held ones.
+            NodeData* fresh = model->Insert(model->Root(), SIZE_MAX, u"fresh", u"new", 0, -1);
+            QCOMPARE(model->FindKey(u"fresh"), fresh);
+        }
+
+        for (const auto& [i, node] : held) {
+            QVERIFY(node.isRemoved());
+            QCOMPARE(node.key(), KeyOf(i));
+            QCOMPARE(node.text(), TextOf(i, textLength));
+        }
+        const std::size_t count = held.size();
+        auto release = [&](std::size_t k) {
+            held[k].second = Node();
+        };
+        for (std::size_t k = 0; k < count; ++k) {
+            switch (order) {
+            case Order::Forward:
+                release(k);
+                break;
+            case Order::Backward:
+                release(count - 1 - k);
+                break;
+            case Order::Interleaved:
+                release(k < (count + 1) / 2 ? 2 * k : 2 * (k - (count + 1) / 2) + 1);
+                break;
+            }
+            // Every handle not yet released still reads its record.
+            for (const auto& [i, node] : held)
+                if (!node.isNull())
+                    QCOMPARE(node.key(), KeyOf(i));
+        }
+        for (const auto& entry : held)
+            QVERIFY(entry.second.isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNodeSlab)
+#include "tst_nodeslab.moc"
