@@ -4,6 +4,7 @@ tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_coretreeview SOURCES tst_coretreeview.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_corescrolling SOURCES tst_corescrolling.cpp LIBS Qt6::Widgets)
 
 # The core's sources and public headers include nothing outside the core and Qt, a public header
 # includes no private one, and their includes form no cycle.
