@@ -6,6 +6,7 @@
 #include <OndoTreeView/treeview.h>
 
 #include "ondotreeview/treeaccessible.h"
+#include "ondotreeview/treescrollbar.h"
 #include "ondotreeview/treeview_p.h"
 
 #include <QLineEdit>
@@ -38,6 +39,8 @@ TreeView::TreeView(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_Hover, false);
+    setVerticalScrollBar(new TreeScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new TreeScrollBar(Qt::Horizontal, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
