@@ -1,10 +1,10 @@
 // The image-list control: its eight built-in images, the image list it owns and releases, and its
 // design-time settings.
 
+#include "errorof.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/runtime/errors.h"
 #include "treecontrol/imagelistcontrol.h"
-#include "errorof.h"
 
 #include <QBuffer>
 #include <QImage>

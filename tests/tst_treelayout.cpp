@@ -3,9 +3,9 @@
 // boxes shifting with the scroll position, where points fall on a row, and the rows kept from the
 // last paint dropped by every change to the rows or the layout.
 
-#include <OndoTreeView/node.h>
 #include "ondotreeview/treelayout.h"
 #include "ondotreeview/treemodel.h"
+#include <OndoTreeView/node.h>
 
 #include <QFontMetrics>
 #include <QtTest>

@@ -45,7 +45,7 @@ public:
     explicit ModelAdapter(TreeView* view);
     ~ModelAdapter() override;
 
-    TreeView* view() const; ///< the tree the adapter fills
+    TreeView* view() const;            ///< the tree the adapter fills
     QAbstractItemModel* model() const; ///< the shown model; null for none
     /// Shows `model` (null: nothing) from its invisible root, in place of every node of the tree.
     /// The adapter's own selection model follows the new model.

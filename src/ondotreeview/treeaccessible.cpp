@@ -26,8 +26,8 @@
 
 #include "ondotreeview/treeaccessible_p.h"
 #include "ondotreeview/treecontroller.h"
-#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -5,8 +5,8 @@
 #include "ondotreeview/treeaccessible.h"
 
 #include "ondotreeview/treeaccessible_p.h"
-#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QAccessible>
 

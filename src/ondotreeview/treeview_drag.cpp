@@ -4,8 +4,8 @@
 // colours); with dragAutoExpand a collapsed target expands after a short hover. A drop raises
 // dropRequested(); the tree moves nothing itself.
 
-#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QDrag>
 #include <QDragEnterEvent>

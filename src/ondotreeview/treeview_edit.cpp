@@ -3,8 +3,8 @@
 // it was ignored); Escape abandons it without a signal. The editor accepts any text, empty
 // included.
 
-#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -5,8 +5,8 @@
 
 #include "ondotreeview/captiontext.h"
 #include "ondotreeview/treeaccessible.h"
-#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>

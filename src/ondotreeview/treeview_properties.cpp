@@ -1,8 +1,8 @@
 // The tree view's settings and colours, each set through Apply with the kind of refresh it needs
 // and announced by its change signal.
 
-#include <OndoTreeView/treeview.h>
 #include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
 
 #include <QLabel>
 #include <utility>

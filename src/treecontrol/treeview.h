@@ -87,13 +87,13 @@
 //   and text, or the tree's selected colours when those were set), 4 drop target (default: the
 //   tree's selected colours). `nocustomdraw` ignores per-node colours, fonts and state colours.
 
-#include <OndoTreeView/treeview.h>
 #include "platform/controls/control.h"
 #include "platform/handles/handles.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/font.h"
 #include "treecontrol/node.h"
 #include "treecontrol/propertybag.h"
+#include <OndoTreeView/treeview.h>
 
 #include <cstdint>
 #include <memory>

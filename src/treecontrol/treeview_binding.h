@@ -3,10 +3,10 @@
 // source, and the values the program reads back as it set them (the font object, the drag
 // auto-expand number, the image list handle) with the events gate.
 
-#include <OndoTreeView/imagesource.h>
 #include "platform/handles/handles.h"
 #include "platform/runtime/font.h"
 #include "treecontrol/treeview.h"
+#include <OndoTreeView/imagesource.h>
 
 #include <cstdint>
 
