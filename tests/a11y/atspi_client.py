@@ -56,3 +56,20 @@ def find_all(acc, role, name=None, max_depth=10, depth=0):
         if child.getRole() != pyatspi.ROLE_TREE and depth < max_depth:
             found.extend(find_all(child, role, name, max_depth, depth + 1))
     return found
+
+
+# The roles a tree's rows have on the accessibility bus, depending on the bridge's version.
+ROW_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
+
+
+def row_names(tree):
+    """The names of the tree's shown rows, top to bottom."""
+    return [c.name for c in children(tree) if c.getRole() in ROW_ROLES]
+
+
+def row(tree, name):
+    """The tree's shown row with this name; None when there is none."""
+    for c in children(tree):
+        if c.getRole() in ROW_ROLES and c.name == name:
+            return c
+    return None

@@ -23,11 +23,10 @@ import pyatspi  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
 import atspi_client as client  # noqa: E402
-from atspi_client import Failure, children, log  # noqa: E402
+from atspi_client import Failure, children, log, row  # noqa: E402
 
 TITLE = "Ondoware TreeView Control Demonstration"
 DEADLINE_S = float(os.environ.get("ATSPI_DEADLINE_S", "60"))
-ROW_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
 
 
 def wait_until(what, probe, deadline_s=DEADLINE_S):
@@ -56,18 +55,6 @@ def window(title):
     return None
 
 
-def rows(tree):
-    """The names of the tree's shown rows, top to bottom."""
-    return [c.name for c in children(tree) if c.getRole() in ROW_ROLES]
-
-
-def row(tree, name):
-    for c in children(tree):
-        if c.getRole() in ROW_ROLES and c.name == name:
-            return c
-    return None
-
-
 def press(button):
     action = button.queryAction()
     for i in range(action.nActions):
@@ -93,12 +80,12 @@ def main():
                            lambda: (lambda found: found if len(found) == 4 else None)(
                                descendants(main_window, pyatspi.ROLE_TREE)))
         tops = wait_until("the trees' top nodes",
-                          lambda: (lambda r: r if all(r) else None)([rows(t)[:1] for t in trees]))
+                          lambda: (lambda r: r if all(r) else None)([client.row_names(t)[:1] for t in trees]))
         for tree, top in zip(trees, tops):
             log(f"tree '{tree.name}': top node '{top[0]}'")
             if top[0] != "Test Top":
                 raise Failure(f"the tree '{tree.name}' reads its top node as '{top[0]}', not 'Test Top'")
-        history_tops = [r for r in rows(trees[3]) if r == "Test Top"]
+        history_tops = [r for r in client.row_names(trees[3]) if r == "Test Top"]
         if len(history_tops) != 6:
             raise Failure(f"the history tree reads {len(history_tops)} top nodes, not 6")
 
@@ -116,7 +103,7 @@ def main():
             raise Failure(f"the events tree is read out as '{log_tree.name}', not 'Events'")
         wanted = "Click (Sub-item 2 (1SUB2))"
         names = wait_until(f"the entry '{wanted}' in the events tree",
-                           lambda: (lambda r: r if wanted in r else None)(rows(log_tree)))
+                           lambda: (lambda r: r if wanted in r else None)(client.row_names(log_tree)))
         if names[0] != "tvwDemo":
             raise Failure(f"the events tree's first row is '{names[0]}', not the group 'tvwDemo'")
         after = names[names.index(wanted):]
@@ -129,7 +116,7 @@ def main():
         if not clear:
             raise Failure("no push button named 'Clear' in the main window")
         press(clear[0])
-        wait_until("the four trees empty", lambda: all(not rows(t) for t in trees))
+        wait_until("the four trees empty", lambda: all(not client.row_names(t) for t in trees))
         for tree in trees:
             try:
                 table = tree.queryTable()

@@ -14,8 +14,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import atspi_client as client  # noqa: E402
 import pyatspi  # noqa: E402
 
-ROW_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
-
 
 def events_tree():
     desktop = pyatspi.Registry.getDesktop(0)
@@ -36,7 +34,7 @@ def main():
         print(f"events_log.py: {failure}", file=sys.stderr)
         return 1
     for row in client.children(tree):
-        if row.getRole() in ROW_ROLES:
+        if row.getRole() in client.ROW_ROLES:
             print(row.name)
     return 0
 

@@ -18,12 +18,11 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
 import atspi_client as client  # noqa: E402
-from atspi_client import Failure, children, log  # noqa: E402
+from atspi_client import Failure, children, log, row  # noqa: E402
 
 TITLE = "Tree View Example"
 NODE = "File 1.3"
 DEADLINE_S = float(os.environ.get("ATSPI_DEADLINE_S", "60"))
-ROW_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
 
 
 def wait_until(what, probe):
@@ -36,13 +35,6 @@ def window(app_name):
             for w in children(app):
                 if w.name == TITLE:
                     return w
-    return None
-
-
-def row(tree, name):
-    for c in children(tree):
-        if c.getRole() in ROW_ROLES and c.name == name:
-            return c
     return None
 
 

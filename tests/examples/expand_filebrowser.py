@@ -19,7 +19,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
 import atspi_client as client  # noqa: E402
-from atspi_client import Failure, children, log  # noqa: E402
+from atspi_client import Failure, children, log, row, row_names  # noqa: E402
 
 FOLDER = "sub"
 FILES = ("a.txt", "b.txt")
@@ -43,17 +43,6 @@ def tree_of(win):
     if win.getRole() == pyatspi.ROLE_TREE:
         return win
     return (client.find_all(win, pyatspi.ROLE_TREE) or [None])[0]
-
-
-def row_names(tree):
-    return [c.name for c in children(tree) if c.getRole() == pyatspi.ROLE_TABLE_CELL]
-
-
-def row(tree, name):
-    for c in children(tree):
-        if c.getRole() == pyatspi.ROLE_TABLE_CELL and c.name == name:
-            return c
-    return None
 
 
 def expand(node):
