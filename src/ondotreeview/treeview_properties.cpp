@@ -190,11 +190,15 @@ const Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) const {
 }
 
 Colour TreeViewPrivate::Effective(const Colour& colour, TreeView::ColourRole fallback) const {
-    // A none colour draws the tree's colour for the role, and a none tree colour its default.
-    for (const Colour& c : {colour, ColourSlot(fallback), DefaultColour(fallback)})
-        if (!c.isNone())
-            return c;
-    return Colour::fixed(Qt::black);
+    // A none colour draws the tree's colour for the role, and a none tree colour its default;
+    // only what is needed is looked at, since rows are painted through here.
+    if (!colour.isNone())
+        return colour;
+    const Colour& tree = ColourSlot(fallback);
+    if (!tree.isNone())
+        return tree;
+    const Colour defaults = DefaultColour(fallback);
+    return defaults.isNone() ? Colour::fixed(Qt::black) : defaults;
 }
 
 QColor TreeViewPrivate::Resolved(const Colour& colour, TreeView::ColourRole fallback) const {
