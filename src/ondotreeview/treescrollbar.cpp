@@ -1,9 +1,31 @@
 #include "ondotreeview/treescrollbar.h"
 
-#include <QStyle>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyleOptionSlider>
 
 namespace OndoTreeView {
+
+namespace {
+
+bool Opaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// Styles draw the handle's outline and shadow just outside its rectangle.
+constexpr int kHandleMargin = 2;
+
+// The looks of the bar kept as images (see PaintFromLayers).
+constexpr std::size_t kKeptLooks = 3;
+
+} // namespace
 
 TreeScrollBar::TreeScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}
@@ -32,7 +54,135 @@ void TreeScrollBar::sliderChange(SliderChange change) {
 void TreeScrollBar::paintEvent(QPaintEvent* event) {
     m_painted = CurrentLook();
     m_everPainted = true;
-    QScrollBar::paintEvent(event);
+    if (!PaintFromLayers())
+        QScrollBar::paintEvent(event);
+}
+
+bool TreeScrollBar::AtRest() const {
+    // Hovered or pressed parts are drawn from state only Qt's own painting knows, and a transient
+    // bar fades in and out.
+    return !underMouse() && !isSliderDown() && !m_buttonDown &&
+           !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+}
+
+bool TreeScrollBar::PaintFromLayers() {
+    if (!AtRest())
+        return false;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const qreal ratio = devicePixelRatioF();
+    const LayersKey key{size(),
+                        ratio,
+                        style(),
+                        palette().cacheKey(),
+                        option.state,
+                        layoutDirection(),
+                        handle.size(),
+                        value() == minimum(),
+                        value() == maximum()};
+    const std::optional<QRect> band = Band(option, handle, key);
+    const auto made =
+        std::find_if(m_layers.begin(), m_layers.end(), [&key](const Layers& l) { return l.key == key; });
+    // The images are made for a look seen before among the last few paints (a handle that shrinks
+    // on every append would remake them for each paint), and only at whole device pixel ratios,
+    // where the band lands on whole pixels. A log that scrolls to its end now and then shows the
+    // bar with the handle at the end and elsewhere in turn: a few looks are kept.
+    const Layers* layers = made != m_layers.end() ? &*made : nullptr;
+    if (!layers && band && ratio == qRound(ratio) &&
+        std::find(m_recentKeys.begin(), m_recentKeys.end(), key) != m_recentKeys.end()) {
+        if (m_layers.size() == kKeptLooks)
+            m_layers.pop_back();
+        m_layers.insert(m_layers.begin(), MakeLayers(option, *band, key));
+        layers = &m_layers.front();
+    }
+    if (!layers) {
+        if (m_recentKeys.size() == kKeptLooks + 1)
+            m_recentKeys.pop_back();
+        m_recentKeys.insert(m_recentKeys.begin(), key);
+    }
+    if (!layers || !layers->exact || !band)
+        return false;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), layers->bar);
+    painter.drawImage(band->topLeft(), layers->band);
+    return true;
+}
+
+QImage TreeScrollBar::Render(const QStyleOptionSlider& option) const {
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    return image;
+}
+
+std::optional<QRect> TreeScrollBar::Band(const QStyleOptionSlider& option, const QRect& handle,
+                                         const LayersKey& key) const {
+    const QRect band =
+        orientation() == Qt::Vertical
+            ? QRect(0, handle.top() - kHandleMargin, width(), handle.height() + 2 * kHandleMargin)
+            : QRect(handle.left() - kHandleMargin, 0, handle.width() + 2 * kHandleMargin, height());
+    // At either end of the range the handle has one place only: its band may reach the arrows.
+    if (key.atMinimum || key.atMaximum)
+        return band & rect();
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+    const bool inside = orientation() == Qt::Vertical
+                            ? band.top() >= groove.top() && band.bottom() <= groove.bottom()
+                            : band.left() >= groove.left() && band.right() <= groove.right();
+    return inside ? std::optional<QRect>(band) : std::nullopt;
+}
+
+QImage TreeScrollBar::Composed(const Layers& layers, const QRect& band) {
+    QImage image = layers.bar;
+    QPainter painter(&image);
+    painter.drawImage(band.topLeft(), layers.band);
+    return image;
+}
+
+TreeScrollBar::Layers TreeScrollBar::MakeLayers(const QStyleOptionSlider& option, const QRect& band,
+                                                const LayersKey& key) const {
+    const qreal ratio = devicePixelRatioF();
+    Layers layers;
+    layers.key = key;
+    QStyleOptionSlider without = option;
+    without.subControls &= ~QStyle::SC_ScrollBarSlider;
+    layers.bar = Render(without);
+    const QImage whole = Render(option);
+    layers.band = whole.copy(QRect(band.topLeft() * ratio, band.size() * ratio));
+    layers.band.setDevicePixelRatio(ratio);
+    // Painted over whatever lies beneath, the images equal the style's drawing only where they are
+    // opaque; the band must also fit the handle's other places, checked a quarter of the range
+    // from the far end. At either end of the range the handle has one place only.
+    layers.exact = Opaque(whole) && Composed(layers, band) == whole;
+    if (layers.exact && !key.atMinimum && !key.atMaximum) {
+        QStyleOptionSlider moved = option;
+        const int quarter = (maximum() - minimum()) / 4;
+        moved.sliderPosition = moved.sliderValue =
+            value() < minimum() + 2 * quarter ? maximum() - quarter : minimum() + quarter;
+        const QRect there =
+            style()->subControlRect(QStyle::CC_ScrollBar, &moved, QStyle::SC_ScrollBarSlider, this);
+        const std::optional<QRect> thereBand = Band(moved, there, key);
+        layers.exact = thereBand && thereBand->topLeft() != band.topLeft() && there.size() == key.handle &&
+                       Composed(layers, *thereBand) == Render(moved);
+    }
+    return layers;
+}
+
+void TreeScrollBar::mousePressEvent(QMouseEvent* event) {
+    m_buttonDown = true;
+    QScrollBar::mousePressEvent(event);
+}
+
+void TreeScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+    QScrollBar::mouseReleaseEvent(event);
+    m_buttonDown = event->buttons() != Qt::NoButton;
 }
 
 } // namespace OndoTreeView

@@ -1,9 +1,16 @@
 #pragma once
 // The tree view's scroll bars: Qt's scroll bar, repainted only when a change of its value or range
-// moves or resizes its handle or reaches an end of its range.
+// moves or resizes its handle or reaches an end of its range, and at rest painted from two images
+// its style drew once (the bar without its handle, and the handle) instead of by the style anew.
 
+#include <QImage>
 #include <QRect>
 #include <QScrollBar>
+#include <QStyle>
+#include <optional>
+#include <vector>
+
+class QStyleOptionSlider;
 
 namespace OndoTreeView {
 
@@ -12,6 +19,13 @@ namespace OndoTreeView {
 // repaints itself for every such change, which draws exactly the pixels it shows already. This bar
 // compares its handle with the one it last painted and skips the repaint when nothing it draws has
 // changed. Its signals, its accessibility notifications and its behaviour are Qt's own.
+//
+// A log that jumps between groups moves the handle on every append, and a style's bar costs far
+// more to draw than the rows of a small tree: its gradients fill the whole length, which Qt's
+// raster engine hands to a pool of threads and waits for. At rest (no part hovered or pressed),
+// the bar therefore keeps what its style drew without the handle and the handle itself, and
+// paints the two; it uses them only after checking, when it makes them, that they give exactly
+// the pixels the style draws at two places of the handle, and paints as Qt does otherwise.
 class TreeScrollBar final : public QScrollBar {
 public:
     TreeScrollBar(Qt::Orientation orientation, QWidget* parent);
@@ -19,6 +33,8 @@ public:
 protected:
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // What the bar's painting depends on beyond its style and state: the handle's place and size,
@@ -32,8 +48,43 @@ private:
     };
     Look CurrentLook() const;
 
+    // Everything the images of the bar at rest depend on, but for the handle's place.
+    struct LayersKey {
+        QSize size;
+        qreal ratio = 1;
+        const QStyle* style = nullptr;
+        qint64 palette = 0;
+        QStyle::State state;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QSize handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const LayersKey&) const = default;
+    };
+    // The bar without its handle, and the handle as the style draws it on the bar.
+    struct Layers {
+        LayersKey key;
+        QImage bar;
+        QImage band;        // the handle with the margins its style draws around it, across the whole bar
+        bool exact = false; // the two give the style's pixels; when not, the bar paints as Qt does
+    };
+
+    bool AtRest() const;
+    // Paints the bar at rest from its images, made when needed; false where Qt's painting is needed.
+    bool PaintFromLayers();
+    // The handle's band at `handle`: across the whole bar, a margin beyond the handle along it; none
+    // where the margin leaves the groove (at either end of the range: cut to the bar).
+    std::optional<QRect> Band(const QStyleOptionSlider& option, const QRect& handle,
+                              const LayersKey& key) const;
+    Layers MakeLayers(const QStyleOptionSlider& option, const QRect& band, const LayersKey& key) const;
+    QImage Render(const QStyleOptionSlider& option) const;
+    static QImage Composed(const Layers& layers, const QRect& band);
+
     Look m_painted;
     bool m_everPainted = false;
+    bool m_buttonDown = false;           // a mouse button went down on the bar and has not come up yet
+    std::vector<LayersKey> m_recentKeys; // of the last paints at rest without images, latest first
+    std::vector<Layers> m_layers;        // latest first
 };
 
 } // namespace OndoTreeView
