@@ -10,6 +10,7 @@ tvd_add_test(tst_coreondemand SOURCES tst_coreondemand.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_modeladapter SOURCES tst_modeladapter.cpp hostilemodel.h LIBS Qt6::Widgets)
 tvd_add_test(tst_corescrolling SOURCES tst_corescrolling.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_corescrollbar SOURCES tst_corescrollbar.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_corerepaint SOURCES tst_corerepaint.cpp LIBS Qt6::Widgets)
 
 # The core's sources and public headers include nothing outside the core and Qt, a public header
 # includes no private one, and their includes form no cycle.

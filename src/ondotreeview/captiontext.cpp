@@ -107,6 +107,7 @@ bool CaptionText::LayOutFast(const QString& text, const QFont& font, const QRawF
         x += advance;
     }
     m_run.setRawFont(raw);
+    m_drawn = drawn;
     m_run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(drawn));
     m_run.setUnderline(font.underline());
     m_run.setStrikeOut(font.strikeOut());
@@ -116,12 +117,26 @@ bool CaptionText::LayOutFast(const QString& text, const QFont& font, const QRawF
     return true;
 }
 
+qreal CaptionText::Baseline(int top, int rowHeight) const {
+    return top + qFloor((rowHeight - m_height) / 2) + qRound(m_ascent);
+}
+
 void CaptionText::Draw(QPainter& painter, int left, int top, int rowHeight) const {
-    const qreal y = top + qFloor((rowHeight - m_height) / 2);
     if (m_layout)
-        m_layout->draw(&painter, QPointF(left, y));
+        m_layout->draw(&painter, QPointF(left, top + qFloor((rowHeight - m_height) / 2)));
     else if (!m_run.isEmpty())
-        painter.drawGlyphRun(QPointF(left, y + qRound(m_ascent)), m_run);
+        painter.drawGlyphRun(QPointF(left, Baseline(top, rowHeight)), m_run);
+}
+
+QRectF CaptionText::InkBounds(int left, int top, int rowHeight) const {
+    if (m_layout || m_run.isEmpty() || m_run.underline() || m_run.strikeOut())
+        return {};
+    const QRawFont raw = m_run.rawFont();
+    const QPointF origin(left, Baseline(top, rowHeight));
+    QRectF ink;
+    for (std::size_t i = 0; i < m_drawn; ++i)
+        ink |= raw.boundingRect(m_glyphs[i]).translated(origin + m_positions[i]);
+    return ink.isNull() ? ink : ink.adjusted(-1, -1, 1, 1);
 }
 
 } // namespace OndoTreeView

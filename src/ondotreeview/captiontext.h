@@ -56,14 +56,19 @@ public:
     int Height() const { return qCeil(m_height); }
     // Draws the caption centred vertically in a row from `top` of height `rowHeight`.
     void Draw(QPainter& painter, int left, int top, int rowHeight) const;
+    // Where Draw at the same place puts ink, with a pixel to spare for antialiasing; null when that
+    // is not known (text laid out in full, underlined or struck out).
+    QRectF InkBounds(int left, int top, int rowHeight) const;
 
 private:
+    qreal Baseline(int top, int rowHeight) const;
     bool LayOutFast(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth);
 
     int m_width = 0;
     QGlyphRun m_run; // over m_glyphs and m_positions
     std::vector<quint32> m_glyphs;
     std::vector<QPointF> m_positions;
+    std::size_t m_drawn = 0; // glyphs the run draws, from the first
     qreal m_ascent = 0;
     qreal m_height = 0;
     std::unique_ptr<QTextLayout> m_layout; // the full path, when the fast one does not apply

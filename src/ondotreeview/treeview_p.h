@@ -4,6 +4,7 @@
 // controller reach the widget. The widget's files (treeview*.cpp) and its accessibility
 // (treeaccessible*.cpp) work on it; nothing outside the core sees it.
 
+#include "ondotreeview/captionimages.h"
 #include "ondotreeview/inputwatch.h"
 #include "ondotreeview/nodecolours.h"
 #include "ondotreeview/nodedata.h"
@@ -117,6 +118,9 @@ struct PaintSetup {
     QColor tick;     // check marks, when classic
     QColor line;     // tree lines
     QColor itemNumber;
+    bool captionImages = false;                     // captions may come from their images (see CaptionImages)
+    qreal ratio = 1;                                // the viewport's device pixel ratio
+    QImage::Format format = QImage::Format_Invalid; // of the image painted on
 };
 
 class TreeViewPrivate {
@@ -176,6 +180,7 @@ public:
     std::unique_ptr<TreeModel> model;
     ViewSettings s;
     std::array<bool, 8> colourSet{}; // per ColourRole: assigned since the tree was made
+    CaptionImages captionImages;     // captions painted before, as images
     TreeLayout layout;               // metrics, the scroll position in rows, and each row's boxes
 
     // The widest row seen so far, which sets the horizontal extent.

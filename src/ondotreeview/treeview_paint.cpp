@@ -14,11 +14,13 @@
 // background. Under a dark palette, a palette caption colour on a node's fixed back colour that
 // contrasts less than 4.5:1 gives way to the palette's Text or Base, whichever reads better.
 
+#include "ondotreeview/captionimages.h"
 #include "ondotreeview/captiontext.h"
 #include "ondotreeview/contrast.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,6 +28,7 @@
 #include <QStyleOption>
 #include <QTextLayout>
 #include <QtMath>
+#include <optional>
 
 namespace OndoTreeView {
 
@@ -127,7 +130,23 @@ void TreeView::paintEvent(QPaintEvent* event) {
         return;
     const int hOffset = layout.XOffset();
     painter.setBrushOrigin((layout.TopRow() * rowH + hOffset) & 1, 0);
-    const PaintSetup setup = d->SetUpPaint();
+    PaintSetup setup = d->SetUpPaint();
+    // Captions are kept as images only where a copy of their pixels is exact: on a raster image, the
+    // viewport mapped onto it by a whole scale and whole pixels, where the glyphs fall on the same
+    // subpixels as when drawn.
+    const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform toDevice = painter.deviceTransform();
+    setup.ratio = toDevice.m11();
+    const auto whole = [](qreal v) {
+        return v == qRound(v);
+    };
+    if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxScale &&
+        toDevice.m22() == setup.ratio && setup.ratio >= 1 && whole(setup.ratio) && whole(toDevice.dx()) &&
+        whole(toDevice.dy())) {
+        setup.format = static_cast<const QImage*>(device)->format();
+        setup.captionImages = true;
+        d->captionImages.BeginPaint(viewport()->size() * setup.ratio, rowH);
+    }
     int widest = 0;
     for (; cursor.Node(); cursor.Next()) {
         if (layout.RowTop(cursor.Row()) > area.bottom())
@@ -249,9 +268,8 @@ void PaintImage(const RowPaint& r, const ImageSource* images, bool selected) {
         images->paint(&r.p, r.g.image, index, ImageSource::Mode::Normal);
 }
 
-// Caption and item number.
-void PaintCaption(const RowPaint& r, const CaptionText& caption, const QColor& fore, const QString& number,
-                  const QFont& numberFont, const QColor& numberColour) {
+// Caption: drawn, or copied from its image.
+void PaintCaption(const RowPaint& r, const CaptionText& caption, const QColor& fore) {
     r.p.setPen(fore);
     // A node font taller than the row stays inside its row.
     const bool tall = caption.Height() > r.g.row.height();
@@ -262,6 +280,11 @@ void PaintCaption(const RowPaint& r, const CaptionText& caption, const QColor& f
     caption.Draw(r.p, r.g.label.left() + TreeLayout::kTextPadding, r.g.row.top(), r.g.row.height());
     if (tall)
         r.p.restore();
+}
+
+// Item number, after the caption.
+void PaintNumber(const RowPaint& r, const QString& number, const QFont& numberFont,
+                 const QColor& numberColour) {
     if (number.isEmpty())
         return;
     r.p.setFont(numberFont);
@@ -313,17 +336,10 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const bool selected = model->Selected() == node;
     const bool hot = controller.Hot() == node;
     const bool focus = q.hasFocus();
-    // The caption is laid out once, for its width and for drawing; only what can show in the
-    // viewport is drawn, and the row's start is known before the caption.
     RowBoxes g = layout.RowStart(node, cursor.Depth(), cursor.Row());
     QFont font = layout.NodeFont(node);
     if (hot && s.historyStyle)
         font.setUnderline(true);
-    const int textLeft = g.label.left() + TreeLayout::kTextPadding;
-    const CaptionText caption(OneLineCaption(node->TextView(), kMaxDrawnChars), font, layout.RawFontFor(node),
-                              q.viewport()->width() - textLeft);
-    layout.SetTextWidth(g, node, caption.Width());
-    layout.KeepPaintedRow(node, g);
 
     RowState state = RowState::Normal;
     if (dropTarget.data_ptr() == node)
@@ -343,6 +359,30 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     // meet as light on light, which the program never chose.
     if (setup.darkPalette && back.isFixed() && fore.isPaletteColour())
         foreColour = ReadableTextColour(q.palette(), foreColour, backColour);
+
+    // The caption is laid out once, for its width and for drawing; only what can show in the
+    // viewport is drawn, and the row's start is known before the caption. A caption painted alike
+    // before comes from its image, with its width, and is not laid out at all.
+    const int textLeft = g.label.left() + TreeLayout::kTextPadding;
+    const int drawnWidth = q.viewport()->width() - textLeft;
+    const QString shown = OneLineCaption(node->TextView(), kMaxDrawnChars);
+    const bool imageable = setup.captionImages && g.label.left() >= 0 && !shown.isEmpty();
+    CaptionImages::Key key;
+    CaptionImages::Entry* known = nullptr;
+    if (imageable) {
+        key = {shown,      font,           foreColour.rgba(), backColour.rgba(),
+               drawnWidth, g.row.height(), setup.ratio,       setup.format};
+        known = captionImages.Find(key);
+    }
+    std::optional<CaptionText> caption;
+    const auto layOut = [&]() -> const CaptionText& {
+        if (!caption)
+            caption.emplace(shown, font, layout.RawFontFor(node), drawnWidth);
+        return *caption;
+    };
+    layout.SetTextWidth(g, node, known ? known->width : layOut().Width());
+    layout.KeepPaintedRow(node, g);
+
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     const RowPaint r{p, g, node, setup, &q, fullRow ? backColour : setup.treeBack};
 
@@ -356,7 +396,20 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     PaintButton(r);
     PaintCheckBox(r);
     PaintImage(r, s.images, selected);
-    PaintCaption(r, caption, foreColour, layout.ItemNumberText(node), q.font(), setup.itemNumber);
+    const QRect box = g.label & QRect(0, g.row.top(), q.viewport()->width(), g.row.height());
+    if (known && !known->image.isNull()) {
+        p.drawImage(box.topLeft(), known->image);
+    } else if (known && !known->drawnOnly &&
+               captionImages.MakeImage(*known, key, layOut(), g.label, box, textLeft)) {
+        p.drawImage(box.topLeft(), known->image);
+    } else {
+        PaintCaption(r, layOut(), foreColour);
+        // Seen once: the next paint that shows it alike makes its image. A caption taller than its
+        // row is drawn clipped, always.
+        if (imageable && !known)
+            captionImages.Seen(key, caption->Width()).drawnOnly = caption->Height() > g.row.height();
+    }
+    PaintNumber(r, layout.ItemNumberText(node), q.font(), setup.itemNumber);
     if (selected && focus) {
         // The frame follows the caption's colour: the style's while that colour is the tree's default.
         const bool ownFore = colours && colours->extra && colours->extra->Has(roles.fore);

@@ -1,0 +1,63 @@
+#pragma once
+// Captions kept as images of their text box, for rows painted again unchanged: a tree that scrolls
+// by a few rows, or repaints after a click, shows mostly captions it drew a moment ago, and a copy
+// of their pixels costs a fraction of drawing their glyphs again.
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+namespace OndoTreeView {
+
+class CaptionText;
+
+class CaptionImages {
+public:
+    // Everything the pixels of a caption's box depend on. Node identity is not part of it: two rows
+    // that show the same text alike show the same pixels.
+    struct Key {
+        QString text;       // as shown
+        QFont font;         // underline of hot tracking included
+        QRgb fore = 0;      // the caption's colour
+        QRgb back = 0;      // the box's fill, under the caption
+        int drawnWidth = 0; // glyphs starting this far into the caption or further are not drawn
+        int rowHeight = 0;
+        qreal ratio = 1;
+        QImage::Format format = QImage::Format_Invalid; // of the image the tree is painted on
+        bool operator==(const Key&) const = default;
+    };
+
+    // What is known of a caption: its width, and its image once it has been painted twice alike.
+    struct Entry {
+        int width = 0;
+        QImage image;
+        bool drawnOnly = false; // its glyphs reach outside the box: it is always drawn
+        quint64 used = 0;
+    };
+
+    // Starts a paint of a viewport of `size` device pixels: what the last paints did not use goes
+    // once the images would take more than twice the viewport's pixels.
+    void BeginPaint(QSize deviceSize, int rowHeight);
+    // The entry of `key`, noted as used by this paint; null when the caption is new.
+    Entry* Find(const Key& key);
+    // Notes a caption drawn without an image. Returns its entry.
+    Entry& Seen(const Key& key, int width);
+    // Makes the image of a caption seen before: of `box`, the part of its `label` box in the viewport,
+    // on the key's back colour, with `caption` drawn at `textLeft`. False when the caption's glyphs
+    // reach outside the label, or it is drawn by the full text layout: it stays drawn.
+    bool MakeImage(Entry& entry, const Key& key, const CaptionText& caption, const QRect& label,
+                   const QRect& box, int textLeft);
+    void Clear() { m_entries.clear(); }
+
+private:
+    QHash<Key, Entry> m_entries;
+    quint64 m_paint = 0;
+    qint64 m_pixelBudget = 0;
+    qsizetype m_entryBudget = 0;
+};
+
+size_t qHash(const CaptionImages::Key& key, size_t seed = 0);
+
+} // namespace OndoTreeView
