@@ -3,8 +3,6 @@
 #include "ondotreeview/captiontext.h"
 
 #include <QPainter>
-#include <algorithm>
-#include <vector>
 
 namespace OndoTreeView {
 
@@ -12,25 +10,12 @@ size_t qHash(const CaptionImages::Key& key, size_t seed) {
     return qHashMulti(seed, key.text, key.font, key.fore, key.back, key.drawnWidth, key.rowHeight);
 }
 
-void CaptionImages::BeginPaint(QSize deviceSize, int rowHeight) {
-    ++m_paint;
-    m_pixelBudget = 2 * qint64(deviceSize.width()) * deviceSize.height();
-    // The captions of the last few paints: enough to find again the rows of a view scrolled by a
-    // page or less, or repainted after a change of a row or two.
-    m_entryBudget = 4 * (deviceSize.height() / std::max(1, rowHeight) + 1) + 16;
-    qint64 pixels = 0;
-    for (const Entry& e : std::as_const(m_entries))
-        pixels += qint64(e.image.width()) * e.image.height();
-    if (pixels <= m_pixelBudget && m_entries.size() <= m_entryBudget)
-        return;
-    // The oldest go first, until both budgets hold again with room for this paint.
-    std::vector<quint64> ages;
-    ages.reserve(static_cast<std::size_t>(m_entries.size()));
-    for (const Entry& e : std::as_const(m_entries))
-        ages.push_back(e.used);
-    std::sort(ages.begin(), ages.end());
-    const quint64 keepFrom = ages[ages.size() / 2];
-    m_entries.removeIf([keepFrom](const auto& it) { return it.value().used < keepFrom; });
+void CaptionImages::BeginPaint() {
+    // Only the captions of the last paint are kept: a row shown again in the next paint (a view
+    // scrolled by less than a page, a repaint after a click) is what the images serve. A caption
+    // seen longer ago would make an image that the paint after might well not use.
+    const quint64 last = m_paint++;
+    m_entries.removeIf([last](const auto& it) { return it.value().used < last; });
 }
 
 CaptionImages::Entry* CaptionImages::Find(const Key& key) {

@@ -1,7 +1,8 @@
 #pragma once
 // Captions kept as images of their text box, for rows painted again unchanged: a tree that scrolls
 // by a few rows, or repaints after a click, shows mostly captions it drew a moment ago, and a copy
-// of their pixels costs a fraction of drawing their glyphs again.
+// of their pixels costs a fraction of drawing their glyphs again. A caption gets its image on its
+// second paint in a row and keeps it while every paint shows it.
 
 #include <QColor>
 #include <QFont>
@@ -37,9 +38,8 @@ public:
         quint64 used = 0;
     };
 
-    // Starts a paint of a viewport of `size` device pixels: what the last paints did not use goes
-    // once the images would take more than twice the viewport's pixels.
-    void BeginPaint(QSize deviceSize, int rowHeight);
+    // Starts a paint: what the last paint did not use goes.
+    void BeginPaint();
     // The entry of `key`, noted as used by this paint; null when the caption is new.
     Entry* Find(const Key& key);
     // Notes a caption drawn without an image. Returns its entry.
@@ -53,9 +53,7 @@ public:
 
 private:
     QHash<Key, Entry> m_entries;
-    quint64 m_paint = 0;
-    qint64 m_pixelBudget = 0;
-    qsizetype m_entryBudget = 0;
+    quint64 m_paint = 1;
 };
 
 size_t qHash(const CaptionImages::Key& key, size_t seed = 0);

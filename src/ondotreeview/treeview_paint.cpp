@@ -145,7 +145,7 @@ void TreeView::paintEvent(QPaintEvent* event) {
         whole(toDevice.dy())) {
         setup.format = static_cast<const QImage*>(device)->format();
         setup.captionImages = true;
-        d->captionImages.BeginPaint(viewport()->size() * setup.ratio, rowH);
+        d->captionImages.BeginPaint();
     }
     int widest = 0;
     for (; cursor.Node(); cursor.Next()) {
