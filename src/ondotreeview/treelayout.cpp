@@ -134,16 +134,20 @@ HitInfo TreeLayout::HitTest(QPoint pos) const {
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
         return hit;
     const std::int32_t row = RowAt(pos.y());
-    RowBoxes g;
+    // The boxes of a row painted last are read where they are kept; others are measured.
+    RowBoxes measured;
+    const RowBoxes* boxes = nullptr;
     if (const PaintedRow* painted = PaintedAt(row)) {
         hit.node = painted->node;
-        g = painted->boxes;
+        boxes = &painted->boxes;
     } else {
         hit.node = m_model.NodeAtRow(row);
         if (!hit.node)
             return hit;
-        g = Row(hit.node, m_model.Depth(hit.node), row);
+        measured = Row(hit.node, m_model.Depth(hit.node), row);
+        boxes = &measured;
     }
+    const RowBoxes& g = *boxes;
     hit.row = row;
     const int x = pos.x();
     const int textRight = g.Text().right();
