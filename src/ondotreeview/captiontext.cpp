@@ -56,8 +56,27 @@ void RawFontCache::SetTreeFonts(const QFont& normal, const QFont& bold) {
     m_bold = QRawFont::fromFont(bold);
 }
 
-CaptionText::CaptionText(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth) {
-    if (LayOutFast(text, font, raw, drawnWidth))
+std::shared_ptr<const CaptionShapes::Shape> CaptionShapes::Find(const QString& text, const QFont& font,
+                                                                bool* known) const {
+    const auto it = m_shapes.constFind(Key{text, font});
+    *known = it != m_shapes.cend();
+    return *known ? *it : nullptr;
+}
+
+void CaptionShapes::Insert(const QString& text, const QFont& font, std::shared_ptr<const Shape> shape) {
+    // The captions of a few hundred rows; a tree that shows ever new ones starts over now and then.
+    if (m_shapes.size() >= kMaxShapes)
+        m_shapes.clear();
+    m_shapes.insert(Key{text, font}, std::move(shape));
+}
+
+size_t qHash(const CaptionShapes::Key& key, size_t seed) {
+    return qHashMulti(seed, key.text, key.font);
+}
+
+CaptionText::CaptionText(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth,
+                         CaptionShapes* shapes) {
+    if (LayOutFast(text, font, raw, drawnWidth, shapes))
         return;
     m_layout = std::make_unique<QTextLayout>(text, font);
     m_layout->setCacheEnabled(true); // Draw() reuses the shaping done here
@@ -76,42 +95,57 @@ CaptionText::CaptionText(const QString& text, const QFont& font, const QRawFont&
 
 CaptionText::~CaptionText() = default;
 
-bool CaptionText::LayOutFast(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth) {
+std::shared_ptr<const CaptionShapes::Shape> CaptionText::Shape(const QString& text, const QFont& font,
+                                                               const QRawFont& raw) {
     if (!Simple(text) || font.letterSpacing() != 0 || font.wordSpacing() != 0 ||
-        font.capitalization() != QFont::MixedCase)
-        return false;
-    if (!raw.isValid())
-        return false;
-    // The glyphs and their positions live in the object; the run only points at them, which
-    // saves the lists a run would allocate for every row painted.
+        font.capitalization() != QFont::MixedCase || !raw.isValid())
+        return nullptr;
+    auto shape = std::make_shared<CaptionShapes::Shape>();
     const auto count = static_cast<std::size_t>(text.size());
-    m_glyphs.resize(count);
+    shape->glyphs.resize(count);
     int found = static_cast<int>(count);
-    if (!raw.glyphIndexesForChars(text.constData(), found, m_glyphs.data(), &found))
-        return false;
-    m_glyphs.resize(static_cast<std::size_t>(found));
-    for (quint32 g : m_glyphs)
+    if (!raw.glyphIndexesForChars(text.constData(), found, shape->glyphs.data(), &found))
+        return nullptr;
+    shape->glyphs.resize(static_cast<std::size_t>(found));
+    for (quint32 g : shape->glyphs)
         if (g == 0)
-            return false; // a character the font lacks: the full path finds a fallback font
-    m_positions.resize(m_glyphs.size());
-    if (!m_glyphs.empty() &&
-        !raw.advancesForGlyphIndexes(m_glyphs.data(), m_positions.data(), found, QRawFont::KernedAdvances))
-        return false;
+            return nullptr; // a character the font lacks: the full path finds a fallback font
+    shape->positions.resize(shape->glyphs.size());
+    if (!shape->glyphs.empty() && !raw.advancesForGlyphIndexes(shape->glyphs.data(), shape->positions.data(),
+                                                               found, QRawFont::KernedAdvances))
+        return nullptr;
     qreal x = 0;
-    std::size_t drawn = 0;
-    for (QPointF& p : m_positions) {
-        if (x < drawnWidth)
-            ++drawn;
+    for (QPointF& p : shape->positions) {
         const qreal advance = p.x();
         p = QPointF(x, 0);
         x += advance;
     }
+    shape->width = x;
+    return shape;
+}
+
+bool CaptionText::LayOutFast(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth,
+                             CaptionShapes* shapes) {
+    bool known = false;
+    m_shape = shapes ? shapes->Find(text, font, &known) : nullptr;
+    if (!known) {
+        m_shape = Shape(text, font, raw);
+        if (shapes)
+            shapes->Insert(text, font, m_shape);
+    }
+    if (!m_shape)
+        return false;
+    // The glyphs and their positions live in the shape; the run only points at them, which saves
+    // the lists a run would allocate for every row painted.
+    const std::vector<QPointF>& positions = m_shape->positions;
+    m_drawn = 0;
+    while (m_drawn < positions.size() && positions[m_drawn].x() < drawnWidth)
+        ++m_drawn;
     m_run.setRawFont(raw);
-    m_drawn = drawn;
-    m_run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(drawn));
+    m_run.setRawData(m_shape->glyphs.data(), positions.data(), static_cast<int>(m_drawn));
     m_run.setUnderline(font.underline());
     m_run.setStrikeOut(font.strikeOut());
-    m_width = qCeil(x);
+    m_width = qCeil(m_shape->width);
     m_ascent = raw.ascent();
     m_height = raw.ascent() + raw.descent();
     return true;
@@ -135,7 +169,7 @@ QRectF CaptionText::InkBounds(int left, int top, int rowHeight) const {
     const QPointF origin(left, Baseline(top, rowHeight));
     QRectF ink;
     for (std::size_t i = 0; i < m_drawn; ++i)
-        ink |= raw.boundingRect(m_glyphs[i]).translated(origin + m_positions[i]);
+        ink |= raw.boundingRect(m_shape->glyphs[i]).translated(origin + m_shape->positions[i]);
     return ink.isNull() ? ink : ink.adjusted(-1, -1, 1, 1);
 }
 

@@ -43,11 +43,41 @@ private:
     QRawFont m_bold;
 };
 
+// The glyphs and positions of captions laid out on the fast path, by text and font: a caption
+// painted again is not laid out again (its kerning looks every pair of glyphs up in the font's
+// table, the most of a layout's cost). Captions the fast path does not take are noted as such.
+class CaptionShapes {
+public:
+    struct Shape {
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions; // of each glyph, from the caption's start
+        qreal width = 0;
+    };
+    struct Key {
+        QString text;
+        QFont font;
+        bool operator==(const Key&) const = default;
+    };
+    // The shape of `text` in `font`, null for a caption the fast path does not take; `known` tells
+    // whether the caption was laid out before.
+    std::shared_ptr<const Shape> Find(const QString& text, const QFont& font, bool* known) const;
+    void Insert(const QString& text, const QFont& font, std::shared_ptr<const Shape> shape);
+    void Clear() { m_shapes.clear(); }
+
+private:
+    static constexpr qsizetype kMaxShapes = 1024;
+    QHash<Key, std::shared_ptr<const Shape>> m_shapes;
+};
+
+size_t qHash(const CaptionShapes::Key& key, size_t seed = 0);
+
 class CaptionText {
 public:
     // `raw` is `font` as a raw font (see RawFontCache). Glyphs starting `drawnWidth` or more
-    // pixels into the caption are measured but not drawn (they fall outside the viewport).
-    CaptionText(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth = INT_MAX);
+    // pixels into the caption are measured but not drawn (they fall outside the viewport). With
+    // `shapes`, a caption laid out before is taken from there, and a new one noted there.
+    CaptionText(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth = INT_MAX,
+                CaptionShapes* shapes = nullptr);
     ~CaptionText();
     CaptionText(const CaptionText&) = delete;
     CaptionText& operator=(const CaptionText&) = delete;
@@ -62,12 +92,15 @@ public:
 
 private:
     qreal Baseline(int top, int rowHeight) const;
-    bool LayOutFast(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth);
+    // The fast path's layout of `text`; null where it does not apply.
+    static std::shared_ptr<const CaptionShapes::Shape> Shape(const QString& text, const QFont& font,
+                                                             const QRawFont& raw);
+    bool LayOutFast(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth,
+                    CaptionShapes* shapes);
 
     int m_width = 0;
-    QGlyphRun m_run; // over m_glyphs and m_positions
-    std::vector<quint32> m_glyphs;
-    std::vector<QPointF> m_positions;
+    QGlyphRun m_run; // over m_shape's glyphs and positions
+    std::shared_ptr<const CaptionShapes::Shape> m_shape;
     std::size_t m_drawn = 0; // glyphs the run draws, from the first
     qreal m_ascent = 0;
     qreal m_height = 0;

@@ -34,6 +34,7 @@ void TreeLayout::SetFont(const QFont& font) {
     QFont bold = font;
     bold.setBold(true);
     m_rawFonts.SetTreeFonts(font, bold);
+    m_shapes.Clear();
     UpdateRowHeight();
 }
 
@@ -115,9 +116,9 @@ void TreeLayout::SetTextWidth(RowBoxes& g, const NodeData* node, int textWidth) 
 
 RowBoxes TreeLayout::Row(const NodeData* node, int depth, std::int32_t row) const {
     RowBoxes g = RowStart(node, depth, row);
-    const int width =
-        CaptionText(OneLineCaption(node->TextView(), kMaxDrawnChars), NodeFont(node), RawFontFor(node))
-            .Width();
+    const int width = CaptionText(OneLineCaption(node->TextView(), kMaxDrawnChars), NodeFont(node),
+                                  RawFontFor(node), INT_MAX, &m_shapes)
+                          .Width();
     SetTextWidth(g, node, width);
     return g;
 }

@@ -120,6 +120,8 @@ public:
     // The font a node's caption is drawn in, and the same as a raw font for measuring.
     QFont NodeFont(const NodeData* node) const;
     const QRawFont& RawFontFor(const NodeData* node) const;
+    // The captions this layout measured or painted lately, laid out (see CaptionShapes).
+    CaptionShapes* Shapes() const { return &m_shapes; }
     // The item number as shown after the caption, "(n)"; empty when the row shows none.
     QString ItemNumberText(const NodeData* node) const;
 
@@ -158,6 +160,7 @@ private:
     LayoutOptions m_options;
     QFont m_font;
     mutable RawFontCache m_rawFonts;
+    mutable CaptionShapes m_shapes;
     int m_rowHeight = 18;
     QSize m_viewport;
     std::int32_t m_topRow = 0;

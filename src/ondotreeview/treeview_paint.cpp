@@ -377,7 +377,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     std::optional<CaptionText> caption;
     const auto layOut = [&]() -> const CaptionText& {
         if (!caption)
-            caption.emplace(shown, font, layout.RawFontFor(node), drawnWidth);
+            caption.emplace(shown, font, layout.RawFontFor(node), drawnWidth, layout.Shapes());
         return *caption;
     };
     layout.SetTextWidth(g, node, known ? known->width : layOut().Width());
