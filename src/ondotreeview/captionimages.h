@@ -4,15 +4,14 @@
 // of their pixels costs a fraction of drawing their glyphs again. A caption gets its image on its
 // second paint in a row and keeps it while every paint shows it.
 
+#include "ondotreeview/captiontext.h"
+
 #include <QColor>
-#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QString>
 
 namespace OndoTreeView {
-
-class CaptionText;
 
 class CaptionImages {
 public:
@@ -20,7 +19,7 @@ public:
     // that show the same text alike show the same pixels.
     struct Key {
         QString text;       // as shown
-        QFont font;         // underline of hot tracking included
+        CaptionFont font;   // underline of hot tracking included
         QRgb fore = 0;      // the caption's colour
         QRgb back = 0;      // the box's fill, under the caption
         int drawnWidth = 0; // glyphs starting this far into the caption or further are not drawn

@@ -56,18 +56,42 @@ void RawFontCache::SetTreeFonts(const QFont& normal, const QFont& bold) {
     m_bold = QRawFont::fromFont(bold);
 }
 
-std::shared_ptr<const CaptionShapes::Shape> CaptionShapes::Find(const QString& text, const QFont& font,
-                                                                bool* known) const {
-    const auto it = m_shapes.constFind(Key{text, font});
-    *known = it != m_shapes.cend();
-    return *known ? *it : nullptr;
+CaptionFont CaptionFont::Of(const QFont& font, const QRawFont& raw) {
+    return {raw, font.underline(), font.strikeOut(),
+            font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
+                font.capitalization() == QFont::MixedCase};
 }
 
-void CaptionShapes::Insert(const QString& text, const QFont& font, std::shared_ptr<const Shape> shape) {
-    // The captions of a few hundred rows; a tree that shows ever new ones starts over now and then.
-    if (m_shapes.size() >= kMaxShapes)
-        m_shapes.clear();
-    m_shapes.insert(Key{text, font}, std::move(shape));
+size_t qHash(const CaptionFont& font, size_t seed) {
+    return qHashMulti(seed, font.raw, font.underline, font.strikeOut, font.plain);
+}
+
+std::shared_ptr<const CaptionShapes::Shape> CaptionShapes::Find(const QString& text, const CaptionFont& font,
+                                                                bool* known) {
+    const Key key{text, font};
+    auto it = m_recent.constFind(key);
+    *known = it != m_recent.cend();
+    if (*known)
+        return *it;
+    // A caption of the older half found again moves to the recent half.
+    it = m_older.constFind(key);
+    if (it == m_older.cend())
+        return nullptr;
+    *known = true;
+    std::shared_ptr<const Shape> shape = *it;
+    Insert(text, font, shape);
+    return shape;
+}
+
+void CaptionShapes::Insert(const QString& text, const CaptionFont& font, std::shared_ptr<const Shape> shape) {
+    // The captions of the last thousand or two rows laid out, in two halves: when the recent half
+    // is full, it becomes the older one and the older one goes. What a tree shows again and again
+    // stays, however many new captions it lays out in between.
+    if (m_recent.size() >= kHalf) {
+        m_older = std::move(m_recent);
+        m_recent.clear();
+    }
+    m_recent.insert(Key{text, font}, std::move(shape));
 }
 
 size_t qHash(const CaptionShapes::Key& key, size_t seed) {
@@ -127,11 +151,12 @@ std::shared_ptr<const CaptionShapes::Shape> CaptionText::Shape(const QString& te
 bool CaptionText::LayOutFast(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth,
                              CaptionShapes* shapes) {
     bool known = false;
-    m_shape = shapes ? shapes->Find(text, font, &known) : nullptr;
+    const CaptionFont key = shapes ? CaptionFont::Of(font, raw) : CaptionFont();
+    m_shape = shapes ? shapes->Find(text, key, &known) : nullptr;
     if (!known) {
         m_shape = Shape(text, font, raw);
         if (shapes)
-            shapes->Insert(text, font, m_shape);
+            shapes->Insert(text, key, m_shape);
     }
     if (!m_shape)
         return false;

@@ -43,6 +43,18 @@ private:
     QRawFont m_bold;
 };
 
+// A font as far as the glyphs and pixels of a caption depend on it: its raw font, and what the
+// fast path reads of it besides. Cheap to hash and compare, where a QFont compares its families.
+struct CaptionFont {
+    QRawFont raw;
+    bool underline = false;
+    bool strikeOut = false;
+    bool plain = true; // no letter or word spacing, no capitalization: the fast path may take it
+    static CaptionFont Of(const QFont& font, const QRawFont& raw);
+    bool operator==(const CaptionFont&) const = default;
+};
+size_t qHash(const CaptionFont& font, size_t seed = 0);
+
 // The glyphs and positions of captions laid out on the fast path, by text and font: a caption
 // painted again is not laid out again (its kerning looks every pair of glyphs up in the font's
 // table, the most of a layout's cost). Captions the fast path does not take are noted as such.
@@ -55,18 +67,22 @@ public:
     };
     struct Key {
         QString text;
-        QFont font;
+        CaptionFont font;
         bool operator==(const Key&) const = default;
     };
     // The shape of `text` in `font`, null for a caption the fast path does not take; `known` tells
     // whether the caption was laid out before.
-    std::shared_ptr<const Shape> Find(const QString& text, const QFont& font, bool* known) const;
-    void Insert(const QString& text, const QFont& font, std::shared_ptr<const Shape> shape);
-    void Clear() { m_shapes.clear(); }
+    std::shared_ptr<const Shape> Find(const QString& text, const CaptionFont& font, bool* known);
+    void Insert(const QString& text, const CaptionFont& font, std::shared_ptr<const Shape> shape);
+    void Clear() {
+        m_recent.clear();
+        m_older.clear();
+    }
 
 private:
-    static constexpr qsizetype kMaxShapes = 1024;
-    QHash<Key, std::shared_ptr<const Shape>> m_shapes;
+    static constexpr qsizetype kHalf = 1024;
+    QHash<Key, std::shared_ptr<const Shape>> m_recent;
+    QHash<Key, std::shared_ptr<const Shape>> m_older;
 };
 
 size_t qHash(const CaptionShapes::Key& key, size_t seed = 0);

@@ -370,8 +370,14 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     CaptionImages::Key key;
     CaptionImages::Entry* known = nullptr;
     if (imageable) {
-        key = {shown,      font,           foreColour.rgba(), backColour.rgba(),
-               drawnWidth, g.row.height(), setup.ratio,       setup.format};
+        key = {shown,
+               CaptionFont::Of(font, layout.RawFontFor(node)),
+               foreColour.rgba(),
+               backColour.rgba(),
+               drawnWidth,
+               g.row.height(),
+               setup.ratio,
+               setup.format};
         known = captionImages.Find(key);
     }
     std::optional<CaptionText> caption;
