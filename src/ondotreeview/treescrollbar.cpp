@@ -1,6 +1,7 @@
 #include "ondotreeview/treescrollbar.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
@@ -54,7 +55,7 @@ void TreeScrollBar::sliderChange(SliderChange change) {
 void TreeScrollBar::paintEvent(QPaintEvent* event) {
     m_painted = CurrentLook();
     m_everPainted = true;
-    if (!PaintFromLayers())
+    if (!PaintFromLayers(event))
         QScrollBar::paintEvent(event);
 }
 
@@ -65,7 +66,29 @@ bool TreeScrollBar::AtRest() const {
            !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
 }
 
-bool TreeScrollBar::PaintFromLayers() {
+std::optional<TreeScrollBar::Target> TreeScrollBar::TargetOf(QPainter& painter) const {
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    const QTransform t = painter.deviceTransform();
+    const qreal ratio = t.m11();
+    const auto whole = [](qreal v) {
+        return v == qRound(v);
+    };
+    if (t.type() > QTransform::TxScale || t.m22() != ratio || ratio < 1 || !whole(ratio) || !whole(t.dx()) ||
+        !whole(t.dy()))
+        return std::nullopt;
+    const QRect onImage = t.mapRect(QRectF(rect())).toRect();
+    if (!image->rect().contains(onImage))
+        return std::nullopt;
+    return Target{image, onImage, ratio};
+}
+
+bool TreeScrollBar::PaintFromLayers(QPaintEvent* event) {
     if (!AtRest())
         return false;
     QStyleOptionSlider option;
@@ -74,51 +97,48 @@ bool TreeScrollBar::PaintFromLayers() {
     option.activeSubControls = QStyle::SC_None;
     const QRect handle =
         style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-    const qreal ratio = devicePixelRatioF();
-    const LayersKey key{size(),
-                        ratio,
-                        style(),
-                        palette().cacheKey(),
-                        option.state,
-                        layoutDirection(),
-                        handle.size(),
-                        value() == minimum(),
-                        value() == maximum()};
+    QPainter painter(this);
+    const std::optional<Target> target = TargetOf(painter);
+    if (!target)
+        return false;
+    const LayersKey key{
+        size(),        target->onImage.topLeft(), target->ratio,       target->image->format(),
+        style(),       palette().cacheKey(),      option.state,        layoutDirection(),
+        handle.size(), value() == minimum(),      value() == maximum()};
     const std::optional<QRect> band = Band(option, handle, key);
     const auto made =
         std::find_if(m_layers.begin(), m_layers.end(), [&key](const Layers& l) { return l.key == key; });
-    // The images are made for a look seen before among the last few paints (a handle that shrinks
-    // on every append would remake them for each paint), and only at whole device pixel ratios,
-    // where the band lands on whole pixels. A log that scrolls to its end now and then shows the
-    // bar with the handle at the end and elsewhere in turn: a few looks are kept.
-    const Layers* layers = made != m_layers.end() ? &*made : nullptr;
-    if (!layers && band && ratio == qRound(ratio) &&
-        std::find(m_recentKeys.begin(), m_recentKeys.end(), key) != m_recentKeys.end()) {
-        if (m_layers.size() == kKeptLooks)
-            m_layers.pop_back();
-        m_layers.insert(m_layers.begin(), MakeLayers(option, *band, key));
-        layers = &m_layers.front();
+    if (made != m_layers.end()) {
+        if (!made->exact || !band)
+            return false;
+        painter.drawImage(QPoint(0, 0), made->bar);
+        painter.drawImage(band->topLeft(), made->band);
+        return true;
     }
-    if (!layers) {
+    // The images are made for a look seen before among the last few paints (a handle that shrinks
+    // on every append would remake them for each paint), in a paint of the whole bar. A log that
+    // scrolls to its end now and then shows the bar with the handle at the end and elsewhere in
+    // turn: a few looks are kept.
+    if (!band || event->rect() != rect() ||
+        std::find(m_recentKeys.begin(), m_recentKeys.end(), key) == m_recentKeys.end()) {
         if (m_recentKeys.size() == kKeptLooks + 1)
             m_recentKeys.pop_back();
         m_recentKeys.insert(m_recentKeys.begin(), key);
-    }
-    if (!layers || !layers->exact || !band)
         return false;
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), layers->bar);
-    painter.drawImage(band->topLeft(), layers->band);
+    }
+    if (m_layers.size() == kKeptLooks)
+        m_layers.pop_back();
+    m_layers.insert(m_layers.begin(), MakeLayers(painter, *target, option, *band, key));
     return true;
 }
 
-QImage TreeScrollBar::Render(const QStyleOptionSlider& option) const {
-    const qreal ratio = devicePixelRatioF();
-    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+QImage TreeScrollBar::Drawn(QPainter& painter, const Target& target, const QStyleOptionSlider& option) const {
+    // Whatever the style leaves set on the painter goes with its drawing.
+    painter.save();
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    painter.restore();
+    QImage image = target.image->copy(target.onImage);
+    image.setDevicePixelRatio(target.ratio);
     return image;
 }
 
@@ -146,17 +166,22 @@ QImage TreeScrollBar::Composed(const Layers& layers, const QRect& band) {
     return image;
 }
 
-TreeScrollBar::Layers TreeScrollBar::MakeLayers(const QStyleOptionSlider& option, const QRect& band,
+TreeScrollBar::Layers TreeScrollBar::MakeLayers(QPainter& painter, const Target& target,
+                                                const QStyleOptionSlider& option, const QRect& band,
                                                 const LayersKey& key) const {
-    const qreal ratio = devicePixelRatioF();
+    // The style draws the bar where it is shown, on the image the window is painted on, and the
+    // images are that image's pixels: exactly what the style draws there, gradients included,
+    // whose pixels depend on where on the image they fall. The whole bar is drawn first, on what
+    // lies beneath it, then without its handle, then with the handle elsewhere, and at last the
+    // whole bar is put back.
     Layers layers;
     layers.key = key;
+    const QImage whole = Drawn(painter, target, option);
     QStyleOptionSlider without = option;
     without.subControls &= ~QStyle::SC_ScrollBarSlider;
-    layers.bar = Render(without);
-    const QImage whole = Render(option);
-    layers.band = whole.copy(QRect(band.topLeft() * ratio, band.size() * ratio));
-    layers.band.setDevicePixelRatio(ratio);
+    layers.bar = Drawn(painter, target, without);
+    layers.band = whole.copy(QRect(band.topLeft() * target.ratio, band.size() * target.ratio));
+    layers.band.setDevicePixelRatio(target.ratio);
     // Painted over whatever lies beneath, the images equal the style's drawing only where they are
     // opaque; the band must also fit the handle's other places, checked a quarter of the range
     // from the far end. At either end of the range the handle has one place only.
@@ -170,8 +195,9 @@ TreeScrollBar::Layers TreeScrollBar::MakeLayers(const QStyleOptionSlider& option
             style()->subControlRect(QStyle::CC_ScrollBar, &moved, QStyle::SC_ScrollBarSlider, this);
         const std::optional<QRect> thereBand = Band(moved, there, key);
         layers.exact = thereBand && thereBand->topLeft() != band.topLeft() && there.size() == key.handle &&
-                       Composed(layers, *thereBand) == Render(moved);
+                       Composed(layers, *thereBand) == Drawn(painter, target, moved);
     }
+    painter.drawImage(QPoint(0, 0), whole);
     return layers;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QStyleOptionSlider;
 
 namespace OndoTreeView {
@@ -51,7 +52,9 @@ private:
     // Everything the images of the bar at rest depend on, but for the handle's place.
     struct LayersKey {
         QSize size;
+        QPoint onImage; // where the bar lands on the image painted on, in its pixels
         qreal ratio = 1;
+        QImage::Format format = QImage::Format_Invalid;
         const QStyle* style = nullptr;
         qint64 palette = 0;
         QStyle::State state;
@@ -69,15 +72,27 @@ private:
         bool exact = false; // the two give the style's pixels; when not, the bar paints as Qt does
     };
 
+    // The image a paint of the bar lands on, where on it, and at what device pixel ratio.
+    struct Target {
+        QImage* image = nullptr;
+        QRect onImage;
+        qreal ratio = 1;
+    };
+
     bool AtRest() const;
     // Paints the bar at rest from its images, made when needed; false where Qt's painting is needed.
-    bool PaintFromLayers();
+    bool PaintFromLayers(QPaintEvent* event);
+    // Where `painter` paints the bar: on a raster image, by a whole scale and whole pixels; none
+    // elsewhere (a printer, a picture, a fractional ratio), where the bar paints as Qt does.
+    std::optional<Target> TargetOf(QPainter& painter) const;
+    // The bar as the style draws it with `option`, read back from the image painted on.
+    QImage Drawn(QPainter& painter, const Target& target, const QStyleOptionSlider& option) const;
     // The handle's band at `handle`: across the whole bar, a margin beyond the handle along it; none
     // where the margin leaves the groove (at either end of the range: cut to the bar).
     std::optional<QRect> Band(const QStyleOptionSlider& option, const QRect& handle,
                               const LayersKey& key) const;
-    Layers MakeLayers(const QStyleOptionSlider& option, const QRect& band, const LayersKey& key) const;
-    QImage Render(const QStyleOptionSlider& option) const;
+    Layers MakeLayers(QPainter& painter, const Target& target, const QStyleOptionSlider& option,
+                      const QRect& band, const LayersKey& key) const;
     static QImage Composed(const Layers& layers, const QRect& band);
 
     Look m_painted;
