@@ -1,13 +1,14 @@
 #include "ondotreeview/keyindex.h"
 
 #include "ondotreeview/nodedata.h"
+#include "ondotreeview/nodeslab.h"
 
 #include <QHashFunctions>
 
 namespace OndoTreeView {
 namespace {
 
-constexpr std::uintptr_t kTombstone = 1; // node records are aligned: never a node's address
+constexpr std::uint32_t kTombstone = 1; // never a record's id (NodeSlab::IdOf)
 constexpr std::size_t kMinSlots = 16;
 
 } // namespace
@@ -21,9 +22,8 @@ std::uint32_t KeyIndex::Hash(QStringView key) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-std::size_t KeyIndex::Home(std::uint32_t hash) const {
-    // Multiply-shift maps the hash onto any table size, so the table can grow by less than double.
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
+NodeData* KeyIndex::NodeOf(std::uint32_t id) const {
+    return static_cast<NodeData*>(m_slab.At(id));
 }
 
 std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const {
@@ -32,16 +32,16 @@ std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& fr
     if (n == 0)
         return SIZE_MAX;
     for (std::size_t i = Home(hash);; i = i + 1 == n ? 0 : i + 1) {
-        const std::uintptr_t slot = m_slots[i].Value();
-        if (slot == 0) {
+        const Slot slot = m_slots[i];
+        if (slot.id == 0) {
             if (freeSlot == SIZE_MAX)
                 freeSlot = i;
             return SIZE_MAX;
         }
-        if (slot == kTombstone) {
+        if (slot.id == kTombstone) {
             if (freeSlot == SIZE_MAX)
                 freeSlot = i;
-        } else if (m_slots[i].hash == hash && Unpack(slot)->KeyView() == key) {
+        } else if (slot.hash == hash && NodeOf(slot.id)->KeyView() == key) {
             return i;
         }
     }
@@ -56,7 +56,7 @@ NodeData* KeyIndex::Find(QStringView key) const {
     if (key.isEmpty())
         return nullptr;
     const std::size_t i = SlotOf(key, Hash(key));
-    return i == SIZE_MAX ? nullptr : Unpack(m_slots[i].Value());
+    return i == SIZE_MAX ? nullptr : NodeOf(m_slots[i].id);
 }
 
 void KeyIndex::Grow() {
@@ -67,11 +67,10 @@ void KeyIndex::Grow() {
     const std::size_t n = std::max(kMinSlots, (m_live + 1) * 2);
     m_slots.assign(n, Slot{});
     for (const Slot& old : oldSlots) {
-        const std::uintptr_t slot = old.Value();
-        if (slot == 0 || slot == kTombstone)
+        if (old.id == 0 || old.id == kTombstone)
             continue;
         std::size_t i = Home(old.hash);
-        while (m_slots[i].Value())
+        while (m_slots[i].id)
             i = i + 1 == n ? 0 : i + 1;
         m_slots[i] = old;
     }
@@ -84,7 +83,7 @@ void KeyIndex::Insert(NodeData* node) {
     std::size_t i = SIZE_MAX;
     if (const std::size_t at = Probe(key, node->keyHash, i); at != SIZE_MAX) {
         // A second node with this key: the earlier one keeps answering; both join the key's list.
-        NodeData* first = Unpack(m_slots[at].Value());
+        NodeData* first = NodeOf(m_slots[at].id);
         auto it = m_dups.find(key.toString());
         if (it == m_dups.end()) {
             it = m_dups.insert(key.toString(), DupList{});
@@ -105,13 +104,12 @@ void KeyIndex::Insert(NodeData* node) {
         Grow();
         const std::size_t n = m_slots.size();
         i = Home(node->keyHash);
-        while (m_slots[i].Value())
+        while (m_slots[i].id)
             i = i + 1 == n ? 0 : i + 1;
     }
-    if (!m_slots[i].Value())
+    if (!m_slots[i].id)
         ++m_used;
-    m_slots[i].Put(Pack(node));
-    m_slots[i].hash = node->keyHash;
+    m_slots[i] = {node->keyHash, NodeSlab::IdOf(node)};
     ++m_live;
 }
 
@@ -119,8 +117,8 @@ void KeyIndex::Erase(NodeData* node) {
     const QStringView key = node->KeyView();
     const std::size_t at = SlotOf(key, node->keyHash);
     if (!node->Has(kKeyDup)) {
-        if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
-            m_slots[at].Put(kTombstone);
+        if (at != SIZE_MAX && m_slots[at].id == NodeSlab::IdOf(node)) {
+            m_slots[at].id = kTombstone;
             --m_live;
         }
         return;
@@ -129,8 +127,8 @@ void KeyIndex::Erase(NodeData* node) {
     if (it == m_dups.end()) {
         // The list was dropped when a single holder remained; the flag is stale.
         node->SetFlag(kKeyDup, false);
-        if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
-            m_slots[at].Put(kTombstone);
+        if (at != SIZE_MAX && m_slots[at].id == NodeSlab::IdOf(node)) {
+            m_slots[at].id = kTombstone;
             --m_live;
         }
         return;
@@ -139,11 +137,11 @@ void KeyIndex::Erase(NodeData* node) {
     --list.live;
     while (list.head < list.nodes.size() && list.nodes[list.head]->Has(kRemoved))
         ++list.head;
-    if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
+    if (at != SIZE_MAX && m_slots[at].id == NodeSlab::IdOf(node)) {
         if (list.head < list.nodes.size()) {
-            m_slots[at].Put(Pack(list.nodes[list.head]));
+            m_slots[at].id = NodeSlab::IdOf(list.nodes[list.head]);
         } else {
-            m_slots[at].Put(kTombstone);
+            m_slots[at].id = kTombstone;
             --m_live;
         }
     }

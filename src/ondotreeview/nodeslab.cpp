@@ -30,7 +30,8 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 // tree went (or when the tree trims it).
 struct NodeSlab::Chunk {
     NodeSlab* slab; // null once the tree went
-    std::size_t records;
+    std::uint32_t records;
+    std::uint32_t number; // its place in the tree's list: the high bits of its records' ids
 };
 
 namespace {
@@ -46,9 +47,24 @@ NodeSlab::~NodeSlab() {
 
 NodeSlab::Chunk* NodeSlab::NewChunk() {
     void* memory = ::operator new (kChunkBytes, std::align_val_t{kChunkBytes});
-    auto* chunk = new (memory) Chunk{this, 0};
-    m_chunks.push_back(chunk);
+    auto number = static_cast<std::uint32_t>(m_chunks.size());
+    if (!m_spare.empty()) {
+        number = m_spare.back();
+        m_spare.pop_back();
+    }
+    auto* chunk = new (memory) Chunk{this, 0, number};
+    if (number == m_chunks.size())
+        m_chunks.push_back(chunk);
+    else
+        m_chunks[number] = chunk;
     return chunk;
+}
+
+std::uint32_t NodeSlab::IdOf(const void* record) {
+    static_assert(kChunkBytes / 8 == std::size_t{1} << kOffsetBits);
+    const auto at = reinterpret_cast<std::uintptr_t>(record);
+    const auto* chunk = reinterpret_cast<const Chunk*>(at & ~(kChunkBytes - 1));
+    return chunk->number << kOffsetBits | static_cast<std::uint32_t>((at & (kChunkBytes - 1)) / 8);
 }
 
 void* NodeSlab::Allocate(std::size_t units) {
@@ -98,20 +114,29 @@ void NodeSlab::Trim() {
         }
         head = nullptr;
     }
-    std::erase_if(m_chunks, [this](Chunk* chunk) {
-        if (chunk->records != 0)
-            return false;
+    // A chunk that stays keeps its number: the ids of its records are still in use.
+    for (Chunk*& chunk : m_chunks) {
+        if (!chunk || chunk->records != 0)
+            continue;
         if (chunk == m_current)
             m_current = nullptr;
         FreeChunk(chunk);
-        return true;
-    });
+        chunk = nullptr;
+    }
+    while (!m_chunks.empty() && !m_chunks.back())
+        m_chunks.pop_back();
+    m_spare.clear();
+    for (std::size_t i = m_chunks.size(); i-- > 0;)
+        if (!m_chunks[i])
+            m_spare.push_back(static_cast<std::uint32_t>(i));
 }
 
 void NodeSlab::Detach() {
     for (Chunk* chunk : m_chunks)
-        chunk->slab = nullptr;
+        if (chunk)
+            chunk->slab = nullptr;
     m_chunks.clear();
+    m_spare.clear();
     m_current = nullptr;
 }
 
