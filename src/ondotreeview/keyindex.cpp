@@ -5,11 +5,31 @@
 
 #include <QHashFunctions>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace OndoTreeView {
 namespace {
 
 constexpr std::uint32_t kTombstone = 1; // never a record's id (NodeSlab::IdOf)
 constexpr std::size_t kMinSlots = 16;
+
+// Asks for large pages under a table of many megabytes, before its pages are first touched: each
+// new key lands on a random slot, and with small pages nearly every probe would also miss the
+// address translation cache. Only the whole large pages inside the block are asked for.
+void AdviseLargePages(void* at, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(at) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(kLarge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint: failure is harmless
+#else
+    (void)at;
+    (void)bytes;
+#endif
+}
 
 } // namespace
 
@@ -62,10 +82,12 @@ NodeData* KeyIndex::Find(QStringView key) const {
 void KeyIndex::Grow() {
     std::vector<Slot> oldSlots;
     oldSlots.swap(m_slots);
-    // Room for the live nodes at a load of 1/2, dropping the tombstones: a step of 3/2 from the
+    // Room for the live nodes at a load of 1/2, dropping the tombstones: a step of 7/4 from the
     // load limit, few enough steps for a million nodes that their copying stays a small share.
     const std::size_t n = std::max(kMinSlots, (m_live + 1) * 2);
-    m_slots.assign(n, Slot{});
+    m_slots.reserve(n);
+    AdviseLargePages(m_slots.data(), n * sizeof(Slot));
+    m_slots.resize(n);
     for (const Slot& old : oldSlots) {
         if (old.id == 0 || old.id == kTombstone)
             continue;
@@ -98,9 +120,10 @@ void KeyIndex::Insert(NodeData* node) {
         ++it->live;
         return;
     }
-    // At most 3/4 of the slots in use, tombstones counted: a new key's probe, which runs to the
-    // next empty slot, stays short (its length grows with 1 / (1 - load)^2).
-    if ((m_used + 1) * 4 > m_slots.size() * 3) {
+    // At most 7/8 of the slots in use, tombstones counted: a new key's probe runs to the next empty
+    // slot (its length grows with 1 / (1 - load)^2), but it compares the hashes in the slots it
+    // passes and reads no node, so even near the limit it stays within a few cache lines.
+    if ((m_used + 1) * 8 > m_slots.size() * 7) {
         Grow();
         const std::size_t n = m_slots.size();
         i = Home(node->keyHash);
