@@ -207,7 +207,7 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     d->refCount = 1; // the tree's reference
     d->parent = parent;
     if (!parent->children)
-        parent->children = std::make_unique<ChildList>();
+        parent->children = std::make_unique<ChildList>(m_slab);
     ChildList& list = *parent->children;
     const std::size_t n = list.nodes.size();
     if (position >= n) {
@@ -221,7 +221,7 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
             list.fenwick.push_back(1 + Prefix(list, m - 1) - Prefix(list, m - low));
         }
     } else {
-        list.nodes.insert(list.nodes.begin() + static_cast<std::ptrdiff_t>(position), d);
+        list.nodes.InsertAt(position, d);
         list.staleFrom = std::min(list.staleFrom, position);
     }
     parent->inner += 1;
@@ -258,7 +258,7 @@ void TreeModel::Remove(NodeData* node) {
         if (!list.flat)
             list.fenwick.pop_back();
     } else {
-        list.nodes.erase(list.nodes.begin() + static_cast<std::ptrdiff_t>(pos));
+        list.nodes.EraseAt(pos);
         list.staleFrom = std::min(list.staleFrom, pos);
     }
     const bool emptied = list.nodes.empty();
