@@ -51,6 +51,10 @@ NodeSlab::Chunk* NodeSlab::NewChunk() {
     if (!m_spare.empty()) {
         number = m_spare.back();
         m_spare.pop_back();
+    } else if (m_chunks.size() >> (32 - kOffsetBits)) {
+        // Every id's chunk number is taken: 32 GiB of records in one tree.
+        ::operator delete (memory, std::align_val_t{kChunkBytes});
+        throw std::bad_alloc();
     }
     auto* chunk = new (memory) Chunk{this, 0, number};
     if (number == m_chunks.size())
