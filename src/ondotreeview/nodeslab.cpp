@@ -25,9 +25,9 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 } // namespace
 
-// The header at the start of every chunk. `records` counts the records handed out and not freed
-// plus the freed ones waiting on the tree's lists: the chunk goes when it reaches zero after its
-// tree went (or when the tree trims it).
+// The header at the start of every chunk. `records` counts the records handed out and not freed:
+// the chunk goes when it reaches zero after its tree went, or when the tree trims it (its freed
+// rooms waiting on the tree's lists count for nothing).
 struct NodeSlab::Chunk {
     NodeSlab* slab; // null once the tree went
     std::uint32_t records;
@@ -64,11 +64,14 @@ NodeSlab::Chunk* NodeSlab::NewChunk() {
     return chunk;
 }
 
+NodeSlab::Chunk* NodeSlab::ChunkOf(const void* record) {
+    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(record) & ~(kChunkBytes - 1));
+}
+
 std::uint32_t NodeSlab::IdOf(const void* record) {
     static_assert(kChunkBytes / 8 == std::size_t{1} << kOffsetBits);
     const auto at = reinterpret_cast<std::uintptr_t>(record);
-    const auto* chunk = reinterpret_cast<const Chunk*>(at & ~(kChunkBytes - 1));
-    return chunk->number << kOffsetBits | static_cast<std::uint32_t>((at & (kChunkBytes - 1)) / 8);
+    return ChunkOf(record)->number << kOffsetBits | static_cast<std::uint32_t>((at & (kChunkBytes - 1)) / 8);
 }
 
 void* NodeSlab::Allocate(std::size_t units) {
@@ -76,6 +79,7 @@ void* NodeSlab::Allocate(std::size_t units) {
         void* room = head;
         TVD_UNPOISON(room, units * 8);
         head = *static_cast<void**>(room);
+        ++ChunkOf(room)->records;
         return room;
     }
     const std::size_t bytes = units * 8;
@@ -90,7 +94,8 @@ void* NodeSlab::Allocate(std::size_t units) {
 }
 
 void NodeSlab::Free(void* record, std::size_t units) {
-    auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(record) & ~(kChunkBytes - 1));
+    Chunk* chunk = ChunkOf(record);
+    --chunk->records;
     if (NodeSlab* slab = chunk->slab) {
         // The tree still lives: the room waits for its next record of this size.
         *static_cast<void**>(record) = slab->m_free[units];
@@ -99,7 +104,7 @@ void NodeSlab::Free(void* record, std::size_t units) {
         return;
     }
     TVD_POISON(record, units * 8);
-    if (--chunk->records == 0)
+    if (chunk->records == 0)
         FreeChunk(chunk);
 }
 
@@ -109,15 +114,9 @@ void NodeSlab::FreeChunk(Chunk* chunk) {
 }
 
 void NodeSlab::Trim() {
-    // Forget the freed rooms, then give back every chunk left without a record.
-    for (void*& head : m_free) {
-        for (void* room = head; room;) {
-            void* next = *static_cast<void**>(room);
-            --reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(room) & ~(kChunkBytes - 1))->records;
-            room = next;
-        }
-        head = nullptr;
-    }
+    // Forget the freed rooms (without a walk through them: a chunk's count is of its records in
+    // use), then give back every chunk left without a record.
+    m_free.fill(nullptr);
     // A chunk that stays keeps its number: the ids of its records are still in use.
     for (Chunk*& chunk : m_chunks) {
         if (!chunk || chunk->records != 0)

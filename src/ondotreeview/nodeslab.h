@@ -44,6 +44,7 @@ private:
     static constexpr unsigned kOffsetBits = 13; // 8-byte units in a 64 KiB chunk
     static constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
 
+    static Chunk* ChunkOf(const void* record); // a chunk is aligned to its size
     Chunk* NewChunk();
     static void FreeChunk(Chunk* chunk);
     void Detach(); // the tree goes: every chunk from now on dies with its last record
