@@ -81,9 +81,17 @@ private slots:
             model.reset();
         }
         if (model) {
-            // The emptied tree takes new records beside the held ones.
-            NodeData* fresh = model->Insert(model->Root(), SIZE_MAX, u"fresh", u"new", 0, -1);
-            QCOMPARE(model->FindKey(u"fresh"), fresh);
+            // The emptied tree takes new records beside the held ones, in the chunks it kept and in
+            // chunks that take the numbers of those it gave back; the ids in its index and child
+            // lists find every one of them.
+            std::vector<NodeData*> fresh;
+            for (int i = 0; i < kRoots * kChildren; ++i)
+                fresh.push_back(model->Insert(model->Root(), SIZE_MAX, KeyOf(-1 - i), u"new", 0, -1));
+            for (int i = 0; i < int(fresh.size()); ++i) {
+                QCOMPARE(model->FindKey(KeyOf(-1 - i)), fresh[std::size_t(i)]);
+                QCOMPARE(model->ChildAt(model->Root(), std::size_t(i)), fresh[std::size_t(i)]);
+            }
+            QVERIFY(model->CheckIndex());
         }
 
         for (const auto& [i, node] : held) {

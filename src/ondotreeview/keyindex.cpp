@@ -1,14 +1,35 @@
 #include "ondotreeview/keyindex.h"
 
 #include "ondotreeview/nodedata.h"
+#include "ondotreeview/nodeslab.h"
 
 #include <QHashFunctions>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace OndoTreeView {
 namespace {
 
-constexpr std::uintptr_t kTombstone = 1; // node records are aligned: never a node's address
+constexpr std::uint32_t kTombstone = 1; // never a record's id (NodeSlab::IdOf)
 constexpr std::size_t kMinSlots = 16;
+
+// Asks for large pages under a table of many megabytes, before its pages are first touched: each
+// new key lands on a random slot, and with small pages nearly every probe would also miss the
+// address translation cache. Only the whole large pages inside the block are asked for.
+void AdviseLargePages(void* at, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(at) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(kLarge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint: failure is harmless
+#else
+    (void)at;
+    (void)bytes;
+#endif
+}
 
 } // namespace
 
@@ -21,9 +42,8 @@ std::uint32_t KeyIndex::Hash(QStringView key) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-std::size_t KeyIndex::Home(std::uint32_t hash) const {
-    // Multiply-shift maps the hash onto any table size, so the table can grow by less than double.
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
+NodeData* KeyIndex::NodeOf(std::uint32_t id) const {
+    return static_cast<NodeData*>(m_slab.At(id));
 }
 
 std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const {
@@ -32,16 +52,16 @@ std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& fr
     if (n == 0)
         return SIZE_MAX;
     for (std::size_t i = Home(hash);; i = i + 1 == n ? 0 : i + 1) {
-        const std::uintptr_t slot = m_slots[i].Value();
-        if (slot == 0) {
+        const Slot slot = m_slots[i];
+        if (slot.id == 0) {
             if (freeSlot == SIZE_MAX)
                 freeSlot = i;
             return SIZE_MAX;
         }
-        if (slot == kTombstone) {
+        if (slot.id == kTombstone) {
             if (freeSlot == SIZE_MAX)
                 freeSlot = i;
-        } else if (m_slots[i].hash == hash && Unpack(slot)->KeyView() == key) {
+        } else if (slot.hash == hash && NodeOf(slot.id)->KeyView() == key) {
             return i;
         }
     }
@@ -56,22 +76,23 @@ NodeData* KeyIndex::Find(QStringView key) const {
     if (key.isEmpty())
         return nullptr;
     const std::size_t i = SlotOf(key, Hash(key));
-    return i == SIZE_MAX ? nullptr : Unpack(m_slots[i].Value());
+    return i == SIZE_MAX ? nullptr : NodeOf(m_slots[i].id);
 }
 
 void KeyIndex::Grow() {
     std::vector<Slot> oldSlots;
     oldSlots.swap(m_slots);
-    // Room for the live nodes at a load of 1/2, dropping the tombstones: a step of 3/2 from the
+    // Room for the live nodes at a load of 1/2, dropping the tombstones: a step of 7/4 from the
     // load limit, few enough steps for a million nodes that their copying stays a small share.
     const std::size_t n = std::max(kMinSlots, (m_live + 1) * 2);
-    m_slots.assign(n, Slot{});
+    m_slots.reserve(n);
+    AdviseLargePages(m_slots.data(), n * sizeof(Slot));
+    m_slots.resize(n);
     for (const Slot& old : oldSlots) {
-        const std::uintptr_t slot = old.Value();
-        if (slot == 0 || slot == kTombstone)
+        if (old.id == 0 || old.id == kTombstone)
             continue;
         std::size_t i = Home(old.hash);
-        while (m_slots[i].Value())
+        while (m_slots[i].id)
             i = i + 1 == n ? 0 : i + 1;
         m_slots[i] = old;
     }
@@ -84,7 +105,7 @@ void KeyIndex::Insert(NodeData* node) {
     std::size_t i = SIZE_MAX;
     if (const std::size_t at = Probe(key, node->keyHash, i); at != SIZE_MAX) {
         // A second node with this key: the earlier one keeps answering; both join the key's list.
-        NodeData* first = Unpack(m_slots[at].Value());
+        NodeData* first = NodeOf(m_slots[at].id);
         auto it = m_dups.find(key.toString());
         if (it == m_dups.end()) {
             it = m_dups.insert(key.toString(), DupList{});
@@ -99,19 +120,19 @@ void KeyIndex::Insert(NodeData* node) {
         ++it->live;
         return;
     }
-    // At most 3/4 of the slots in use, tombstones counted: a new key's probe, which runs to the
-    // next empty slot, stays short (its length grows with 1 / (1 - load)^2).
-    if ((m_used + 1) * 4 > m_slots.size() * 3) {
+    // At most 7/8 of the slots in use, tombstones counted: a new key's probe runs to the next empty
+    // slot (its length grows with 1 / (1 - load)^2), but it compares the hashes in the slots it
+    // passes and reads no node, so even near the limit it stays within a few cache lines.
+    if ((m_used + 1) * 8 > m_slots.size() * 7) {
         Grow();
         const std::size_t n = m_slots.size();
         i = Home(node->keyHash);
-        while (m_slots[i].Value())
+        while (m_slots[i].id)
             i = i + 1 == n ? 0 : i + 1;
     }
-    if (!m_slots[i].Value())
+    if (!m_slots[i].id)
         ++m_used;
-    m_slots[i].Put(Pack(node));
-    m_slots[i].hash = node->keyHash;
+    m_slots[i] = {node->keyHash, NodeSlab::IdOf(node)};
     ++m_live;
 }
 
@@ -119,8 +140,8 @@ void KeyIndex::Erase(NodeData* node) {
     const QStringView key = node->KeyView();
     const std::size_t at = SlotOf(key, node->keyHash);
     if (!node->Has(kKeyDup)) {
-        if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
-            m_slots[at].Put(kTombstone);
+        if (at != SIZE_MAX && m_slots[at].id == NodeSlab::IdOf(node)) {
+            m_slots[at].id = kTombstone;
             --m_live;
         }
         return;
@@ -129,8 +150,8 @@ void KeyIndex::Erase(NodeData* node) {
     if (it == m_dups.end()) {
         // The list was dropped when a single holder remained; the flag is stale.
         node->SetFlag(kKeyDup, false);
-        if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
-            m_slots[at].Put(kTombstone);
+        if (at != SIZE_MAX && m_slots[at].id == NodeSlab::IdOf(node)) {
+            m_slots[at].id = kTombstone;
             --m_live;
         }
         return;
@@ -139,11 +160,11 @@ void KeyIndex::Erase(NodeData* node) {
     --list.live;
     while (list.head < list.nodes.size() && list.nodes[list.head]->Has(kRemoved))
         ++list.head;
-    if (at != SIZE_MAX && Unpack(m_slots[at].Value()) == node) {
+    if (at != SIZE_MAX && m_slots[at].id == NodeSlab::IdOf(node)) {
         if (list.head < list.nodes.size()) {
-            m_slots[at].Put(Pack(list.nodes[list.head]));
+            m_slots[at].id = NodeSlab::IdOf(list.nodes[list.head]);
         } else {
-            m_slots[at].Put(kTombstone);
+            m_slots[at].id = kTombstone;
             --m_live;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The tree-wide index from key to node. An open-addressing table of node pointers, each slot's key
-// hash kept beside it in the slot (so probing touches a node only on a full hash match, and
-// growing reads no node at all), answers with the earliest-added node still in the tree
+// The tree-wide index from key to node. An open-addressing table of node ids (NodeSlab), each
+// slot's key hash kept beside it in the slot (so probing touches a node only on a full hash match,
+// and growing reads no node at all), answers with the earliest-added node still in the tree
 // with that key; keys given to more than one node keep, per key, the list of those nodes in
 // insertion order. Empty keys are not indexed: a node added without a key cannot be found by key.
 
@@ -14,16 +14,24 @@
 namespace OndoTreeView {
 
 struct NodeData;
+class NodeSlab;
 
 class KeyIndex {
 public:
-    KeyIndex() = default;
+    // The index holds the ids of the slab's records.
+    explicit KeyIndex(const NodeSlab& slab) : m_slab(slab) {}
     KeyIndex(const KeyIndex&) = delete;
     KeyIndex& operator=(const KeyIndex&) = delete;
     ~KeyIndex();
 
     static std::uint32_t Hash(QStringView key);
 
+    // Asks for the slot a key of this hash would start probing at, ahead of Insert: the table is
+    // far larger than the cache, and the record can be made while the slot is on its way.
+    void Prefetch(std::uint32_t hash) const {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Home(hash)]);
+    }
     // Indexes a node that has just been added (its key and keyHash set, key not empty).
     void Insert(NodeData* node);
     // Takes out a node that is leaving the tree (already flagged removed).
@@ -44,27 +52,22 @@ private:
     // As SlotOf, also giving the first slot on the way that a new node could take (SIZE_MAX for
     // an empty table).
     std::size_t Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const;
-    std::size_t Home(std::uint32_t hash) const;
-    static NodeData* Unpack(std::uintptr_t slot) { return reinterpret_cast<NodeData*>(slot); }
-    static std::uintptr_t Pack(NodeData* node) { return reinterpret_cast<std::uintptr_t>(node); }
+    std::size_t Home(std::uint32_t hash) const {
+        // Multiply-shift maps the hash onto any table size, so the table can grow by less than
+        // double.
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
+    }
+    NodeData* NodeOf(std::uint32_t id) const;
     void Grow();
     void ReleaseDups();
 
-    // A node's key hash beside its address, the address in two halves: 12 bytes a slot, and the
-    // hash a probe compares in the same cache line as the address it then reads.
+    // A node's key hash beside its id: 8 bytes a slot.
     struct Slot {
         std::uint32_t hash = 0;
-        std::uint32_t low = 0, high = 0; // 0 empty, kTombstone freed, else a node
-
-        std::uintptr_t Value() const {
-            return static_cast<std::uintptr_t>(static_cast<std::uint64_t>(high) << 32 | low);
-        }
-        void Put(std::uintptr_t value) {
-            low = static_cast<std::uint32_t>(value);
-            high = static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32);
-        }
+        std::uint32_t id = 0; // 0 empty, kTombstone freed, else a node
     };
 
+    const NodeSlab& m_slab;
     std::vector<Slot> m_slots;
     std::size_t m_live = 0; // slots holding a node
     std::size_t m_used = 0; // slots holding a node or a tombstone

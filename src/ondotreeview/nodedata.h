@@ -1,9 +1,10 @@
 #pragma once
-// The node store's records: one NodeData per node, allocated on its own and kept alive by an
+// The node store's records: one NodeData per node, in its tree's NodeSlab and kept alive by an
 // intrusive reference count (the tree holds one reference per node it contains, every Node handle
 // one more), its children in a ChildList with a Fenwick tree of the rows each child's subtree shows,
 // and the rarely set formatting in an optional side record.
 
+#include "ondotreeview/nodeslab.h"
 #include <OndoTreeView/colour.h>
 
 #include <QFont>
@@ -11,12 +12,12 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace OndoTreeView {
 
-class NodeSlab;
 class TreeModel;
 struct NodeData;
 
@@ -42,14 +43,75 @@ struct NodeExtra {
     }
 };
 
+// The records of a child list, kept as their 32-bit ids in the tree's slab (half the room of their
+// addresses) and read back as records.
+class ChildRecords {
+public:
+    class Iterator {
+    public:
+        using iterator_concept = std::bidirectional_iterator_tag;
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = NodeData*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = NodeData*;
+
+        Iterator() = default;
+        Iterator(const ChildRecords* list, std::size_t i) : m_list(list), m_i(i) {}
+        NodeData* operator*() const { return (*m_list)[m_i]; }
+        Iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        Iterator operator++(int) { return {m_list, m_i++}; }
+        Iterator& operator--() {
+            --m_i;
+            return *this;
+        }
+        Iterator operator--(int) { return {m_list, m_i--}; }
+        bool operator==(const Iterator& other) const { return m_i == other.m_i; }
+
+    private:
+        const ChildRecords* m_list = nullptr;
+        std::size_t m_i = 0;
+    };
+
+    explicit ChildRecords(const NodeSlab& slab) : m_slab(&slab) {}
+
+    std::size_t size() const { return m_ids.size(); }
+    bool empty() const { return m_ids.empty(); }
+    NodeData* operator[](std::size_t i) const { return static_cast<NodeData*>(m_slab->At(m_ids[i])); }
+    NodeData* front() const { return (*this)[0]; }
+    NodeData* back() const { return (*this)[m_ids.size() - 1]; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, m_ids.size()}; }
+    std::reverse_iterator<Iterator> rbegin() const { return std::reverse_iterator<Iterator>(end()); }
+    std::reverse_iterator<Iterator> rend() const { return std::reverse_iterator<Iterator>(begin()); }
+
+    void push_back(const NodeData* d) { m_ids.push_back(NodeSlab::IdOf(d)); }
+    void pop_back() { m_ids.pop_back(); }
+    void InsertAt(std::size_t i, const NodeData* d) {
+        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(i), NodeSlab::IdOf(d));
+    }
+    void EraseAt(std::size_t i) { m_ids.erase(m_ids.begin() + static_cast<std::ptrdiff_t>(i)); }
+
+private:
+    const NodeSlab* m_slab;
+    std::vector<std::uint32_t> m_ids;
+};
+
 // The children of one node in insertion order, with a Fenwick tree over the number of rows each
 // child's subtree occupies when the parent is expanded. Appending is O(log k); an insertion or
 // removal in the middle marks the positions and the sums stale from that point, and the next query
-// renumbers and rebuilds them in O(k).
+// renumbers and rebuilds them in O(k). While every child shows one row (the usual list of leaves or
+// of collapsed nodes) the list is flat: it keeps no sums, a child's row being its position.
 struct ChildList {
-    std::vector<NodeData*> nodes;
+    explicit ChildList(const NodeSlab& slab) : nodes(slab) {}
+
+    ChildRecords nodes;
     std::vector<std::int32_t> fenwick; // fenwick[i] covers the 1-based range (i+1 - lowbit(i+1), i+1]
     std::size_t staleFrom = SIZE_MAX;  // positions and sums are stale from this index on
+    bool flat = true;                  // while fresh: every child shows one row, and no sums are kept
 
     std::size_t Size() const { return nodes.size(); }
 };
@@ -63,14 +125,14 @@ enum NodeFlag : std::uint16_t {
     kIsRoot = 1u << 5,     // the invisible root record of a tree
     kKeyDup = 1u << 6,     // another node of the tree had or has the same key
     kHasKey = 1u << 7,     // the node is in the key index (its key is not empty)
-    kOwnStrings = 1u << 8, // the strings live in a block of their own (the text was changed)
+    kOwnStrings = 1u << 8, // the strings live in a block of their own (long, or the text was changed)
     kOnDemand = 1u << 9,   // children not yet loaded: the node shows a button and fetches them on expanding
 };
 
-// 48 bytes. A record and its key and text are one piece of memory (Create), from the tree's slab
-// unless the strings are long: the strings follow the record, after their lengths. A later change of the text
-// moves the strings to a block of their own in the side record, which keeps the record small for the many
-// nodes whose text never changes.
+// 48 bytes. A record and its key and text are one piece of memory (Create) from the tree's slab:
+// the strings follow the record, after their lengths. Strings too long for a slab record, and any later
+// change of the text, go to a block of their own in the side record, which keeps the record small for
+// the many nodes whose text never changes.
 struct NodeData {
     NodeData* parent = nullptr;          // null for the root record and for removed nodes
     std::unique_ptr<ChildList> children; // null while the node has none
@@ -81,8 +143,8 @@ struct NodeData {
     std::uint32_t keyHash = 0;
     std::int32_t image = -1;
     std::uint16_t flags = 0;
-    // The record's size in 8-byte units when it lives in its tree's NodeSlab; 0 when it has an
-    // allocation of its own.
+    // The record's size in 8-byte units in its tree's NodeSlab (0 for the root record, a member of
+    // its tree).
     std::uint16_t slabUnits = 0;
 
     NodeData() = default;

@@ -25,12 +25,13 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 } // namespace
 
-// The header at the start of every chunk. `records` counts the records handed out and not freed
-// plus the freed ones waiting on the tree's lists: the chunk goes when it reaches zero after its
-// tree went (or when the tree trims it).
+// The header at the start of every chunk. `records` counts the records handed out and not freed:
+// the chunk goes when it reaches zero after its tree went, or when the tree trims it (its freed
+// rooms waiting on the tree's lists count for nothing).
 struct NodeSlab::Chunk {
     NodeSlab* slab; // null once the tree went
-    std::size_t records;
+    std::uint32_t records;
+    std::uint32_t number; // its place in the tree's list: the high bits of its records' ids
 };
 
 namespace {
@@ -46,9 +47,31 @@ NodeSlab::~NodeSlab() {
 
 NodeSlab::Chunk* NodeSlab::NewChunk() {
     void* memory = ::operator new (kChunkBytes, std::align_val_t{kChunkBytes});
-    auto* chunk = new (memory) Chunk{this, 0};
-    m_chunks.push_back(chunk);
+    auto number = static_cast<std::uint32_t>(m_chunks.size());
+    if (!m_spare.empty()) {
+        number = m_spare.back();
+        m_spare.pop_back();
+    } else if (m_chunks.size() >> (32 - kOffsetBits)) {
+        // Every id's chunk number is taken: 32 GiB of records in one tree.
+        ::operator delete (memory, std::align_val_t{kChunkBytes});
+        throw std::bad_alloc();
+    }
+    auto* chunk = new (memory) Chunk{this, 0, number};
+    if (number == m_chunks.size())
+        m_chunks.push_back(chunk);
+    else
+        m_chunks[number] = chunk;
     return chunk;
+}
+
+NodeSlab::Chunk* NodeSlab::ChunkOf(const void* record) {
+    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(record) & ~(kChunkBytes - 1));
+}
+
+std::uint32_t NodeSlab::IdOf(const void* record) {
+    static_assert(kChunkBytes / 8 == std::size_t{1} << kOffsetBits);
+    const auto at = reinterpret_cast<std::uintptr_t>(record);
+    return ChunkOf(record)->number << kOffsetBits | static_cast<std::uint32_t>((at & (kChunkBytes - 1)) / 8);
 }
 
 void* NodeSlab::Allocate(std::size_t units) {
@@ -56,6 +79,7 @@ void* NodeSlab::Allocate(std::size_t units) {
         void* room = head;
         TVD_UNPOISON(room, units * 8);
         head = *static_cast<void**>(room);
+        ++ChunkOf(room)->records;
         return room;
     }
     const std::size_t bytes = units * 8;
@@ -70,7 +94,8 @@ void* NodeSlab::Allocate(std::size_t units) {
 }
 
 void NodeSlab::Free(void* record, std::size_t units) {
-    auto* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(record) & ~(kChunkBytes - 1));
+    Chunk* chunk = ChunkOf(record);
+    --chunk->records;
     if (NodeSlab* slab = chunk->slab) {
         // The tree still lives: the room waits for its next record of this size.
         *static_cast<void**>(record) = slab->m_free[units];
@@ -79,7 +104,7 @@ void NodeSlab::Free(void* record, std::size_t units) {
         return;
     }
     TVD_POISON(record, units * 8);
-    if (--chunk->records == 0)
+    if (chunk->records == 0)
         FreeChunk(chunk);
 }
 
@@ -89,29 +114,32 @@ void NodeSlab::FreeChunk(Chunk* chunk) {
 }
 
 void NodeSlab::Trim() {
-    // Forget the freed rooms, then give back every chunk left without a record.
-    for (void*& head : m_free) {
-        for (void* room = head; room;) {
-            void* next = *static_cast<void**>(room);
-            --reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(room) & ~(kChunkBytes - 1))->records;
-            room = next;
-        }
-        head = nullptr;
-    }
-    std::erase_if(m_chunks, [this](Chunk* chunk) {
-        if (chunk->records != 0)
-            return false;
+    // Forget the freed rooms (without a walk through them: a chunk's count is of its records in
+    // use), then give back every chunk left without a record.
+    m_free.fill(nullptr);
+    // A chunk that stays keeps its number: the ids of its records are still in use.
+    for (Chunk*& chunk : m_chunks) {
+        if (!chunk || chunk->records != 0)
+            continue;
         if (chunk == m_current)
             m_current = nullptr;
         FreeChunk(chunk);
-        return true;
-    });
+        chunk = nullptr;
+    }
+    while (!m_chunks.empty() && !m_chunks.back())
+        m_chunks.pop_back();
+    m_spare.clear();
+    for (std::size_t i = m_chunks.size(); i-- > 0;)
+        if (!m_chunks[i])
+            m_spare.push_back(static_cast<std::uint32_t>(i));
 }
 
 void NodeSlab::Detach() {
     for (Chunk* chunk : m_chunks)
-        chunk->slab = nullptr;
+        if (chunk)
+            chunk->slab = nullptr;
     m_chunks.clear();
+    m_spare.clear();
     m_current = nullptr;
 }
 

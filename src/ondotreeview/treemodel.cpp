@@ -57,13 +57,16 @@ NodeData* NodeData::Create(NodeSlab& slab, QStringView key, QStringView text) {
     const auto k = static_cast<std::size_t>(key.size());
     const auto t = static_cast<std::size_t>(text.size());
     const std::size_t bytes = sizeof(NodeData) + (HeaderUnits(k, t) + k + t) * sizeof(char16_t);
-    // One piece of memory: the record, then its strings. Freed by Release.
-    const bool inSlab = bytes <= NodeSlab::kMaxRecord;
-    const std::size_t units = (bytes + 7) / 8;
-    void* memory = inSlab ? slab.Allocate(units) : ::operator new(bytes);
-    auto* d = new (memory) NodeData;
-    d->slabUnits = inSlab ? static_cast<std::uint16_t>(units) : 0;
-    WriteStrings(reinterpret_cast<char16_t*>(static_cast<char*>(memory) + sizeof(NodeData)), key, text);
+    // One piece of memory from the slab: the record, then its strings. Strings too long for that
+    // get a block of their own, so that every record has an id in the slab. Freed by Release.
+    const bool inline_ = bytes <= NodeSlab::kMaxRecord;
+    const std::size_t units = inline_ ? (bytes + 7) / 8 : sizeof(NodeData) / 8;
+    auto* d = new (slab.Allocate(units)) NodeData;
+    d->slabUnits = static_cast<std::uint16_t>(units);
+    if (inline_)
+        WriteStrings(reinterpret_cast<char16_t*>(reinterpret_cast<char*>(d) + sizeof(NodeData)), key, text);
+    else
+        d->SetStrings(key, text);
     return d;
 }
 
@@ -71,10 +74,7 @@ void NodeData::Release(NodeData* d) {
     if (d && --d->refCount == 0) {
         const std::size_t units = d->slabUnits;
         d->~NodeData();
-        if (units)
-            NodeSlab::Free(d, units);
-        else
-            ::operator delete(d);
+        NodeSlab::Free(d, units);
     }
 }
 
@@ -115,7 +115,7 @@ void NodeData::SetStrings(QStringView key, QStringView text) {
 
 // --- TreeModel --------------------------------------------------------------------------------
 
-TreeModel::TreeModel(QObject* owner) : m_owner(owner) {
+TreeModel::TreeModel(QObject* owner) : m_keys(m_slab), m_owner(owner) {
     m_root.model = this;
     m_root.flags = kIsRoot | kExpanded;
     m_root.refCount = 1; // never released: the record is a member
@@ -136,6 +136,8 @@ TreeModel* TreeModel::ModelOf(const NodeData* node) {
 }
 
 std::int32_t TreeModel::Prefix(const ChildList& list, std::size_t count) {
+    if (list.flat)
+        return static_cast<std::int32_t>(count);
     std::int32_t sum = 0;
     for (std::size_t i = count; i > 0; i &= i - 1)
         sum += list.fenwick[i - 1];
@@ -143,6 +145,11 @@ std::int32_t TreeModel::Prefix(const ChildList& list, std::size_t count) {
 }
 
 void TreeModel::FenwickAdd(ChildList& list, std::size_t i, std::int32_t delta) {
+    if (list.flat) {
+        // A child now shows more or fewer rows than one: the next query builds the sums.
+        list.staleFrom = list.nodes.size();
+        return;
+    }
     const std::size_t n = list.fenwick.size();
     for (std::size_t j = i + 1; j <= n; j += j & (~j + 1))
         list.fenwick[j - 1] += delta;
@@ -154,6 +161,14 @@ void TreeModel::Fresh(ChildList& list) {
     const std::size_t n = list.nodes.size();
     for (std::size_t i = list.staleFrom; i < n; ++i)
         list.nodes[i]->indexInParent = static_cast<std::int32_t>(i);
+    list.staleFrom = SIZE_MAX;
+    list.flat = true;
+    for (std::size_t i = 0; i < n && list.flat; ++i)
+        list.flat = list.nodes[i]->Rows() == 1;
+    if (list.flat) {
+        std::vector<std::int32_t>().swap(list.fenwick);
+        return;
+    }
     list.fenwick.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         list.fenwick[i] = list.nodes[i]->Rows();
@@ -162,7 +177,6 @@ void TreeModel::Fresh(ChildList& list) {
         if (j <= n)
             list.fenwick[j - 1] += list.fenwick[i - 1];
     }
-    list.staleFrom = SIZE_MAX;
 }
 
 void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
@@ -180,6 +194,10 @@ void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
 
 NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text,
                             int image, int selectedImage) {
+    // The key's slot in the index is far off in memory: ask for it before making the record.
+    const std::uint32_t keyHash = key.isEmpty() ? 0 : KeyIndex::Hash(key);
+    if (!key.isEmpty())
+        m_keys.Prefetch(keyHash);
     NodeData* d = NodeData::Create(m_slab, key, text);
     d->image = image;
     if (selectedImage != -1) {
@@ -189,30 +207,28 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     d->refCount = 1; // the tree's reference
     d->parent = parent;
     if (!parent->children)
-        parent->children = std::make_unique<ChildList>();
+        parent->children = std::make_unique<ChildList>(m_slab);
     ChildList& list = *parent->children;
     const std::size_t n = list.nodes.size();
     if (position >= n) {
         d->indexInParent = static_cast<std::int32_t>(n);
         list.nodes.push_back(d);
-        if (list.staleFrom == SIZE_MAX) {
+        // A new node shows one row: a flat list stays flat, and a stale one is rebuilt anyway.
+        if (list.staleFrom == SIZE_MAX && !list.flat) {
             // The new Fenwick entry covers (m - lowbit(m), m]: its own row plus the sums before it.
             const std::size_t m = n + 1;
             const std::size_t low = m & (~m + 1);
             list.fenwick.push_back(1 + Prefix(list, m - 1) - Prefix(list, m - low));
-        } else {
-            list.fenwick.push_back(0);
         }
     } else {
-        list.nodes.insert(list.nodes.begin() + static_cast<std::ptrdiff_t>(position), d);
-        list.fenwick.push_back(0);
+        list.nodes.InsertAt(position, d);
         list.staleFrom = std::min(list.staleFrom, position);
     }
     parent->inner += 1;
     if (parent->Has(kExpanded))
         Propagate(parent, 1);
     if (!key.isEmpty()) {
-        d->keyHash = KeyIndex::Hash(key);
+        d->keyHash = keyHash;
         d->SetFlag(kHasKey, true);
         m_keys.Insert(d);
     }
@@ -239,10 +255,10 @@ void TreeModel::Remove(NodeData* node) {
         // The last entry of a Fenwick tree covers only ranges ending at itself: popping it keeps
         // the rest valid.
         list.nodes.pop_back();
-        list.fenwick.pop_back();
+        if (!list.flat)
+            list.fenwick.pop_back();
     } else {
-        list.nodes.erase(list.nodes.begin() + static_cast<std::ptrdiff_t>(pos));
-        list.fenwick.pop_back();
+        list.nodes.EraseAt(pos);
         list.staleFrom = std::min(list.staleFrom, pos);
     }
     const bool emptied = list.nodes.empty();
@@ -345,6 +361,8 @@ NodeData* TreeModel::NodeAtRow(std::int32_t row) {
     for (;;) {
         ChildList& list = *n->children;
         Fresh(list);
+        if (list.flat)
+            return list.nodes[static_cast<std::size_t>(r)];
         const std::size_t size = list.nodes.size();
         std::size_t pos = 0;
         std::int32_t rem = r;
