@@ -1,7 +1,7 @@
 // A tree painted again shows exactly the pixels of its first paint: the captions it keeps as images
-// after seeing them twice must copy what drawing them gives, on every kind of row (selected, wider
-// than the viewport, scrolled sideways, in a node font, under a dark palette) and at device pixel
-// ratios 1 and 2.
+// once painted alike in a row must copy what drawing them gives, on every kind of row (selected,
+// wider than the viewport, scrolled sideways, in a node font, under a dark palette) and at device
+// pixel ratios 1 and 2.
 
 #include <OndoTreeView/treeview.h>
 
@@ -80,8 +80,8 @@ private slots:
             tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum() / 2);
         }
         const QImage first = Painted(*tree, ratio);
-        // The first paint draws every caption; the second makes the images; the third copies them.
-        for (int paint = 2; paint <= 3; ++paint)
+        // The first two paints draw every caption; the third makes the images; the fourth copies them.
+        for (int paint = 2; paint <= 4; ++paint)
             QVERIFY2(Painted(*tree, ratio) == first, qPrintable(QStringLiteral("paint %1").arg(paint)));
     }
 };

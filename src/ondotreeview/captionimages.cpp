@@ -3,6 +3,7 @@
 #include "ondotreeview/captiontext.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace OndoTreeView {
 
@@ -16,6 +17,9 @@ void CaptionImages::BeginPaint() {
     // seen longer ago would make an image that the paint after might well not use.
     const quint64 last = m_paint++;
     m_entries.removeIf([last](const auto& it) { return it.value().used < last; });
+    m_seenLast.swap(m_seenNow);
+    m_seenNow.clear();
+    std::sort(m_seenLast.begin(), m_seenLast.end());
 }
 
 CaptionImages::Entry* CaptionImages::Find(const Key& key) {
@@ -26,11 +30,16 @@ CaptionImages::Entry* CaptionImages::Find(const Key& key) {
     return &*it;
 }
 
-CaptionImages::Entry& CaptionImages::Seen(const Key& key, int width) {
+CaptionImages::Entry* CaptionImages::Seen(const Key& key, int width) {
+    const size_t hash = qHash(key);
+    if (!std::binary_search(m_seenLast.begin(), m_seenLast.end(), hash)) {
+        m_seenNow.push_back(hash);
+        return nullptr;
+    }
     Entry& e = m_entries[key];
     e.width = width;
     e.used = m_paint;
-    return e;
+    return &e;
 }
 
 bool CaptionImages::MakeImage(Entry& entry, const Key& key, const CaptionText& caption, const QRect& label,

@@ -2,7 +2,7 @@
 // Captions kept as images of their text box, for rows painted again unchanged: a tree that scrolls
 // by a few rows, or repaints after a click, shows mostly captions it drew a moment ago, and a copy
 // of their pixels costs a fraction of drawing their glyphs again. A caption gets its image on its
-// second paint in a row and keeps it while every paint shows it.
+// third paint in a row and keeps it while every paint shows it.
 
 #include "ondotreeview/captiontext.h"
 
@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <vector>
 
 namespace OndoTreeView {
 
@@ -29,7 +30,7 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    // What is known of a caption: its width, and its image once it has been painted twice alike.
+    // What is known of a caption: its width, and its image once it has been painted alike in a row.
     struct Entry {
         int width = 0;
         QImage image;
@@ -41,8 +42,10 @@ public:
     void BeginPaint();
     // The entry of `key`, noted as used by this paint; null when the caption is new.
     Entry* Find(const Key& key);
-    // Notes a caption drawn without an image. Returns its entry.
-    Entry& Seen(const Key& key, int width);
+    // Notes a caption drawn without an image. One drawn alike in the last paint gets its entry,
+    // returned, and its image at its next paint; a new one is only noted, by its hash, which costs
+    // a paint of ever new rows (a page down) next to nothing.
+    Entry* Seen(const Key& key, int width);
     // Makes the image of a caption seen before: of `box`, the part of its `label` box in the viewport,
     // on the key's back colour, with `caption` drawn at `textLeft`. False when the caption's glyphs
     // reach outside the label, or it is drawn by the full text layout: it stays drawn.
@@ -52,6 +55,8 @@ public:
 
 private:
     QHash<Key, Entry> m_entries;
+    std::vector<size_t> m_seenLast; // hashes of the captions the last paint drew without an entry, sorted
+    std::vector<size_t> m_seenNow;  // the same of this paint
     quint64 m_paint = 1;
 };
 

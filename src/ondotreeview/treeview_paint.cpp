@@ -410,10 +410,12 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
         p.drawImage(box.topLeft(), known->image);
     } else {
         PaintCaption(r, layOut(), foreColour);
-        // Seen once: the next paint that shows it alike makes its image. A caption taller than its
-        // row is drawn clipped, always.
-        if (imageable && !known)
-            captionImages.Seen(key, caption->Width()).drawnOnly = caption->Height() > g.row.height();
+        // Drawn alike by the last paint too, it gets its entry, and the next paint that shows it so
+        // makes its image. A caption taller than its row is drawn clipped, always.
+        if (imageable && !known) {
+            if (CaptionImages::Entry* seen = captionImages.Seen(key, caption->Width()))
+                seen->drawnOnly = caption->Height() > g.row.height();
+        }
     }
     PaintNumber(r, layout.ItemNumberText(node), q.font(), setup.itemNumber);
     if (selected && focus) {
