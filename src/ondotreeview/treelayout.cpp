@@ -130,6 +130,15 @@ RowBoxes TreeLayout::BoxesOf(const NodeData* node) const {
     return Row(node, m_model.Depth(node), row);
 }
 
+NodeData* TreeLayout::NodeAt(QPoint pos) const {
+    if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
+        return nullptr;
+    const std::int32_t row = RowAt(pos.y());
+    if (const PaintedRow* painted = PaintedAt(row))
+        return painted->node;
+    return m_model.NodeAtRow(row);
+}
+
 HitInfo TreeLayout::HitTest(QPoint pos) const {
     HitInfo hit;
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())

@@ -136,6 +136,8 @@ public:
 
     // Where a viewport point falls: the node of that row and the part of the row.
     HitInfo HitTest(QPoint pos) const;
+    // The node of the row at `pos` (anywhere across it), without which part of it is hit.
+    NodeData* NodeAt(QPoint pos) const;
 
     // The rows of the last paint, kept so that a hit-test on one of them neither seeks its node
     // nor measures its caption again. The painter starts them at its first row and adds every row

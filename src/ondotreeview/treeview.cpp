@@ -357,7 +357,7 @@ int TreeView::rowHeight() const {
 }
 
 Node TreeView::nodeAt(const QPoint& viewportPos) const {
-    return Node(d->layout.HitTest(viewportPos).node);
+    return Node(d->layout.NodeAt(viewportPos));
 }
 
 TreeView::HitPart TreeView::hitPart(const QPoint& viewportPos) const {
