@@ -1,6 +1,7 @@
 """What the screen-reader test clients share: polling against a deadline while AT-SPI events are
 delivered, and walking the accessible tree."""
 
+import subprocess
 import time
 
 import gi
@@ -40,6 +41,23 @@ def wait_until(what, probe, deadline_s, interval_s=0.02):
             last_error = error
         time.sleep(interval_s)  # the polling interval of a deadline-bounded wait
     raise Failure(f"timed out waiting for {what}" + (f" (last error: {last_error})" if last_error else ""))
+
+
+def run_program(argv, check, what, deadline_s):
+    """Starts argv, runs check() on it, and fails when check() fails or the program has ended by
+    then; the program is ended in every case. Returns the exit code for the client: 0 or 1."""
+    program = subprocess.Popen(argv)
+    try:
+        check()
+        if program.poll() is not None:
+            raise Failure(f"{what} ended (exit code {program.returncode})")
+        return 0
+    except Failure as failure:
+        log(f"FAIL: {failure}")
+        return 1
+    finally:
+        program.terminate()
+        program.wait(timeout=deadline_s)
 
 
 def children(acc):

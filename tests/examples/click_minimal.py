@@ -48,8 +48,8 @@ def main():
         print(__doc__)
         return 2
     binary = sys.argv[1]
-    program = subprocess.Popen([binary])
-    try:
+
+    def check():
         win = wait_until(f"the window '{TITLE}'", lambda: window(os.path.basename(binary)))
         tree = wait_until("the tree", lambda: (client.find_all(win, pyatspi.ROLE_TREE) or [None])[0])
         text = wait_until("the one label", lambda: label(win))
@@ -64,16 +64,8 @@ def main():
         wanted = f"Clicked: {NODE}"
         wait_until(f"the label to read '{wanted}'", lambda: text.name == wanted)
         log(f"the label reads '{text.name}'")
-        if program.poll() is not None:
-            raise Failure(f"the example ended (exit code {program.returncode})")
-        return 0
-    except Failure as failure:
-        log(f"FAIL: {failure}")
-        return 1
-    finally:
-        program.terminate()
-        program.wait(timeout=DEADLINE_S)
 
+    return client.run_program([binary], check, "the example", DEADLINE_S)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -11,7 +11,6 @@ Usage: expand_filebrowser.py BINARY [ARGS...]
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -62,8 +61,8 @@ def main():
         os.makedirs(os.path.join(root, FOLDER))
         for name in FILES:
             open(os.path.join(root, FOLDER, name), "w").close()
-        program = subprocess.Popen([*sys.argv[1:], root])
-        try:
+
+        def check():
             win = wait_until("the browser's window", window)
             tree = wait_until("the tree", lambda: tree_of(win))
             node = wait_until(f"the row '{FOLDER}'", lambda: row(tree, FOLDER))
@@ -74,16 +73,8 @@ def main():
             expand(node)
             wait_until(f"the rows {list(FILES)}", lambda: all(name in row_names(tree) for name in FILES))
             log(f"rows after the expand: {row_names(tree)}")
-            if program.poll() is not None:
-                raise Failure(f"the browser ended (exit code {program.returncode})")
-            return 0
-        except Failure as failure:
-            log(f"FAIL: {failure}")
-            return 1
-        finally:
-            program.terminate()
-            program.wait(timeout=DEADLINE_S)
 
+        return client.run_program([*sys.argv[1:], root], check, "the browser", DEADLINE_S)
 
 if __name__ == "__main__":
     sys.exit(main())
