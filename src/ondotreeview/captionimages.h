@@ -51,7 +51,6 @@ public:
     // reach outside the label, or it is drawn by the full text layout: it stays drawn.
     bool MakeImage(Entry& entry, const Key& key, const CaptionText& caption, const QRect& label,
                    const QRect& box, int textLeft);
-    void Clear() { m_entries.clear(); }
 
 private:
     QHash<Key, Entry> m_entries;

@@ -1,7 +1,8 @@
 #include "ondotreeview/treescrollbar.h"
 
+#include "ondotreeview/rastertarget.h"
+
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
@@ -55,7 +56,7 @@ void TreeScrollBar::sliderChange(SliderChange change) {
 void TreeScrollBar::paintEvent(QPaintEvent* event) {
     m_painted = CurrentLook();
     m_everPainted = true;
-    if (!PaintFromLayers(event))
+    if (!PaintFromLayers(event, m_painted.handle))
         QScrollBar::paintEvent(event);
 }
 
@@ -67,36 +68,25 @@ bool TreeScrollBar::AtRest() const {
 }
 
 std::optional<TreeScrollBar::Target> TreeScrollBar::TargetOf(QPainter& painter) const {
-    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
+    const std::optional<RasterTarget> raster = ExactRasterTarget(painter);
+    if (!raster)
         return std::nullopt;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
+    const QImage::Format format = raster->image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
-    const QTransform t = painter.deviceTransform();
-    const qreal ratio = t.m11();
-    const auto whole = [](qreal v) {
-        return v == qRound(v);
-    };
-    if (t.type() > QTransform::TxScale || t.m22() != ratio || ratio < 1 || !whole(ratio) || !whole(t.dx()) ||
-        !whole(t.dy()))
+    const QRect onImage = painter.deviceTransform().mapRect(QRectF(rect())).toRect();
+    if (!raster->image->rect().contains(onImage))
         return std::nullopt;
-    const QRect onImage = t.mapRect(QRectF(rect())).toRect();
-    if (!image->rect().contains(onImage))
-        return std::nullopt;
-    return Target{image, onImage, ratio};
+    return Target{raster->image, onImage, raster->ratio};
 }
 
-bool TreeScrollBar::PaintFromLayers(QPaintEvent* event) {
+bool TreeScrollBar::PaintFromLayers(QPaintEvent* event, const QRect& handle) {
     if (!AtRest())
         return false;
     QStyleOptionSlider option;
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;
     option.activeSubControls = QStyle::SC_None;
-    const QRect handle =
-        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     QPainter painter(this);
     const std::optional<Target> target = TargetOf(painter);
     if (!target)

@@ -80,8 +80,9 @@ private:
     };
 
     bool AtRest() const;
-    // Paints the bar at rest from its images, made when needed; false where Qt's painting is needed.
-    bool PaintFromLayers(QPaintEvent* event);
+    // Paints the bar at rest, its handle at `handle`, from its images, made when needed; false where
+    // Qt's painting is needed.
+    bool PaintFromLayers(QPaintEvent* event, const QRect& handle);
     // Where `painter` paints the bar: on a raster image, by a whole scale and whole pixels; none
     // elsewhere (a printer, a picture, a fractional ratio), where the bar paints as Qt does.
     std::optional<Target> TargetOf(QPainter& painter) const;

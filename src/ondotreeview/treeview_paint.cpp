@@ -17,10 +17,10 @@
 #include "ondotreeview/captionimages.h"
 #include "ondotreeview/captiontext.h"
 #include "ondotreeview/contrast.h"
+#include "ondotreeview/rastertarget.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -131,19 +131,11 @@ void TreeView::paintEvent(QPaintEvent* event) {
     const int hOffset = layout.XOffset();
     painter.setBrushOrigin((layout.TopRow() * rowH + hOffset) & 1, 0);
     PaintSetup setup = d->SetUpPaint();
-    // Captions are kept as images only where a copy of their pixels is exact: on a raster image, the
-    // viewport mapped onto it by a whole scale and whole pixels, where the glyphs fall on the same
-    // subpixels as when drawn.
-    const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    const QTransform toDevice = painter.deviceTransform();
-    setup.ratio = toDevice.m11();
-    const auto whole = [](qreal v) {
-        return v == qRound(v);
-    };
-    if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxScale &&
-        toDevice.m22() == setup.ratio && setup.ratio >= 1 && whole(setup.ratio) && whole(toDevice.dx()) &&
-        whole(toDevice.dy())) {
-        setup.format = static_cast<const QImage*>(device)->format();
+    // Captions are kept as images only where a copy of their pixels is exact, the glyphs falling on
+    // the same subpixels as when drawn.
+    if (const std::optional<RasterTarget> raster = ExactRasterTarget(painter)) {
+        setup.ratio = raster->ratio;
+        setup.format = raster->image->format();
         setup.captionImages = true;
         d->captionImages.BeginPaint();
     }
