@@ -359,11 +359,12 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const int drawnWidth = q.viewport()->width() - textLeft;
     const QString shown = OneLineCaption(node->TextView(), kMaxDrawnChars);
     const bool imageable = setup.captionImages && g.label.left() >= 0 && !shown.isEmpty();
+    const QRawFont raw = layout.RawFontFor(node); // a node font is looked up by its key: once per row
     CaptionImages::Key key;
     CaptionImages::Entry* known = nullptr;
     if (imageable) {
         key = {shown,
-               CaptionFont::Of(font, layout.RawFontFor(node)),
+               CaptionFont::Of(font, raw),
                foreColour.rgba(),
                backColour.rgba(),
                drawnWidth,
@@ -375,7 +376,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     std::optional<CaptionText> caption;
     const auto layOut = [&]() -> const CaptionText& {
         if (!caption)
-            caption.emplace(shown, font, layout.RawFontFor(node), drawnWidth, layout.Shapes());
+            caption.emplace(shown, font, raw, drawnWidth, layout.Shapes());
         return *caption;
     };
     layout.SetTextWidth(g, node, known ? known->width : layOut().Width());
