@@ -42,6 +42,14 @@ std::uint32_t KeyIndex::Hash(QStringView key) {
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
+std::size_t KeyIndex::FirstEmpty(std::uint32_t hash) const {
+    const std::size_t n = m_slots.size();
+    std::size_t i = Home(hash);
+    while (m_slots[i].id)
+        i = i + 1 == n ? 0 : i + 1;
+    return i;
+}
+
 NodeData* KeyIndex::NodeOf(std::uint32_t id) const {
     return static_cast<NodeData*>(m_slab.At(id));
 }
@@ -91,10 +99,7 @@ void KeyIndex::Grow() {
     for (const Slot& old : oldSlots) {
         if (old.id == 0 || old.id == kTombstone)
             continue;
-        std::size_t i = Home(old.hash);
-        while (m_slots[i].id)
-            i = i + 1 == n ? 0 : i + 1;
-        m_slots[i] = old;
+        m_slots[FirstEmpty(old.hash)] = old;
     }
     m_used = m_live;
 }
@@ -125,10 +130,7 @@ void KeyIndex::Insert(NodeData* node) {
     // passes and reads no node, so even near the limit it stays within a few cache lines.
     if ((m_used + 1) * 8 > m_slots.size() * 7) {
         Grow();
-        const std::size_t n = m_slots.size();
-        i = Home(node->keyHash);
-        while (m_slots[i].id)
-            i = i + 1 == n ? 0 : i + 1;
+        i = FirstEmpty(node->keyHash);
     }
     if (!m_slots[i].id)
         ++m_used;

@@ -57,6 +57,8 @@ private:
         // double.
         return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_slots.size()) >> 32);
     }
+    // The first empty slot from `hash`'s home on: where a key goes in a table without tombstones.
+    std::size_t FirstEmpty(std::uint32_t hash) const;
     NodeData* NodeOf(std::uint32_t id) const;
     void Grow();
     void ReleaseDups();
