@@ -100,6 +100,12 @@ if(EXISTS "${license}")
   endif()
 endif()
 
+# The library's changes, with the version it installs.
+set(changelog "${root}/share/doc/ondotreeview/CHANGELOG.md")
+if(NOT (EXISTS "${changelog}"))
+  fail("no changelog at ${changelog}")
+endif()
+
 # Each PNG is the size of the folder it is in (width and height from the PNG header).
 foreach(size 16 32)
   set(png "${root}/share/icons/hicolor/${size}x${size}/apps/${id}.png")

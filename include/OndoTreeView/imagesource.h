@@ -9,13 +9,19 @@
 #include <QSize>
 #include <memory>
 
+class QObject;
 class QPainter;
 class QRect;
 
 namespace OndoTreeView {
 
-/// The images a tree draws by index. The tree never owns its source; the caller keeps it alive
-/// while a tree uses it. An index outside 0 to count() - 1 draws nothing.
+/// The images a tree draws by index. The tree never owns its source. A source destroyed while a
+/// tree uses it is forgotten by the tree at once, which then draws no images until it is given
+/// another. An index outside 0 to count() - 1 draws nothing.
+///
+/// The tree asks its source while it lays out and paints rows: count(), size() and paint() must not
+/// change or destroy the tree (as any code run inside a widget's paint, paint() must not delete
+/// the widget being painted).
 class ONDOTREEVIEW_EXPORT ImageSource {
 public:
     /// How an image is drawn: as it is, as the selected node's (highlighted), or as a node that is
@@ -26,7 +32,13 @@ public:
         Cut,      ///< The image of a node that is cut or dragged.
     };
 
-    /// Destroys the source, which no tree may use any more.
+    /// A source; copies are sources of their own.
+    ImageSource();
+    /// A source with no tree watching it.
+    ImageSource(const ImageSource& other);
+    /// Keeps the trees that watch this source; copies nothing.
+    ImageSource& operator=(const ImageSource& other);
+    /// Destroys the source; every tree that uses it forgets it.
     virtual ~ImageSource();
     /// The number of images, indexed from 0.
     virtual int count() const = 0;
@@ -35,6 +47,13 @@ public:
     /// Paints the image at `index` in `rect` in the given mode; an index out of range paints
     /// nothing. The painter is the tree's, already set up for the row.
     virtual void paint(QPainter* painter, const QRect& rect, int index, Mode mode) const = 0;
+
+    /// An object destroyed with the source, for whoever must know when the source goes (a tree
+    /// connects to its QObject::destroyed()). Made on the first call.
+    QObject* lifetime() const;
+
+private:
+    mutable std::unique_ptr<QObject> m_lifetime;
 };
 
 /// Images from a list of icons, each drawn at one size: Selected draws the icon's selected mode,

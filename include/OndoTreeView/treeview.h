@@ -30,10 +30,24 @@ class TreeViewPrivate;
 /// Signals are raised for what the user does (and assistive technology, which acts as the user's
 /// keys); a change made by code raises none, with one exception: fetchChildren(), raised whenever a
 /// node marked as having children on demand opens, by code too, because its children must exist
-/// before it opens. After every signal the tree checks what it holds: a
-/// handler may add, remove or clear nodes (also the signal's own node), run a modal loop, or
-/// destroy the tree. A node that left the tree ends the gesture; input taken by a modal loop, or
-/// a release the tree never saw, drops the followed press, so no phantom click or drag follows.
+/// before it opens.
+///
+/// What a handler may do, for every signal: add, remove or clear nodes (the signal's own node
+/// too), change settings, run a modal loop (a menu, a dialog), or destroy the tree (`delete`, not
+/// only deleteLater()). After every signal the tree checks what is left, and the rest of the
+/// gesture follows from that:
+/// - The tree destroyed: nothing more is raised for the gesture, and nothing of the tree is read.
+///   The Node handles the caller holds stay valid and answer as removed nodes.
+/// - The signal's node removed: the steps that act on that node are left out (no expansion after
+///   expandRequested(), fetchChildren() or a single-expand selection; no label editor after
+///   labelEditRequested(); no caption change after labelEdited(); no drag after dragStarting()),
+///   and the signals that close the gesture (clicked(), mouseReleased()) still come.
+/// - A modal loop that took input, or a release the tree never saw, drops the followed press: its
+///   release raises neither nodeClicked() nor clicked(), and no drag or label edit follows it.
+/// - An event object's veto (ignore()) stops what its signal names, and only that.
+/// Closing the label editor because the tree scrolled raises its labelEdited() from the event loop
+/// right after, and so does a focus change that takes the focus from the editor back to the tree
+/// by code; everything else is raised inside the input that caused it.
 ///
 /// The signals of one gesture, in order:
 /// - Left press on a node's row, outside its expand button and check box: mousePressed(); the

@@ -1,12 +1,30 @@
-// The image source interface's out-of-line destructor, and the source over a list of icons.
+// The image source interface with the object that tells of its end, and the source over a list of
+// icons.
 
 #include <OndoTreeView/imagesource.h>
 
+#include <QObject>
 #include <QPainter>
 
 namespace OndoTreeView {
 
+ImageSource::ImageSource() = default;
+
+ImageSource::ImageSource(const ImageSource&) {}
+
+ImageSource& ImageSource::operator=(const ImageSource&) {
+    return *this;
+}
+
+// The lifetime object goes here, after the derived source is gone: a tree told of it then draws
+// nothing more from the source.
 ImageSource::~ImageSource() = default;
+
+QObject* ImageSource::lifetime() const {
+    if (!m_lifetime)
+        m_lifetime = std::make_unique<QObject>();
+    return m_lifetime.get();
+}
 
 struct IconImageSource::Private {
     QList<QIcon> icons;

@@ -106,7 +106,8 @@ bool Node::setExpanded(bool expanded) const {
     if (expanded && m_data->Has(kOnDemand))
         if (auto* tree = qobject_cast<TreeView*>(m->Owner())) {
             const Node self(*this);
-            ControllerOf(tree).ExpandByCode(m_data);
+            // Whether the view survived its fetch handler or not, the handle answers for the node.
+            static_cast<void>(ControllerOf(tree).ExpandByCode(m_data));
             return !self.isRemoved();
         }
     m->SetExpanded(m_data, expanded);

@@ -328,16 +328,18 @@ QString TreeItemAccessible::localizedActionDescription(const QString& name) cons
     return QAccessibleActionInterface::localizedActionDescription(name);
 }
 
+// Assistive technology acts as the user's keys do; the action is the last step of the call, so
+// nothing here is touched when a handler destroys the view.
 void TreeItemAccessible::doAction(const QString& name) {
     TreeView* tree = Tree();
     if (!tree || !actionNames().contains(name))
         return;
     if (name == ExpandAction())
-        ControllerOf(tree).ExpandByUser(m_node.data_ptr());
+        static_cast<void>(ControllerOf(tree).ExpandByUser(m_node.data_ptr()));
     else if (name == CollapseAction())
-        ControllerOf(tree).CollapseByUser(m_node.data_ptr());
+        static_cast<void>(ControllerOf(tree).CollapseByUser(m_node.data_ptr()));
     else if (name == toggleAction())
-        ControllerOf(tree).ToggleCheckByUser(m_node.data_ptr());
+        static_cast<void>(ControllerOf(tree).ToggleCheckByUser(m_node.data_ptr()));
 }
 
 QStringList TreeItemAccessible::keyBindingsForAction(const QString& name) const {
@@ -503,7 +505,7 @@ bool TreeAccessible::selectRow(int row) {
     NodeData* node = tree ? LayoutOf(tree).Model().NodeAtRow(row) : nullptr;
     if (!node)
         return false;
-    ControllerOf(tree).SelectByUser(node);
+    static_cast<void>(ControllerOf(tree).SelectByUser(node));
     return true;
 }
 

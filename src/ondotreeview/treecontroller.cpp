@@ -1,6 +1,6 @@
 // The tree view's controller: gestures, the user's select, expand, collapse and check, keys,
 // type-ahead, drag start and the label-edit timer. Every event goes out through the host; after one,
-// nothing is touched when the host reports the control gone.
+// nothing is touched when the host reports the view gone (callout.h).
 
 #include "ondotreeview/treecontroller.h"
 
@@ -58,24 +58,24 @@ TreeController::TreeController(QObject* widget, TreeModel& model, const TreeLayo
     QObject::connect(&m_editTimer, &QTimer::timeout, widget, [this] {
         const Node node = std::exchange(m_editPending, Node());
         if (!node.isNull() && !node.isRemoved() && m_model.Selected() == node.data_ptr() && m_host.HasFocus())
-            m_host.StartLabelEdit(node.data_ptr());
+            static_cast<void>(m_host.StartLabelEdit(node.data_ptr())); // the timer's last step
     });
 }
 
-bool TreeController::Raise(TreeEvent::Type type, const Node& node) {
+Alive TreeController::Raise(TreeEvent::Type type, const Node& node) {
     TreeEvent event(type, node);
     return m_host.Raise(event);
 }
 
-void TreeController::ContextMenuKey() {
+Alive TreeController::ContextMenuKey() {
     NodeData* sel = m_model.Selected();
     if (!sel)
-        return;
+        return Alive::Yes;
     // The menu a handler opens for it belongs at the node's row, so that row must be on screen.
     m_host.ScrollToNode(sel);
     TreeEvent event(TreeEvent::Type::NodeRightClick, Node(sel));
     event.byKeyboard = true;
-    m_host.Raise(event);
+    return m_host.Raise(event);
 }
 
 void TreeController::DropPress() {
@@ -108,30 +108,31 @@ void TreeController::SetHot(NodeData* node) {
 
 // --- Selection and expansion by the user ------------------------------------------------------
 
-void TreeController::SelectByUser(NodeData* data, bool singleExpand) {
+Alive TreeController::SelectByUser(NodeData* data, bool singleExpand) {
     NodeData* old = m_model.Selected();
     if (!data || data == old) {
         if (data)
             m_host.ScrollToNode(data);
-        return;
+        return Alive::Yes;
     }
     const Node node(data);
     const Node previous(old);
     m_model.SetSelected(data);
     m_host.ScrollToNode(data);
     if (!Raise(TreeEvent::Type::SelectionChanged))
-        return;
+        return Alive::No;
     if (!m_options.singleSel || !singleExpand || node.isRemoved())
-        return;
+        return Alive::Yes;
     // Single expand: the previous selection's branch collapses and the new selection expands (in
     // history style a click toggles instead).
-    if (!previous.isNull() && !previous.isRemoved())
-        CollapseBranchOf(previous, node);
+    if (!previous.isNull() && !previous.isRemoved() && !CollapseBranchOf(previous, node))
+        return Alive::No;
     if (!m_options.historyStyle && !node.isRemoved())
-        ExpandByUser(node.data_ptr());
+        return ExpandByUser(node.data_ptr());
+    return Alive::Yes;
 }
 
-void TreeController::CollapseBranchOf(const Node& previous, const Node& node) {
+Alive TreeController::CollapseBranchOf(const Node& previous, const Node& node) {
     // Up to the first ancestor shared with the new selection.
     std::vector<Node> branch;
     for (NodeData* a = previous.data_ptr(); a && !a->Has(kIsRoot); a = a->parent)
@@ -142,45 +143,61 @@ void TreeController::CollapseBranchOf(const Node& previous, const Node& node) {
             shared = shared || b == a.data_ptr();
         if (shared)
             break;
-        if (!a.isRemoved() && a.data_ptr()->Has(kExpanded))
-            CollapseByUser(a.data_ptr());
+        if (!a.isRemoved() && a.data_ptr()->Has(kExpanded) && !CollapseByUser(a.data_ptr()))
+            return Alive::No;
     }
+    return Alive::Yes;
 }
 
-bool TreeController::Fetch(const Node& node) {
+Alive TreeController::Fetch(const Node& node, bool& opens) {
+    opens = false;
     NodeData* data = node.data_ptr();
-    if (!data->Has(kOnDemand))
-        return true;
+    if (!data->Has(kOnDemand)) {
+        opens = true;
+        return Alive::Yes;
+    }
     // The mark goes before the handler runs: a handler that adds nothing leaves a plain leaf, and
     // one whose children are still on their way marks the node again, which then opens empty.
     data->SetFlag(kOnDemand, false);
-    if (!Raise(TreeEvent::Type::FetchChildren, node) || node.isRemoved())
-        return false;
+    if (!Raise(TreeEvent::Type::FetchChildren, node))
+        return Alive::No;
+    if (node.isRemoved())
+        return Alive::Yes;
     if (data->Expandable())
-        return true;
-    m_model.NoteNodeChanged(data, TreeListener::NodeChange::Expandable);
-    return false;
+        opens = true;
+    else
+        m_model.NoteNodeChanged(data, TreeListener::NodeChange::Expandable);
+    return Alive::Yes;
 }
 
-bool TreeController::ExpandByCode(NodeData* data) {
+Alive TreeController::ExpandByCode(NodeData* data) {
     if (!data || data->Has(kExpanded))
-        return false;
+        return Alive::Yes;
     const Node node(data);
-    if (!Fetch(node))
-        return false;
-    m_model.SetExpanded(data, true);
-    return true;
+    bool opens = false;
+    if (!Fetch(node, opens))
+        return Alive::No;
+    if (opens)
+        m_model.SetExpanded(data, true);
+    return Alive::Yes;
 }
 
-bool TreeController::ExpandByUser(NodeData* data, bool fetch) {
+Alive TreeController::ExpandByUser(NodeData* data, bool fetch) {
     if (!data || !data->Expandable() || data->Has(kExpanded) || (!fetch && !data->children))
-        return false;
+        return Alive::Yes;
     const Node node(data);
     TreeEvent before(TreeEvent::Type::BeforeExpand, node);
-    if (!m_host.Raise(before) || before.cancel || node.isRemoved())
-        return false;
-    if (fetch && !Fetch(node))
-        return false;
+    if (!m_host.Raise(before))
+        return Alive::No;
+    if (before.cancel || node.isRemoved())
+        return Alive::Yes;
+    if (fetch) {
+        bool opens = false;
+        if (!Fetch(node, opens))
+            return Alive::No;
+        if (!opens)
+            return Alive::Yes;
+    }
     if (m_options.historyStyle) {
         // Expanding by the user collapses the expanded siblings.
         std::vector<Node> siblings;
@@ -189,10 +206,10 @@ bool TreeController::ExpandByUser(NodeData* data, bool fetch) {
                 if (s != data && s->Has(kExpanded))
                     siblings.emplace_back(s);
         for (const Node& s : siblings)
-            if (!s.isRemoved())
-                CollapseByUser(s.data_ptr());
+            if (!s.isRemoved() && !CollapseByUser(s.data_ptr()))
+                return Alive::No;
         if (node.isRemoved())
-            return false;
+            return Alive::Yes;
     }
     m_model.SetExpanded(data, true);
     // Bring the new rows into view as far as they fit, keeping the node itself visible.
@@ -206,13 +223,15 @@ bool TreeController::ExpandByUser(NodeData* data, bool fetch) {
     return Raise(TreeEvent::Type::Expand, node);
 }
 
-bool TreeController::CollapseByUser(NodeData* data) {
+Alive TreeController::CollapseByUser(NodeData* data) {
     if (!data || !data->Has(kExpanded))
-        return false;
+        return Alive::Yes;
     const Node node(data);
     TreeEvent before(TreeEvent::Type::BeforeCollapse, node);
-    if (!m_host.Raise(before) || before.cancel || node.isRemoved())
-        return false;
+    if (!m_host.Raise(before))
+        return Alive::No;
+    if (before.cancel || node.isRemoved())
+        return Alive::Yes;
     auto holdsSelection = [&] {
         for (NodeData* a = m_model.Selected() ? m_model.Selected()->parent : nullptr; a; a = a->parent)
             if (a == data)
@@ -222,23 +241,22 @@ bool TreeController::CollapseByUser(NodeData* data) {
     const bool hadSelection = holdsSelection();
     m_model.SetExpanded(data, false);
     if (!Raise(TreeEvent::Type::Collapse, node))
-        return false;
+        return Alive::No;
     // The selection would be hidden inside the collapsed branch: it moves to the collapsed node.
     if (hadSelection && !node.isRemoved() && !data->Has(kExpanded) && holdsSelection())
-        SelectByUser(data, false);
-    return true;
+        return SelectByUser(data, false);
+    return Alive::Yes;
 }
 
-void TreeController::ToggleByUser(NodeData* data) {
+Alive TreeController::ToggleByUser(NodeData* data) {
     if (!data)
-        return;
+        return Alive::Yes;
     if (data->Has(kExpanded) && data->Expandable())
-        CollapseByUser(data);
-    else
-        ExpandByUser(data);
+        return CollapseByUser(data);
+    return ExpandByUser(data);
 }
 
-void TreeController::ExpandAllByUser(NodeData* data) {
+Alive TreeController::ExpandAllByUser(NodeData* data) {
     std::vector<Node> work{Node(data)};
     while (!work.empty()) {
         Node n = std::move(work.back());
@@ -246,27 +264,29 @@ void TreeController::ExpandAllByUser(NodeData* data) {
         if (n.isRemoved() || !n.data_ptr()->children)
             continue;
         // Expanding all opens what is loaded and fetches nothing: it could read a whole file system.
-        ExpandByUser(n.data_ptr(), false);
+        if (!ExpandByUser(n.data_ptr(), false))
+            return Alive::No;
         if (n.isRemoved() || !n.data_ptr()->children)
             continue;
         const auto& kids = n.data_ptr()->children->nodes;
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             work.emplace_back(*it);
     }
+    return Alive::Yes;
 }
 
-void TreeController::ToggleCheckByUser(NodeData* data) {
+Alive TreeController::ToggleCheckByUser(NodeData* data) {
     if (!data || !m_options.checkBoxes || data->Has(kOptionB))
-        return;
+        return Alive::Yes;
     const Node node(data);
     m_model.SetChecked(data, !data->Has(kChecked));
-    Raise(TreeEvent::Type::NodeCheck, node);
+    return Raise(TreeEvent::Type::NodeCheck, node);
 }
 
-void TreeController::MoveSelection(int key) {
+Alive TreeController::MoveSelection(int key) {
     const std::int32_t rows = m_model.RowCount();
     if (rows == 0)
-        return;
+        return Alive::Yes;
     // A selection hidden in a collapsed branch navigates from its nearest shown ancestor.
     NodeData* anchor = m_model.Selected();
     while (anchor && !anchor->Has(kIsRoot) && !m_model.IsShown(anchor))
@@ -294,17 +314,19 @@ void TreeController::MoveSelection(int key) {
         target = current < 0 ? 0 : current + page;
         break;
     default:
-        return;
+        return Alive::Yes;
     }
     target = std::clamp(target, 0, rows - 1);
-    SelectByUser(m_model.NodeAtRow(target));
+    return SelectByUser(m_model.NodeAtRow(target));
 }
 
 // --- Mouse ------------------------------------------------------------------------------------
 
-bool TreeController::BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
-    if (m_host.Editing())
-        m_host.CommitLabelEdit();
+Alive TreeController::BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos,
+                                 bool& goes) {
+    goes = false;
+    if (m_host.Editing() && !m_host.CommitLabelEdit())
+        return Alive::No;
     m_editTimer.stop();
     m_editPending = Node();
     DropPress();
@@ -312,60 +334,60 @@ bool TreeController::BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers mo
     m_press.button = button; // followed from here, so a modal loop inside MouseDown drops it
     m_press.pos = pos;
     TreeEvent down = TreeEvent::Mouse(TreeEvent::Type::MouseDown, button, {}, modifiers, pos);
-    if (!m_host.Raise(down) || m_gesture != gesture)
-        return false;
+    if (!m_host.Raise(down))
+        return Alive::No;
+    if (m_gesture != gesture)
+        return Alive::Yes;
     const HitInfo hit = m_layout.HitTest(pos);
     m_press.node = Node(hit.node);
     m_press.part = hit.part;
-    return true;
+    goes = true;
+    return Alive::Yes;
 }
 
-void TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos,
-                           bool doubleClick) {
-    if (!BeginPress(button, modifiers, pos))
-        return;
+Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos,
+                            bool doubleClick) {
+    bool goes = false;
+    if (!BeginPress(button, modifiers, pos, goes))
+        return Alive::No;
+    if (!goes)
+        return Alive::Yes;
     const Node node = m_press.node;
     const std::int32_t part = m_press.part;
     if (doubleClick) {
         // Followed, but the release raises no click. On a button or check box the second press acts
         // as a press.
-        if (!node.isNull() && !Pressable(part)) {
-            if (part == kHitButton)
-                ToggleByUser(node.data_ptr());
-            else
-                ToggleCheckByUser(node.data_ptr());
-            return;
-        }
+        if (!node.isNull() && !Pressable(part))
+            return part == kHitButton ? ToggleByUser(node.data_ptr()) : ToggleCheckByUser(node.data_ptr());
         if (!node.isNull() && !Raise(TreeEvent::Type::NodeDblClick, node))
-            return;
+            return Alive::No;
         if (!Raise(TreeEvent::Type::DblClick))
-            return;
+            return Alive::No;
         // The first click of the pair already toggled a node in history style.
         if (!node.isNull() && !node.isRemoved() && !m_options.historyStyle)
-            ToggleByUser(node.data_ptr());
-        return;
+            return ToggleByUser(node.data_ptr());
+        return Alive::Yes;
     }
     if (button != Qt::LeftButton)
-        return;
+        return Alive::Yes;
     m_press.clicks = true;
     if (node.isNull())
-        return;
-    if (part == kHitButton) {
-        ToggleByUser(node.data_ptr());
-    } else if (part == kHitCheckBox) {
-        ToggleCheckByUser(node.data_ptr());
-    } else {
-        const std::uint64_t gesture = m_gesture;
-        const bool wasSelected = m_model.Selected() == node.data_ptr();
-        m_press.editOnRelease = wasSelected && m_options.labelEdit && part == kHitLabel;
-        if (!wasSelected)
-            SelectByUser(node.data_ptr());
-        if (m_options.historyStyle && !node.isRemoved() && m_gesture == gesture)
-            ToggleByUser(node.data_ptr());
-    }
+        return Alive::Yes;
+    if (part == kHitButton)
+        return ToggleByUser(node.data_ptr());
+    if (part == kHitCheckBox)
+        return ToggleCheckByUser(node.data_ptr());
+    const std::uint64_t gesture = m_gesture;
+    const bool wasSelected = m_model.Selected() == node.data_ptr();
+    m_press.editOnRelease = wasSelected && m_options.labelEdit && part == kHitLabel;
+    if (!wasSelected && !SelectByUser(node.data_ptr()))
+        return Alive::No;
+    if (m_options.historyStyle && !node.isRemoved() && m_gesture == gesture)
+        return ToggleByUser(node.data_ptr());
+    return Alive::Yes;
 }
 
-void TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+Alive TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
     const PressState press = std::exchange(m_press, PressState{});
     if (press.active() && press.button == button) {
         const HitInfo hit = m_layout.HitTest(pos);
@@ -375,7 +397,7 @@ void TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modif
             if (sameNode && Pressable(press.part)) {
                 const Node node = press.node;
                 if (!Raise(TreeEvent::Type::NodeClick, node))
-                    return;
+                    return Alive::No;
                 if (press.editOnRelease && !node.isRemoved() && m_model.Selected() == node.data_ptr()) {
                     // A second click on the selected caption edits it, unless it becomes a double click.
                     m_editPending = node;
@@ -383,23 +405,23 @@ void TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modif
                 }
             }
             if (QRect(QPoint(), m_layout.ViewportSize()).contains(pos) && !Raise(TreeEvent::Type::Click))
-                return;
+                return Alive::No;
         } else if (press.button == Qt::RightButton && sameNode) {
             if (!Raise(TreeEvent::Type::NodeRightClick, press.node))
-                return;
+                return Alive::No;
         }
     }
     TreeEvent up = TreeEvent::Mouse(TreeEvent::Type::MouseUp, button, {}, modifiers, pos);
-    m_host.Raise(up);
+    return m_host.Raise(up);
 }
 
-void TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) {
+Alive TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) {
     // A release the control never saw (taken by a modal loop, or outside the window) ends the press.
     if (m_press.active() && !(buttons & m_press.button))
         DropPress();
     TreeEvent move = TreeEvent::Mouse(TreeEvent::Type::MouseMove, Qt::NoButton, buttons, modifiers, pos);
     if (!m_host.Raise(move))
-        return;
+        return Alive::No;
     if (m_options.hotTracking)
         SetHot(m_layout.HitTest(pos).node);
     const PressState& press = m_press;
@@ -410,75 +432,67 @@ void TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifi
         const Node node = press.node;
         const QPoint from = press.pos;
         DropPress();
-        m_host.StartDrag(node, from);
+        return m_host.StartDrag(node, from);
     }
+    return Alive::Yes;
 }
 
 // --- Keys -------------------------------------------------------------------------------------
 
-bool TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool typed) {
+Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool typed,
+                          bool& handled) {
+    handled = true;
     NodeData* sel = m_model.Selected();
     if (IsNavigationKey(key)) {
         // Moving through the rows ends a type-ahead prefix: the next character starts a new one.
         m_typeAhead.Reset();
-        if (key != Qt::Key_Left && key != Qt::Key_Right) {
-            MoveSelection(key);
-            return true;
-        }
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return MoveSelection(key);
     }
     switch (key) {
     case Qt::Key_Left:
         if (!sel)
-            MoveSelection(Qt::Key_Home);
-        else if (sel->Has(kExpanded) && sel->Expandable())
-            CollapseByUser(sel);
-        else if (sel->parent && !sel->parent->Has(kIsRoot))
-            SelectByUser(sel->parent);
-        return true;
+            return MoveSelection(Qt::Key_Home);
+        if (sel->Has(kExpanded) && sel->Expandable())
+            return CollapseByUser(sel);
+        if (sel->parent && !sel->parent->Has(kIsRoot))
+            return SelectByUser(sel->parent);
+        return Alive::Yes;
     case Qt::Key_Right:
         if (!sel)
-            MoveSelection(Qt::Key_Home);
-        else if (sel->Expandable() && !sel->Has(kExpanded))
-            ExpandByUser(sel);
-        else if (sel->children)
-            SelectByUser(sel->children->nodes.front());
-        return true;
+            return MoveSelection(Qt::Key_Home);
+        if (sel->Expandable() && !sel->Has(kExpanded))
+            return ExpandByUser(sel);
+        if (sel->children)
+            return SelectByUser(sel->children->nodes.front());
+        return Alive::Yes;
     case Qt::Key_Plus:
-        if (typed && sel)
-            ExpandByUser(sel);
-        return true;
+        return typed && sel ? ExpandByUser(sel) : Alive::Yes;
     case Qt::Key_Minus:
-        if (typed && sel)
-            CollapseByUser(sel);
-        return true;
+        return typed && sel ? CollapseByUser(sel) : Alive::Yes;
     case Qt::Key_Asterisk:
-        if (typed && sel)
-            ExpandAllByUser(sel);
-        return true;
+        return typed && sel ? ExpandAllByUser(sel) : Alive::Yes;
     case Qt::Key_Space:
-        if (typed && sel)
-            ToggleCheckByUser(sel);
-        return true;
+        return typed && sel ? ToggleCheckByUser(sel) : Alive::Yes;
     case Qt::Key_F2:
-        if (sel && m_options.labelEdit)
-            m_host.StartLabelEdit(sel);
-        return true;
+        return sel && m_options.labelEdit ? m_host.StartLabelEdit(sel) : Alive::Yes;
     case Qt::Key_Menu:
-        ContextMenuKey();
-        return true;
+        return ContextMenuKey();
     case Qt::Key_F10:
         if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
-            Qt::ShiftModifier)
-            return false;
-        ContextMenuKey();
-        return true;
+            Qt::ShiftModifier) {
+            handled = false;
+            return Alive::Yes;
+        }
+        return ContextMenuKey();
     default:
         if (typed && TypeAheadKey(text, modifiers)) {
             if (NodeData* found = m_typeAhead.Type(m_model, text))
-                SelectByUser(found);
-            return true;
+                return SelectByUser(found);
+            return Alive::Yes;
         }
-        return false;
+        handled = false;
+        return Alive::Yes;
     }
 }
 

@@ -6,6 +6,7 @@
 // opens the label editor. It raises every event through its host, the widget, which owns it, and
 // knows nothing of the widget's platform: positions are viewport pixels, buttons and keys Qt's.
 
+#include "ondotreeview/callout.h"
 #include "ondotreeview/treelayout.h"
 #include "ondotreeview/treemodel.h"
 #include "ondotreeview/typeahead.h"
@@ -63,22 +64,22 @@ struct TreeEvent {
     bool byKeyboard = false; // NodeRightClick: raised by the Menu key or Shift+F10, not a click
 };
 
-// What the controller needs of the widget that owns it.
+// What the controller needs of the widget that owns it. The members that answer Alive call out
+// (see callout.h); the others never do.
 class ControllerHost {
 public:
     virtual ~ControllerHost() = default;
-    // Raises the event to program code; false when the handler destroyed the control (the
-    // controller then returns at once, touching nothing of its own).
-    virtual bool Raise(TreeEvent& event) = 0;
+    // Raises the event to the caller's handlers.
+    virtual Alive Raise(TreeEvent& event) = 0;
     virtual bool HasFocus() const = 0;
     virtual void ScrollToNode(NodeData* node) = 0;
     virtual void SetTopRow(std::int32_t row) = 0;
     virtual void Repaint() = 0;
     virtual bool Editing() const = 0;
-    virtual void StartLabelEdit(NodeData* node) = 0;
-    virtual void CommitLabelEdit() = 0;
+    virtual Alive StartLabelEdit(NodeData* node) = 0;
+    virtual Alive CommitLabelEdit() = 0;
     // The followed press on `node`, pressed at `pressPos`, became a drag.
-    virtual void StartDrag(const Node& node, QPoint pressPos) = 0;
+    virtual Alive StartDrag(const Node& node, QPoint pressPos) = 0;
 };
 
 // The behaviours of the tree's settings that the controller follows.
@@ -113,26 +114,26 @@ public:
 
     // The widget's mouse input, in viewport pixels. A double click is the second press of a left
     // double click.
-    void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool doubleClick);
-    void Release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
-    void Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
-    // A key's own effect, after KeyDown and KeyPress were raised; `typed` is false when a handler
-    // swallowed the character. False when the key is none of the tree's.
-    bool Key(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool typed);
+    Alive Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool doubleClick);
+    Alive Release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    Alive Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+    // A key's own effect, after the key's signals were raised; `typed` is false when a handler
+    // swallowed the character. `handled` is set false when the key is none of the tree's.
+    Alive Key(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool typed, bool& handled);
 
     // What the user's select, expand, collapse and check do, with their events. Assistive
     // technology acts through these too.
-    void SelectByUser(NodeData* node, bool singleExpand = true);
+    Alive SelectByUser(NodeData* node, bool singleExpand = true);
     // With `fetch` false (expand all) an on-demand node opens only with the children it has.
-    bool ExpandByUser(NodeData* node, bool fetch = true);
+    Alive ExpandByUser(NodeData* node, bool fetch = true);
     // Node::setExpanded(true): no events, but an on-demand node fetches its children first.
-    bool ExpandByCode(NodeData* node);
-    bool CollapseByUser(NodeData* node);
-    void ToggleByUser(NodeData* node);
-    void ExpandAllByUser(NodeData* node);
-    void ToggleCheckByUser(NodeData* node);
+    Alive ExpandByCode(NodeData* node);
+    Alive CollapseByUser(NodeData* node);
+    Alive ToggleByUser(NodeData* node);
+    Alive ExpandAllByUser(NodeData* node);
+    Alive ToggleCheckByUser(NodeData* node);
     // Up, Down, Home, End, PageUp and PageDown.
-    void MoveSelection(int key);
+    Alive MoveSelection(int key);
 
     // The row under the pointer while hot tracking; none when it leaves.
     NodeData* Hot() const { return m_hot.data_ptr(); }
@@ -151,14 +152,15 @@ public:
     TypeAhead& TypeAheadSearch() { return m_typeAhead; }
 
 private:
-    bool Raise(TreeEvent::Type type, const Node& node = Node());
+    Alive Raise(TreeEvent::Type type, const Node& node = Node());
     // The Menu key or Shift+F10: NodeRightClick for the selection, scrolled into view first.
-    void ContextMenuKey();
-    // Raises FetchChildren for an on-demand node; false when the node is not to open after all
-    // (the handler added no children, removed the node or destroyed the tree).
-    bool Fetch(const Node& node);
-    bool BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
-    void CollapseBranchOf(const Node& previous, const Node& node);
+    Alive ContextMenuKey();
+    // Raises FetchChildren for an on-demand node; `opens` is set false when the node is not to
+    // open after all (the handler added no children or removed the node).
+    Alive Fetch(const Node& node, bool& opens);
+    // Starts following a press; `goes` is set false when a handler of its MouseDown ended it.
+    Alive BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool& goes);
+    Alive CollapseBranchOf(const Node& previous, const Node& node);
 
     TreeModel& m_model;
     const TreeLayout& m_layout;

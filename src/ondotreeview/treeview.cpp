@@ -49,13 +49,15 @@ TreeView::TreeView(QWidget* parent)
     connect(&d->autoExpandTimer, &QTimer::timeout, this, [this] {
         const Node target = d->dropTarget;
         if (!target.isNull() && !target.isRemoved() && d->s.dragAutoExpand)
-            d->controller.ExpandByUser(target.data_ptr());
+            static_cast<void>(d->controller.ExpandByUser(target.data_ptr())); // the timer's last step
     });
     d->UpdateMetrics();
 }
 
 TreeView::~TreeView() {
     d->destroying = true;
+    // A source that is a child of the tree goes after this body, when the tree is no more.
+    QObject::disconnect(d->imageSourceGone);
     DetachTreeAccessibility(this);
     d->model->RemoveListener(d->accessibility.get());
     if (QLineEdit* editor = d->editor.data()) {
@@ -91,7 +93,7 @@ void ViewListener::ShowRequested(NodeData* node) {
     m_view.ScrollToNode(node);
 }
 
-bool ViewHost::Raise(TreeEvent& event) {
+Alive ViewHost::Raise(TreeEvent& event) {
     return m_view.RaiseEvent(event);
 }
 bool ViewHost::HasFocus() const {
@@ -109,14 +111,14 @@ void ViewHost::Repaint() {
 bool ViewHost::Editing() const {
     return m_view.editor;
 }
-void ViewHost::StartLabelEdit(NodeData* node) {
-    m_view.StartLabelEdit(node);
+Alive ViewHost::StartLabelEdit(NodeData* node) {
+    return m_view.StartLabelEdit(node);
 }
-void ViewHost::CommitLabelEdit() {
-    m_view.FinishLabelEdit(true);
+Alive ViewHost::CommitLabelEdit() {
+    return m_view.FinishLabelEdit(true);
 }
-void ViewHost::StartDrag(const Node& node, QPoint pressPos) {
-    m_view.StartDrag(node, pressPos);
+Alive ViewHost::StartDrag(const Node& node, QPoint pressPos) {
+    return m_view.StartDrag(node, pressPos);
 }
 
 void TreeViewPrivate::OnStoreChange(bool rows, bool removal, bool cleared) {
@@ -128,7 +130,7 @@ void TreeViewPrivate::OnStoreChange(bool rows, bool removal, bool cleared) {
         if (dropTarget.isRemoved())
             dropTarget = Node();
         if (editNode.isRemoved())
-            FinishLabelEdit(false);
+            static_cast<void>(FinishLabelEdit(false)); // abandoning calls nothing out
         if (cleared) {
             contentWidth = 0;
             layout.SetTopRow(0);
@@ -249,8 +251,11 @@ void TreeView::scrollContentsBy(int, int) {
     d->layout.SetTopRow(verticalScrollBar()->value());
     d->layout.SetXOffset(horizontalScrollBar()->value());
     d->RepaintRows();
+    // Scrolling commits an open edit. This runs inside the scroll bar's value change, which goes
+    // on after it: the commit's signal is raised from the event loop, where a handler may destroy
+    // the view.
     if (d->editor)
-        d->FinishLabelEdit(true);
+        d->FinishLabelEditLater();
 }
 
 void TreeViewPrivate::SyncSettings() {

@@ -25,19 +25,20 @@ Qt::DropAction TreeView::execDrag(QDrag* drag, Qt::DropActions actions, Qt::Drop
     return drag->exec(actions, preferred);
 }
 
-void TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
+Alive TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
     if (node.isNull() || node.isRemoved())
-        return;
+        return Alive::Yes;
     auto data = std::make_unique<QMimeData>();
     data->setText(node.text());
     data->setData(QStringLiteral("application/x-ondo-treeview-node"), node.key().toUtf8());
     DragStartEvent event(node, data.get(), Qt::CopyAction | Qt::MoveAction);
     if (!Raise([&] { emit q.dragStarting(&event); }))
-        return;
+        return Alive::No;
     const Qt::DropActions actions = event.isAccepted() ? event.supportedActions() : Qt::DropActions();
     if (!actions || node.isRemoved())
-        return;
-    auto* drag = new QDrag(&q); // owned by the tree until deleted below
+        return Alive::Yes;
+    // Owned by the tree: deleted below, or with the tree by a handler during the drag.
+    QPointer<QDrag> drag = new QDrag(&q);
     const std::int32_t row = model->RowOf(node.data_ptr());
     if (row >= 0) {
         const RowBoxes g = layout.Row(node.data_ptr(), model->Depth(node.data_ptr()), row);
@@ -55,11 +56,12 @@ void TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
     dragging = true;
     QPointer<TreeView> self(&q);
     q.execDrag(drag, actions, preferred);
-    delete drag;
     if (!self)
-        return;
+        return Alive::No;
+    delete drag.data();
     dragging = false;
     SetDropTarget(nullptr);
+    return Alive::Yes;
 }
 
 void TreeViewPrivate::SetDropTarget(NodeData* node) {
@@ -116,7 +118,8 @@ void TreeView::dropEvent(QDropEvent* event) {
     d->SetDropTarget(nullptr);
     event->acceptProposedAction();
     const QMimeData* data = event->mimeData();
-    d->Raise([&] { emit dropRequested(data, node, above, static_cast<HitPart>(hit.part)); });
+    static_cast<void>(
+        d->Raise([&] { emit dropRequested(data, node, above, static_cast<HitPart>(hit.part)); }));
 }
 
 } // namespace OndoTreeView

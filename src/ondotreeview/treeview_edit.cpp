@@ -1,7 +1,8 @@
 // Label editing: an editor over the caption of one node. labelEditRequested() may veto it; Enter
 // or the editor losing focus commits (labelEdited(), then the caption takes the event's text unless
 // it was ignored); Escape abandons it without a signal. The editor accepts any text, empty
-// included.
+// included. A closed editor leaves the view before the commit is raised and is deleted from the
+// event loop, so a handler that destroys the view leaves Qt a live editor to finish its event on.
 
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
@@ -14,14 +15,15 @@
 
 namespace OndoTreeView {
 
-void TreeViewPrivate::StartLabelEdit(NodeData* data) {
+Alive TreeViewPrivate::StartLabelEdit(NodeData* data) {
     if (!data || !s.labelEditing || editor || data->Has(kRemoved))
-        return;
+        return Alive::Yes;
     const Node node(data);
     LabelEditEvent request(node, node.text());
-    if (!Raise([&] { emit q.labelEditRequested(&request); }) || !request.isAccepted() || node.isRemoved() ||
-        editor)
-        return;
+    if (!Raise([&] { emit q.labelEditRequested(&request); }))
+        return Alive::No;
+    if (!request.isAccepted() || node.isRemoved() || editor)
+        return Alive::Yes;
     // The node may be hidden in a collapsed branch: bring it into view first.
     for (NodeData* p = data->parent; p && !p->Has(kIsRoot); p = p->parent)
         model->SetExpanded(p, true);
@@ -29,7 +31,7 @@ void TreeViewPrivate::StartLabelEdit(NodeData* data) {
     DoLayout();
     const std::int32_t row = model->RowOf(data);
     if (row < 0)
-        return;
+        return Alive::Yes;
     const RowBoxes g = layout.Row(data, model->Depth(data), row);
     QWidget* viewport = q.viewport();
     auto* lineEdit = new QLineEdit(viewport); // owned by the viewport; deleted when the edit ends
@@ -49,9 +51,46 @@ void TreeViewPrivate::StartLabelEdit(NodeData* data) {
     editNode = node;
     lineEdit->show();
     lineEdit->setFocus(Qt::OtherFocusReason);
+    return Alive::Yes;
 }
 
-void TreeViewPrivate::FinishLabelEdit(bool commit) {
+namespace {
+
+// Takes the editor off the screen and out of the view; it is deleted from the event loop.
+void DiscardEditor(QLineEdit* lineEdit, TreeView& view) {
+    lineEdit->removeEventFilter(&view);
+    // Keep the focus inside the tree while the editor goes away, so no focus signal is raised.
+    if (lineEdit->hasFocus())
+        view.setFocus(Qt::OtherFocusReason);
+    lineEdit->hide();
+    lineEdit->setParent(nullptr);
+    lineEdit->deleteLater();
+    view.viewport()->update();
+}
+
+} // namespace
+
+Alive TreeViewPrivate::FinishLabelEdit(bool commit) {
+    QPointer<QLineEdit> lineEdit = editor;
+    if (!lineEdit)
+        return Alive::Yes;
+    const Node node = editNode;
+    const QString text = lineEdit->text();
+    editor = nullptr;
+    editNode = Node();
+    DiscardEditor(lineEdit, q);
+    if (!commit || node.isRemoved())
+        return Alive::Yes;
+    LabelEditEvent edited(node, text);
+    if (!Raise([&] { emit q.labelEdited(&edited); }))
+        return Alive::No;
+    if (edited.isAccepted() && !node.isRemoved())
+        node.setText(edited.text());
+    q.viewport()->update();
+    return Alive::Yes;
+}
+
+void TreeViewPrivate::FinishLabelEditLater() {
     QPointer<QLineEdit> lineEdit = editor;
     if (!lineEdit)
         return;
@@ -59,21 +98,20 @@ void TreeViewPrivate::FinishLabelEdit(bool commit) {
     const QString text = lineEdit->text();
     editor = nullptr;
     editNode = Node();
-    lineEdit->removeEventFilter(&q);
-    // Keep the focus inside the tree while the editor goes away, so no focus signal is raised.
-    if (lineEdit->hasFocus())
-        q.setFocus(Qt::OtherFocusReason);
-    lineEdit->hide();
-    lineEdit->deleteLater();
-    q.viewport()->update();
-    if (commit && !node.isRemoved()) {
-        LabelEditEvent edited(node, text);
-        if (!Raise([&] { emit q.labelEdited(&edited); }))
-            return;
-        if (edited.isAccepted() && !node.isRemoved())
-            node.setText(edited.text());
-        q.viewport()->update();
-    }
+    DiscardEditor(lineEdit, q);
+    QMetaObject::invokeMethod(
+        &q,
+        [this, node, text] {
+            if (node.isRemoved() || destroying)
+                return;
+            LabelEditEvent edited(node, text);
+            if (!Raise([&] { emit q.labelEdited(&edited); }))
+                return;
+            if (edited.isAccepted() && !node.isRemoved())
+                node.setText(edited.text());
+            q.viewport()->update();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TreeView::eventFilter(QObject* watched, QEvent* event) {
@@ -81,22 +119,38 @@ bool TreeView::eventFilter(QObject* watched, QEvent* event) {
         return QAbstractScrollArea::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // The editor, out of the view by now, takes the key whether or not the view survived.
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            d->FinishLabelEdit(true);
+            static_cast<void>(d->FinishLabelEdit(true));
             return true;
         }
         if (key == Qt::Key_Escape) {
-            d->FinishLabelEdit(false);
+            static_cast<void>(d->FinishLabelEdit(false));
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
             return false;
-        d->FinishLabelEdit(true);
+        QWidget* to = QApplication::focusWidget();
+        if (to && (to == this || isAncestorOf(to))) {
+            // The focus comes back to the tree, inside Qt's focus change of the tree itself: a
+            // handler of the commit must not run here. A press on the tree, which is what moves the
+            // focus so, commits the edit first thing; anything else, from the event loop.
+            QMetaObject::invokeMethod(
+                this,
+                [this, editor = d->editor] {
+                    if (editor && editor == d->editor)
+                        static_cast<void>(d->FinishLabelEdit(true));
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+        if (!d->FinishLabelEdit(true))
+            return false;
         // The focus left the tree from its editor: that is the tree's focus loss.
         if (d->focused && !hasFocus()) {
             d->focused = false;
-            d->Raise([&] { emit focusLost(); });
+            static_cast<void>(d->Raise([&] { emit focusLost(); }));
         }
         return false;
     }

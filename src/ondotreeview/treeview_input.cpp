@@ -23,7 +23,7 @@ namespace OndoTreeView {
 
 // --- Raising signals --------------------------------------------------------------------------
 
-bool TreeViewPrivate::RaiseEvent(TreeEvent& e) {
+Alive TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     using Type = TreeEvent::Type;
     TreeView* t = &q;
     const Node node(e.node);
@@ -52,7 +52,7 @@ bool TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     case Type::BeforeExpand:
     case Type::BeforeCollapse: {
         NodeEvent event(node);
-        const bool alive = Raise([&] {
+        const Alive alive = Raise([&] {
             if (e.type == Type::BeforeExpand)
                 emit t->expandRequested(&event);
             else
@@ -70,31 +70,35 @@ bool TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     case Type::SelectionChanged:
         return Raise([&] { emit t->selectedNodeChanged(Node(model->Selected())); });
     }
-    return true;
+    return Alive::Yes;
 }
 
 // --- Mouse ------------------------------------------------------------------------------------
 
+// The input handlers end with the controller's call: whether the view survived it, nothing follows.
 void TreeView::mousePressEvent(QMouseEvent* event) {
-    d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(), false);
+    static_cast<void>(
+        d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(), false));
 }
 
 void TreeView::mouseReleaseEvent(QMouseEvent* event) {
-    d->controller.Release(event->button(), event->modifiers(), event->position().toPoint());
+    static_cast<void>(
+        d->controller.Release(event->button(), event->modifiers(), event->position().toPoint()));
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-    d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(),
-                        event->button() == Qt::LeftButton);
+    static_cast<void>(d->controller.Press(event->button(), event->modifiers(), event->position().toPoint(),
+                                          event->button() == Qt::LeftButton));
 }
 
 void TreeView::mouseMoveEvent(QMouseEvent* event) {
-    d->controller.Move(event->buttons(), event->modifiers(), event->position().toPoint());
+    static_cast<void>(d->controller.Move(event->buttons(), event->modifiers(), event->position().toPoint()));
 }
 
 void TreeView::wheelEvent(QWheelEvent* event) {
-    if (d->editor)
-        d->FinishLabelEdit(true);
+    // A wheel turn commits an open edit before it scrolls.
+    if (d->editor && !d->FinishLabelEdit(true))
+        return;
     QAbstractScrollArea::wheelEvent(event);
 }
 
@@ -154,7 +158,11 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
             return;
         typed = character.isAccepted();
     }
-    if (!d->controller.Key(event->key(), event->text(), event->modifiers(), typed))
+    bool handled = true;
+    // The key event is Qt's: it may be read after the view is gone, and a key of a destroyed view
+    // stays accepted, so that it reaches no other widget.
+    if (d->controller.Key(event->key(), event->text(), event->modifiers(), typed, handled) == Alive::Yes &&
+        !handled)
         event->ignore();
 }
 
@@ -178,7 +186,7 @@ void TreeView::focusInEvent(QFocusEvent* event) {
         return;
     d->focused = true;
     NotifyTreeFocus(this, d->accessibility.get());
-    d->Raise([&] { emit focusGained(); });
+    static_cast<void>(d->Raise([&] { emit focusGained(); }));
 }
 
 void TreeView::focusOutEvent(QFocusEvent* event) {
@@ -193,7 +201,7 @@ void TreeView::focusOutEvent(QFocusEvent* event) {
     if (!d->focused)
         return;
     d->focused = false;
-    d->Raise([&] { emit focusLost(); });
+    static_cast<void>(d->Raise([&] { emit focusLost(); }));
 }
 
 bool TreeView::event(QEvent* event) {

@@ -4,6 +4,7 @@
 // controller reach the widget. The widget's files (treeview*.cpp) and its accessibility
 // (treeaccessible*.cpp) work on it; nothing outside the core sees it.
 
+#include "ondotreeview/callout.h"
 #include "ondotreeview/captionimages.h"
 #include "ondotreeview/inputwatch.h"
 #include "ondotreeview/nodecolours.h"
@@ -91,15 +92,15 @@ private:
 class ViewHost : public ControllerHost {
 public:
     explicit ViewHost(TreeViewPrivate& view) : m_view(view) {}
-    bool Raise(TreeEvent& event) override;
+    Alive Raise(TreeEvent& event) override;
     bool HasFocus() const override;
     void ScrollToNode(NodeData* node) override;
     void SetTopRow(std::int32_t row) override;
     void Repaint() override;
     bool Editing() const override;
-    void StartLabelEdit(NodeData* node) override;
-    void CommitLabelEdit() override;
-    void StartDrag(const Node& node, QPoint pressPos) override;
+    Alive StartLabelEdit(NodeData* node) override;
+    Alive CommitLabelEdit() override;
+    Alive StartDrag(const Node& node, QPoint pressPos) override;
 
 private:
     TreeViewPrivate& m_view;
@@ -163,17 +164,20 @@ public:
     int PaintRow(QPainter& painter, NodeData* node, const RowCursor& cursor, const PaintSetup& setup);
 
     // Signals (treeview_input.cpp). Raise emits one through `emitter` and then drops the followed
-    // press if a handler's modal loop took input. False when the handler destroyed the tree.
-    template <class F> bool Raise(F&& emitter);
-    bool RaiseEvent(TreeEvent& event);
+    // press if a handler's modal loop took input. Every signal of the tree goes out through it.
+    template <class F> Alive Raise(F&& emitter);
+    Alive RaiseEvent(TreeEvent& event);
     void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
 
-    // Label editing (treeview_edit.cpp).
-    void StartLabelEdit(NodeData* node);
-    void FinishLabelEdit(bool commit);
+    // Label editing (treeview_edit.cpp). Closing the editor calls out only when it commits.
+    Alive StartLabelEdit(NodeData* node);
+    Alive FinishLabelEdit(bool commit);
+    // Closes the editor at once and raises its commit from the event loop: for closes inside a
+    // call of Qt's own (a scroll bar's value change), which must not see the view go.
+    void FinishLabelEditLater();
 
     // Drag and drop (treeview_drag.cpp).
-    void StartDrag(const Node& node, QPoint pressPos);
+    Alive StartDrag(const Node& node, QPoint pressPos);
     void SetDropTarget(NodeData* node);
 
     TreeView& q;
@@ -191,6 +195,8 @@ public:
     bool focused = false; // the tree or its label editor holds the focus
     bool destroying = false;
 
+    QMetaObject::Connection imageSourceGone; // the image source's end, while one is set
+
     Node dropTarget;
     bool dragging = false;
     QTimer autoExpandTimer;
@@ -203,9 +209,10 @@ public:
     std::unique_ptr<TreeListener> accessibility; // tells assistive technology what changed
 };
 
-template <class F> bool TreeViewPrivate::Raise(F&& emitter) {
+template <class F> Alive TreeViewPrivate::Raise(F&& emitter) {
+    // A view being destroyed raises nothing, and what called it is to stop.
     if (destroying)
-        return true;
+        return Alive::No;
     QPointer<TreeView> self(&q);
     bool sawInput = false;
     {
@@ -214,10 +221,10 @@ template <class F> bool TreeViewPrivate::Raise(F&& emitter) {
         sawInput = watch.sawInput();
     }
     if (!self)
-        return false;
+        return Alive::No;
     if (sawInput)
         controller.NoteModalInput();
-    return true;
+    return Alive::Yes;
 }
 
 // The row layout and the controller of a tree, for its accessibility.

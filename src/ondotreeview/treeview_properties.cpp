@@ -35,7 +35,14 @@ ImageSource* TreeView::imageSource() const {
     return d->s.images;
 }
 void TreeView::setImageSource(ImageSource* source) {
+    QObject::disconnect(d->imageSourceGone);
     d->s.images = source;
+    // A source destroyed while set is forgotten at once.
+    if (source)
+        d->imageSourceGone = connect(source->lifetime(), &QObject::destroyed, this, [this] {
+            d->s.images = nullptr;
+            d->UpdateMetrics();
+        });
     d->UpdateMetrics();
 }
 
