@@ -17,15 +17,30 @@ namespace {
 
 using L = TreeLayout;
 
+// Tells the caches of every change of the store, as the view does.
+struct CacheNotes : TreeListener {
+    explicit CacheNotes(PaintCaches& caches) : caches(caches) {}
+    PaintCaches& caches;
+    void NodeInserted(NodeData*, std::int32_t) override { caches.Note(RowsChanged); }
+    void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override { caches.Note(RowsChanged); }
+    void Cleared() override { caches.Note(RowsChanged); }
+    void ExpansionChanged(NodeData*, std::int32_t) override { caches.Note(RowsChanged); }
+    void SelectionChanged(NodeData*, NodeData*) override { caches.Note(RowsChanged); }
+    void NodeChanged(NodeData*, NodeChange) override { caches.Note(RowsChanged); }
+};
+
 // A store with "a" (children a1, a2; expanded) and "b", laid out in a 200 x 100 viewport.
 struct Store {
     TreeModel model;
-    TreeLayout layout{model};
+    PaintCaches caches;
+    CacheNotes notes{caches};
+    TreeLayout layout{model, caches};
     NodeData* a;
     NodeData* a1;
     NodeData* b;
 
     explicit Store(const LayoutOptions& options) {
+        model.AddListener(&notes);
         a = model.Insert(model.Root(), SIZE_MAX, u"a", u"Caption a", 0, -1);
         a1 = model.Insert(a, SIZE_MAX, u"a1", u"Caption a1", 0, -1);
         model.Insert(a, SIZE_MAX, u"a2", u"Caption a2", 0, -1);
@@ -270,12 +285,13 @@ void tst_treelayout::paintedRowsDroppedByEveryChange() {
     Store s(Options(true, true, true, false, {}));
     s.model.Insert(s.a1, SIZE_MAX, u"c", u"c", 0, -1); // a1 collapsed, with a child to expand
     const int visible = s.layout.VisibleRows();
-    s.layout.BeginPaintedRows(0);
+    s.caches.paintedRows.Begin(0);
     for (std::int32_t row = 0; row < visible; ++row)
         if (NodeData* n = s.model.NodeAtRow(row))
-            s.layout.KeepPaintedRow(n, s.layout.Row(n, s.model.Depth(n), row));
+            s.caches.paintedRows.Keep(row, n, s.layout.Row(n, s.model.Depth(n), row));
     change(s);
-    TreeLayout fresh(s.model);
+    PaintCaches freshCaches;
+    TreeLayout fresh(s.model, freshCaches);
     fresh.SetOptions(s.layout.Options());
     fresh.SetFont(s.layout.Font());
     fresh.SetViewportSize(s.layout.ViewportSize());

@@ -11,7 +11,10 @@ size_t qHash(const CaptionImages::Key& key, size_t seed) {
     return qHashMulti(seed, key.text, key.font, key.fore, key.back, key.drawnWidth, key.rowHeight);
 }
 
-void CaptionImages::BeginPaint() {
+void CaptionImages::BeginPaint(bool full) {
+    m_partial = !full;
+    if (m_partial)
+        return;
     // Only the captions of the last paint are kept: a row shown again in the next paint (a view
     // scrolled by less than a page, a repaint after a click) is what the images serve. A caption
     // seen longer ago would make an image that the paint after might well not use.
@@ -31,6 +34,8 @@ CaptionImages::Entry* CaptionImages::Find(const Key& key) {
 }
 
 CaptionImages::Entry* CaptionImages::Seen(const Key& key, int width) {
+    if (m_partial)
+        return nullptr;
     const size_t hash = qHash(key);
     if (!std::binary_search(m_seenLast.begin(), m_seenLast.end(), hash)) {
         m_seenNow.push_back(hash);

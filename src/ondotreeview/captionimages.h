@@ -2,7 +2,8 @@
 // Captions kept as images of their text box, for rows painted again unchanged: a tree that scrolls
 // by a few rows, or repaints after a click, shows mostly captions it drew a moment ago, and a copy
 // of their pixels costs a fraction of drawing their glyphs again. A caption gets its image on its
-// third paint in a row and keeps it while every paint shows it.
+// third full paint in a row and keeps it while every full paint shows it; a paint of some rows only
+// (a repaint of what changed) uses the images there are and changes nothing else.
 
 #include "ondotreeview/captiontext.h"
 
@@ -38,8 +39,8 @@ public:
         quint64 used = 0;
     };
 
-    // Starts a paint: what the last paint did not use goes.
-    void BeginPaint();
+    // Starts a paint: of the whole viewport (`full`), what the last full paint did not use goes.
+    void BeginPaint(bool full);
     // The entry of `key`, noted as used by this paint; null when the caption is new.
     Entry* Find(const Key& key);
     // Notes a caption drawn without an image. One drawn alike in the last paint gets its entry,
@@ -57,6 +58,7 @@ private:
     std::vector<size_t> m_seenLast; // hashes of the captions the last paint drew without an entry, sorted
     std::vector<size_t> m_seenNow;  // the same of this paint
     quint64 m_paint = 1;
+    bool m_partial = false; // this paint covers some rows only
 };
 
 size_t qHash(const CaptionImages::Key& key, size_t seed = 0);

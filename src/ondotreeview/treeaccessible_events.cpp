@@ -56,7 +56,7 @@ public:
             NodeChanged(parent, NodeChange::Expandable);
     }
 
-    void RowsRemoved(std::int32_t row, std::int32_t count) override {
+    void RowsRemoved(NodeData*, bool, std::int32_t row, std::int32_t count) override {
         if (!QAccessible::isActive())
             return;
         NoteRowsRemoved(m_tree);

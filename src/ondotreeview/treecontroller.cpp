@@ -102,8 +102,9 @@ void TreeController::DropRemoved() {
 void TreeController::SetHot(NodeData* node) {
     if (m_hot.data_ptr() == node)
         return;
-    m_hot = Node(node);
-    m_host.Repaint();
+    const Node old = std::exchange(m_hot, Node(node));
+    m_host.RepaintNode(old.data_ptr());
+    m_host.RepaintNode(node);
 }
 
 // --- Selection and expansion by the user ------------------------------------------------------

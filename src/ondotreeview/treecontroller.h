@@ -74,7 +74,8 @@ public:
     virtual bool HasFocus() const = 0;
     virtual void ScrollToNode(NodeData* node) = 0;
     virtual void SetTopRow(std::int32_t row) = 0;
-    virtual void Repaint() = 0;
+    // The node's row changed its looks (shown hot or not).
+    virtual void RepaintNode(const NodeData* node) = 0;
     virtual bool Editing() const = 0;
     virtual Alive StartLabelEdit(NodeData* node) = 0;
     virtual Alive CommitLabelEdit() = 0;

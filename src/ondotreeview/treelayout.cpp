@@ -18,23 +18,22 @@ QRect RowBoxes::Content() const {
     return box;
 }
 
-TreeLayout::TreeLayout(TreeModel& model) : m_model(model) {
+TreeLayout::TreeLayout(TreeModel& model, PaintCaches& caches) : m_model(model), m_caches(caches) {
     SetFont(QFont());
 }
 
 void TreeLayout::SetOptions(const LayoutOptions& options) {
     m_options = options;
-    DropPaintedRows();
+    m_caches.Note(SettingsChanged);
     UpdateRowHeight();
 }
 
 void TreeLayout::SetFont(const QFont& font) {
     m_font = font;
-    DropPaintedRows();
     QFont bold = font;
     bold.setBold(true);
-    m_rawFonts.SetTreeFonts(font, bold);
-    m_shapes.Clear();
+    m_caches.rawFonts.SetTreeFonts(font, bold);
+    m_caches.Note(FontsChanged);
     UpdateRowHeight();
 }
 
@@ -65,8 +64,8 @@ QFont TreeLayout::NodeFont(const NodeData* node) const {
 
 const QRawFont& TreeLayout::RawFontFor(const NodeData* node) const {
     if (m_options.customDraw && node->extra && node->extra->hasFont)
-        return m_rawFonts.Get(NodeFont(node));
-    return m_rawFonts.ForTree(m_options.customDraw && node->Has(kOptionA));
+        return m_caches.rawFonts.Get(NodeFont(node));
+    return m_caches.rawFonts.ForTree(m_options.customDraw && node->Has(kOptionA));
 }
 
 QString TreeLayout::ItemNumberText(const NodeData* node) const {
@@ -117,7 +116,7 @@ void TreeLayout::SetTextWidth(RowBoxes& g, const NodeData* node, int textWidth) 
 RowBoxes TreeLayout::Row(const NodeData* node, int depth, std::int32_t row) const {
     RowBoxes g = RowStart(node, depth, row);
     const int width = CaptionText(OneLineCaption(node->TextView(), kMaxDrawnChars), NodeFont(node),
-                                  RawFontFor(node), INT_MAX, &m_shapes)
+                                  RawFontFor(node), INT_MAX, &m_caches.shapes)
                           .Width();
     SetTextWidth(g, node, width);
     return g;
@@ -134,7 +133,7 @@ NodeData* TreeLayout::NodeAt(QPoint pos) const {
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
         return nullptr;
     const std::int32_t row = RowAt(pos.y());
-    if (const PaintedRow* painted = PaintedAt(row))
+    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row))
         return painted->node;
     return m_model.NodeAtRow(row);
 }
@@ -147,7 +146,7 @@ HitInfo TreeLayout::HitTest(QPoint pos) const {
     // The boxes of a row painted last are read where they are kept; others are measured.
     RowBoxes measured;
     const RowBoxes* boxes = nullptr;
-    if (const PaintedRow* painted = PaintedAt(row)) {
+    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row)) {
         hit.node = painted->node;
         boxes = &painted->boxes;
     } else {
@@ -176,26 +175,6 @@ HitInfo TreeLayout::HitTest(QPoint pos) const {
     else
         hit.part = kHitIndent;
     return hit;
-}
-
-void TreeLayout::BeginPaintedRows(std::int32_t firstRow) const {
-    m_painted.clear();
-    m_paintedFirst = firstRow;
-    m_paintedGeneration = m_model.Generation();
-    m_paintedValid = true;
-}
-
-void TreeLayout::KeepPaintedRow(NodeData* node, const RowBoxes& boxes) const {
-    // A change since the paint began (a handler run while painting) leaves the rows dropped.
-    if (m_paintedValid && m_paintedGeneration == m_model.Generation())
-        m_painted.push_back({node, boxes});
-}
-
-const TreeLayout::PaintedRow* TreeLayout::PaintedAt(std::int32_t row) const {
-    if (!m_paintedValid || m_paintedGeneration != m_model.Generation() || row < m_paintedFirst)
-        return nullptr;
-    const auto i = static_cast<std::size_t>(row - m_paintedFirst);
-    return i < m_painted.size() ? &m_painted[i] : nullptr;
 }
 
 } // namespace OndoTreeView

@@ -5,53 +5,19 @@
 // label editor, info tips and accessibility all take a row's boxes from here. It reads the node
 // store and the fonts and knows no widget, so it is tested on its own.
 
-#include "ondotreeview/captiontext.h"
+#include "ondotreeview/paintcaches.h"
+#include "ondotreeview/rowboxes.h"
 
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
-#include <vector>
 
 namespace OndoTreeView {
 
 class TreeModel;
 struct NodeData;
-
-// Where a point falls on a row; the values are the HitTest flags of DragDropRequest.
-enum HitPart : std::int32_t {
-    kHitNowhere = 1,
-    kHitIcon = 2,
-    kHitLabel = 4,
-    kHitIndent = 8,
-    kHitButton = 16,
-    kHitRight = 32,
-    kHitCheckBox = 64,
-};
-
-struct HitInfo {
-    NodeData* node = nullptr;
-    std::int32_t part = kHitNowhere;
-    std::int32_t row = -1;
-};
-
-// The boxes of one row, in viewport pixels.
-struct RowBoxes {
-    QRect row;           // the whole row, full width
-    QRect cell;          // the indent cell of the expand button; empty when the row has none
-    QRect button;        // the drawn expand button; empty when none
-    QRect check;         // empty when no check box
-    QRect image;         // empty when no image column
-    QRect label;         // the caption box (text plus padding)
-    QRect number;        // the item number box; empty when none
-    int contentLeft = 0; // where the node's own column starts (after indentation)
-
-    // The caption with its item number: what a selection fills and its focus frame surrounds.
-    QRect Text() const { return number.isEmpty() ? label : label.united(number); }
-    // Check box, image, caption and item number: the node's own part of the row.
-    QRect Content() const;
-};
 
 // What the tree shows on a row, as its settings decide.
 struct LayoutOptions {
@@ -73,7 +39,8 @@ public:
     static constexpr int kTextPadding = 2;   // on either side of the caption and the item number
     static constexpr int kRowExtra = 2;      // a row's height beyond its tallest part
 
-    explicit TreeLayout(TreeModel& model);
+    // The caches are the tree's (paintcaches.h); the layout tells them of its changes.
+    TreeLayout(TreeModel& model, PaintCaches& caches);
     TreeLayout(const TreeLayout&) = delete;
     TreeLayout& operator=(const TreeLayout&) = delete;
 
@@ -89,19 +56,19 @@ public:
     // The viewport and the scroll position: the row shown at the top and the horizontal offset.
     void SetViewportSize(QSize size) {
         if (size != m_viewport)
-            DropPaintedRows();
+            m_caches.Note(ViewportChanged);
         m_viewport = size;
     }
     QSize ViewportSize() const { return m_viewport; }
     void SetTopRow(std::int32_t row) {
         if (row != m_topRow)
-            DropPaintedRows();
+            m_caches.Note(ScrollChanged);
         m_topRow = row;
     }
     std::int32_t TopRow() const { return m_topRow; }
     void SetXOffset(int x) {
         if (x != m_xOffset)
-            DropPaintedRows();
+            m_caches.Note(ScrollChanged);
         m_xOffset = x;
     }
     int XOffset() const { return m_xOffset; }
@@ -121,7 +88,9 @@ public:
     QFont NodeFont(const NodeData* node) const;
     const QRawFont& RawFontFor(const NodeData* node) const;
     // The captions this layout measured or painted lately, laid out (see CaptionShapes).
-    CaptionShapes* Shapes() const { return &m_shapes; }
+    CaptionShapes* Shapes() const { return &m_caches.shapes; }
+    // The tree's paint caches.
+    PaintCaches& Caches() const { return m_caches; }
     // The item number as shown after the caption, "(n)"; empty when the row shows none.
     QString ItemNumberText(const NodeData* node) const;
 
@@ -139,38 +108,17 @@ public:
     // The node of the row at `pos` (anywhere across it), without which part of it is hit.
     NodeData* NodeAt(QPoint pos) const;
 
-    // The rows of the last paint, kept so that a hit-test on one of them neither seeks its node
-    // nor measures its caption again. The painter starts them at its first row and adds every row
-    // it lays out, in order. They are dropped by every change the node store tells (insertion,
-    // removal, expansion, selection, captions, formatting), by scrolling, and by a change of the
-    // viewport, the options or the fonts.
-    void BeginPaintedRows(std::int32_t firstRow) const;
-    void KeepPaintedRow(NodeData* node, const RowBoxes& boxes) const;
-
 private:
-    struct PaintedRow {
-        NodeData* node;
-        RowBoxes boxes;
-    };
-
     void UpdateRowHeight();
-    void DropPaintedRows() const { m_paintedValid = false; }
-    // The painted row at `row`, or null when it is not kept or no longer valid.
-    const PaintedRow* PaintedAt(std::int32_t row) const;
 
     TreeModel& m_model;
+    PaintCaches& m_caches;
     LayoutOptions m_options;
     QFont m_font;
-    mutable RawFontCache m_rawFonts;
-    mutable CaptionShapes m_shapes;
     int m_rowHeight = 18;
     QSize m_viewport;
     std::int32_t m_topRow = 0;
     int m_xOffset = 0;
-    mutable std::vector<PaintedRow> m_painted;
-    mutable std::int32_t m_paintedFirst = 0;
-    mutable std::uint64_t m_paintedGeneration = 0; // the store's generation they were painted at
-    mutable bool m_paintedValid = false;
 };
 
 } // namespace OndoTreeView

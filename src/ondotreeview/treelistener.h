@@ -25,8 +25,9 @@ public:
     virtual bool WantsRows() const { return false; }
     // `node` was added; `row` is its row, -1 when it is not shown.
     virtual void NodeInserted(NodeData* node, std::int32_t row) = 0;
-    // A subtree left the tree; it showed `count` rows from `row` (-1: it was not shown).
-    virtual void RowsRemoved(std::int32_t row, std::int32_t count) = 0;
+    // A subtree left `parent`'s children, where it was the last child when `wasLast`; it showed
+    // `count` rows from `row` (-1: it was not shown).
+    virtual void RowsRemoved(NodeData* parent, bool wasLast, std::int32_t row, std::int32_t count) = 0;
     // Every node left the tree.
     virtual void Cleared() = 0;
     // `node` (at `row`, -1 when not shown) was expanded or collapsed.

@@ -251,7 +251,8 @@ void TreeModel::Remove(NodeData* node) {
     const std::int32_t rows = node->Rows();
     const std::int32_t firstRow = WantsRows() ? RowOf(node) : -1;
     const std::size_t pos = PositionOf(node);
-    if (pos + 1 == list.nodes.size()) {
+    const bool wasLast = pos + 1 == list.nodes.size();
+    if (wasLast) {
         // The last entry of a Fenwick tree covers only ranges ending at itself: popping it keeps
         // the rest valid.
         list.nodes.pop_back();
@@ -268,7 +269,7 @@ void TreeModel::Remove(NodeData* node) {
     if (emptied)
         parent->children.reset();
     Discard(node, true);
-    Tell([&](TreeListener& l) { l.RowsRemoved(firstRow, rows); });
+    Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     if (emptied && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
@@ -300,7 +301,7 @@ void TreeModel::RemoveChildren(NodeData* parent) {
         Tell([](TreeListener& l) { l.Cleared(); });
         return;
     }
-    Tell([&](TreeListener& l) { l.RowsRemoved(firstRow, rows); });
+    Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, firstRow, rows); });
     NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
 

@@ -19,8 +19,8 @@
 namespace OndoTreeView {
 
 TreeViewPrivate::TreeViewPrivate(TreeView& view)
-    : q(view), model(std::make_unique<TreeModel>(&view)), layout(*model), listener(*this), host(*this),
-      controller(&view, *model, layout, host) {
+    : q(view), model(std::make_unique<TreeModel>(&view)), layout(*model, caches), listener(*this),
+      host(*this), controller(&view, *model, layout, host) {
     s.lineColour = DefaultColour(TreeView::LineColour);
     s.buttonColour = DefaultColour(TreeView::ButtonColour);
     s.checkMarkColour = DefaultColour(TreeView::CheckMarkColour);
@@ -69,29 +69,7 @@ TreeView::~TreeView() {
     d.reset();
 }
 
-// --- Model changes and the deferred layout ----------------------------------------------------
-
-void ViewListener::NodeInserted(NodeData*, std::int32_t) {
-    m_view.OnStoreChange(true, false, false);
-}
-void ViewListener::RowsRemoved(std::int32_t, std::int32_t) {
-    m_view.OnStoreChange(true, true, false);
-}
-void ViewListener::Cleared() {
-    m_view.OnStoreChange(true, true, true);
-}
-void ViewListener::ExpansionChanged(NodeData*, std::int32_t) {
-    m_view.OnStoreChange(true, false, false);
-}
-void ViewListener::SelectionChanged(NodeData*, NodeData*) {
-    m_view.OnStoreChange(false, false, false);
-}
-void ViewListener::NodeChanged(NodeData*, NodeChange) {
-    m_view.OnStoreChange(false, false, false);
-}
-void ViewListener::ShowRequested(NodeData* node) {
-    m_view.ScrollToNode(node);
-}
+// --- The host and the deferred layout ---------------------------------------------------------
 
 Alive ViewHost::Raise(TreeEvent& event) {
     return m_view.RaiseEvent(event);
@@ -105,8 +83,8 @@ void ViewHost::ScrollToNode(NodeData* node) {
 void ViewHost::SetTopRow(std::int32_t row) {
     m_view.SetTopRow(row);
 }
-void ViewHost::Repaint() {
-    m_view.q.viewport()->update();
+void ViewHost::RepaintNode(const NodeData* node) {
+    m_view.RepaintNode(node);
 }
 bool ViewHost::Editing() const {
     return m_view.editor;
@@ -119,35 +97,6 @@ Alive ViewHost::CommitLabelEdit() {
 }
 Alive ViewHost::StartDrag(const Node& node, QPoint pressPos) {
     return m_view.StartDrag(node, pressPos);
-}
-
-void TreeViewPrivate::OnStoreChange(bool rows, bool removal, bool cleared) {
-    if (destroying)
-        return;
-    if (removal) {
-        // Drop every hold on nodes that have left the tree.
-        controller.DropRemoved();
-        if (dropTarget.isRemoved())
-            dropTarget = Node();
-        if (editNode.isRemoved())
-            static_cast<void>(FinishLabelEdit(false)); // abandoning calls nothing out
-        if (cleared) {
-            contentWidth = 0;
-            layout.SetTopRow(0);
-        }
-    }
-    if (rows)
-        QueueLayout();
-    RepaintRows();
-}
-
-void TreeViewPrivate::RepaintRows() {
-    // One repaint request per batch of changes (a log appends one node per mouse movement): the
-    // next paint clears the flag.
-    if (repaintQueued)
-        return;
-    repaintQueued = true;
-    q.viewport()->update();
 }
 
 void TreeViewPrivate::QueueLayout() {
@@ -201,6 +150,7 @@ void TreeViewPrivate::DoLayout() {
     SetBarSteps(hbar, std::max(1, viewport->width()), TreeLayout::kIndentWidth);
     // A range change with the bar's signals blocked may have moved its value silently.
     layout.SetXOffset(hbar->value());
+    SyncScroll();
 }
 
 void TreeViewPrivate::SetTopRow(std::int32_t row) {
@@ -209,7 +159,7 @@ void TreeViewPrivate::SetTopRow(std::int32_t row) {
     if (row == layout.TopRow())
         return;
     layout.SetTopRow(row);
-    RepaintRows();
+    SyncScroll();
     // Scrolling within the bar's range moves the bar at once and needs no layout. A range still
     // to grow (rows added since the last layout) waits for the queued layout, and so does a
     // label edit, which the bar's move commits: its commit keeps its place after the handler.
@@ -250,7 +200,7 @@ void TreeView::resizeEvent(QResizeEvent* event) {
 void TreeView::scrollContentsBy(int, int) {
     d->layout.SetTopRow(verticalScrollBar()->value());
     d->layout.SetXOffset(horizontalScrollBar()->value());
-    d->RepaintRows();
+    d->SyncScroll();
     // Scrolling commits an open edit. This runs inside the scroll bar's value change, which goes
     // on after it: the commit's signal is raised from the event loop, where a handler may destroy
     // the view.
@@ -285,7 +235,7 @@ void TreeViewPrivate::UpdateMetrics() {
     layout.SetFont(q.font());
     SyncSettings();
     QueueLayout();
-    q.viewport()->update();
+    RepaintAll();
 }
 
 // --- Nodes ------------------------------------------------------------------------------------

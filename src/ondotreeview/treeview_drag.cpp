@@ -67,11 +67,12 @@ Alive TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
 void TreeViewPrivate::SetDropTarget(NodeData* node) {
     if (dropTarget.data_ptr() == node)
         return;
-    dropTarget = Node(node);
+    const Node old = std::exchange(dropTarget, Node(node));
     autoExpandTimer.stop();
     if (node && s.dragAutoExpand && node->Expandable() && !node->Has(kExpanded))
         autoExpandTimer.start(kAutoExpandDelayMs);
-    q.viewport()->update();
+    RepaintNode(old.data_ptr());
+    RepaintNode(node);
 }
 
 void TreeView::dragEnterEvent(QDragEnterEvent* event) {

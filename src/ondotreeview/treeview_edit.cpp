@@ -86,7 +86,6 @@ Alive TreeViewPrivate::FinishLabelEdit(bool commit) {
         return Alive::No;
     if (edited.isAccepted() && !node.isRemoved())
         node.setText(edited.text());
-    q.viewport()->update();
     return Alive::Yes;
 }
 
@@ -109,7 +108,6 @@ void TreeViewPrivate::FinishLabelEditLater() {
                 return;
             if (edited.isAccepted() && !node.isRemoved())
                 node.setText(edited.text());
-            q.viewport()->update();
         },
         Qt::QueuedConnection);
 }

@@ -180,7 +180,7 @@ void TreeView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TreeView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
+    d->RepaintAll();
     // A pop-up menu leaves the focus where it was: nothing changed for the control.
     if (event->reason() == Qt::PopupFocusReason || d->focused)
         return;
@@ -191,7 +191,7 @@ void TreeView::focusInEvent(QFocusEvent* event) {
 
 void TreeView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    d->RepaintAll();
     if (event->reason() == Qt::PopupFocusReason)
         return;
     d->controller.DropPress();
@@ -212,7 +212,7 @@ void TreeView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         d->UpdateMetrics();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        viewport()->update();
+        d->RepaintAll();
     QAbstractScrollArea::changeEvent(event);
 }
 

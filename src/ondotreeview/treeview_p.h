@@ -9,6 +9,7 @@
 #include "ondotreeview/inputwatch.h"
 #include "ondotreeview/nodecolours.h"
 #include "ondotreeview/nodedata.h"
+#include "ondotreeview/paintcaches.h"
 #include "ondotreeview/treecontroller.h"
 #include "ondotreeview/treelayout.h"
 #include "ondotreeview/treelistener.h"
@@ -70,13 +71,14 @@ struct ViewSettings {
     ImageSource* images = nullptr;
 };
 
-// Tells the view what changed in its node store: it refreshes, and drops its holds on nodes that
-// left the tree.
+// Tells the view what changed in its node store: it repaints the rows whose pixels changed, lays
+// out again, and drops its holds on nodes that left the tree (treeview_repaint.cpp).
 class ViewListener : public TreeListener {
 public:
     explicit ViewListener(TreeViewPrivate& view) : m_view(view) {}
+    bool WantsRows() const override;
     void NodeInserted(NodeData*, std::int32_t) override;
-    void RowsRemoved(std::int32_t, std::int32_t) override;
+    void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override;
     void Cleared() override;
     void ExpansionChanged(NodeData*, std::int32_t) override;
     void SelectionChanged(NodeData*, NodeData*) override;
@@ -96,7 +98,7 @@ public:
     bool HasFocus() const override;
     void ScrollToNode(NodeData* node) override;
     void SetTopRow(std::int32_t row) override;
-    void Repaint() override;
+    void RepaintNode(const NodeData* node) override;
     bool Editing() const override;
     Alive StartLabelEdit(NodeData* node) override;
     Alive CommitLabelEdit() override;
@@ -131,10 +133,31 @@ public:
     static TreeViewPrivate* get(const TreeView* view) { return view ? view->d.get() : nullptr; }
 
     // Model and layout.
-    void OnStoreChange(bool rows, bool removal, bool cleared);
+    enum class StoreChange : std::uint8_t {
+        Rows = 0x1,    // rows appeared, went or moved: the scroll range is laid out again
+        Removal = 0x2, // nodes left the tree: holds on them go
+        Cleared = 0x4, // every node left the tree
+    };
+    void OnStoreChange(StoreChange change);
+    friend StoreChange operator|(StoreChange a, StoreChange b) {
+        return static_cast<StoreChange>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+    }
+    friend bool operator&(StoreChange a, StoreChange b) {
+        return (static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b)) != 0;
+    }
     void QueueLayout();
-    void RepaintRows();
     void DoLayout();
+
+    // Repaints (treeview_repaint.cpp). A change repaints the rows whose pixels it changes, in the
+    // viewport's pixels at the rows it shows now; a scroll moves the pixels shown (SyncScroll), so
+    // that what is marked for repainting moves with them. Rows are absolute; INT32_MAX: to the end.
+    void RepaintAll();
+    void RepaintRows(std::int32_t first, std::int32_t last);
+    void RepaintNode(const NodeData* node);
+    // The layout's scroll position became the one shown: moves the pixels, or repaints them all.
+    void SyncScroll();
+    // A paint begins; `full` when it covers the whole viewport.
+    void PaintStarts(bool full);
     void UpdateMetrics();
     int VisibleRows() const;
     void SetTopRow(std::int32_t row);
@@ -184,13 +207,18 @@ public:
     std::unique_ptr<TreeModel> model;
     ViewSettings s;
     std::array<bool, 8> colourSet{}; // per ColourRole: assigned since the tree was made
-    CaptionImages captionImages;     // captions painted before, as images
+    PaintCaches caches;              // every cache of the paint (paintcaches.h)
     TreeLayout layout;               // metrics, the scroll position in rows, and each row's boxes
 
     // The widest row seen so far, which sets the horizontal extent.
     int contentWidth = 0;
     bool layoutQueued = false;
-    bool repaintQueued = false; // a viewport update is pending for model changes
+    // The repaint under way: everything, or the rows marked since the last paint (a budget of
+    // them, beyond which everything is); the scroll position the viewport's pixels show.
+    bool repaintAll = false;
+    int rowRepaints = 0;
+    std::int32_t paintedTop = 0;
+    int paintedX = 0;
 
     bool focused = false; // the tree or its label editor holds the focus
     bool destroying = false;

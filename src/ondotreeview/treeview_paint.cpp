@@ -84,24 +84,6 @@ void DottedRect(QPainter& p, const QBrush& dots, int x, int y, int w, int h) {
         p.fillRect(QRect(x, y, w, h), dots);
 }
 
-// The dots as a ready-made tile of the pattern in the lines' colour: the painter colours a pattern
-// brush anew on every fill, a texture brush it takes as it is. The tile is the pattern itself,
-// painted once, so the dots fall on the same pixels.
-const QBrush& DotBrush(const QColor& colour) {
-    static QColor made;
-    static QBrush brush;
-    if (brush.style() != Qt::TexturePattern || made != colour) {
-        QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
-        tile.fill(Qt::transparent);
-        QPainter painter(&tile);
-        painter.fillRect(tile.rect(), QBrush(colour, Qt::Dense4Pattern));
-        painter.end();
-        brush = QBrush(tile);
-        made = colour;
-    }
-    return brush;
-}
-
 // A one-pixel outline of the whole of `r`, drawn as four filled strips: whole device pixels at
 // every device pixel ratio, where a pen's line on integer coordinates straddles the device pixels
 // at a ratio of 2 and shifts the outline by half a pixel.
@@ -115,21 +97,22 @@ void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
 } // namespace
 
 void TreeView::paintEvent(QPaintEvent* event) {
-    d->repaintQueued = false;
+    const QRect viewportRect = viewport()->rect();
+    const QRegion& region = event->region();
+    // A paint of the whole viewport, or of the rows that changed (see treeview_repaint.cpp).
+    const bool full = region.rectCount() == 1 && event->rect().contains(viewportRect);
+    d->PaintStarts(full);
     QPainter painter(viewport());
     // The dots of tree lines scale with the device pixel ratio: a dense screen shows the same dots.
     painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
-    const QRect area = event->rect();
-    painter.fillRect(area, resolvedColour(BackColour));
+    const QColor back = resolvedColour(BackColour);
+    for (const QRect& rect : region)
+        painter.fillRect(rect, back);
     const TreeLayout& layout = d->layout;
-    const int rowH = layout.RowHeight();
-    const std::int32_t first = layout.RowAt(std::max(0, area.top()));
-    RowCursor cursor(*d->model);
-    layout.BeginPaintedRows(first);
-    if (!cursor.Seek(first))
-        return;
+    PaintCaches& caches = layout.Caches();
+    caches.paintedRows.Begin(layout.TopRow());
     const int hOffset = layout.XOffset();
-    painter.setBrushOrigin((layout.TopRow() * rowH + hOffset) & 1, 0);
+    painter.setBrushOrigin((layout.TopRow() * layout.RowHeight() + hOffset) & 1, 0);
     PaintSetup setup = d->SetUpPaint();
     // Captions are kept as images only where a copy of their pixels is exact, the glyphs falling on
     // the same subpixels as when drawn.
@@ -137,13 +120,29 @@ void TreeView::paintEvent(QPaintEvent* event) {
         setup.ratio = raster->ratio;
         setup.format = raster->image->format();
         setup.captionImages = true;
-        d->captionImages.BeginPaint();
+        caches.captionImages.BeginPaint(full);
     }
+    // The rows the region reaches, each painted once even where the region's boxes share it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans; // first and last row, in order
+    for (const QRect& rect : region) {
+        const std::int32_t first = layout.RowAt(std::max(0, rect.top()));
+        const std::int32_t last = layout.RowAt(std::max(0, rect.bottom()));
+        spans.emplace_back(first, last);
+    }
+    std::sort(spans.begin(), spans.end());
+    RowCursor cursor(*d->model);
     int widest = 0;
-    for (; cursor.Node(); cursor.Next()) {
-        if (layout.RowTop(cursor.Row()) > area.bottom())
-            break;
-        widest = std::max(widest, d->PaintRow(painter, cursor.Node(), cursor, setup) + 1 + hOffset);
+    std::int32_t done = -1; // the last row painted
+    for (const auto& [from, to] : spans) {
+        const std::int32_t first = std::max(from, done + 1);
+        if (first > to)
+            continue;
+        if (cursor.Row() != first || !cursor.Node())
+            if (!cursor.Seek(first))
+                break;
+        for (; cursor.Node() && cursor.Row() <= to; cursor.Next())
+            widest = std::max(widest, d->PaintRow(painter, cursor.Node(), cursor, setup) + 1 + hOffset);
+        done = to;
     }
     d->NoteRowWidth(widest + TreeLayout::kTextPadding);
 }
@@ -371,7 +370,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
                g.row.height(),
                setup.ratio,
                setup.format};
-        known = captionImages.Find(key);
+        known = layout.Caches().captionImages.Find(key);
     }
     std::optional<CaptionText> caption;
     const auto layOut = [&]() -> const CaptionText& {
@@ -380,7 +379,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
         return *caption;
     };
     layout.SetTextWidth(g, node, known ? known->width : layOut().Width());
-    layout.KeepPaintedRow(node, g);
+    layout.Caches().paintedRows.Keep(cursor.Row(), node, g);
 
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     const RowPaint r{p, g, node, setup, &q, fullRow ? backColour : setup.treeBack};
@@ -389,7 +388,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     if (backColour != setup.treeBack)
         p.fillRect(fullRow ? g.row : textBox, backColour);
     if (layout.Options().lines) {
-        const QBrush& dots = DotBrush(setup.line);
+        const QBrush& dots = layout.Caches().dots.BrushFor(setup.line);
         PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && model->PrevSibling(node) == nullptr);
     }
     PaintButton(r);
@@ -399,14 +398,14 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     if (known && !known->image.isNull()) {
         p.drawImage(box.topLeft(), known->image);
     } else if (known && !known->drawnOnly &&
-               captionImages.MakeImage(*known, key, layOut(), g.label, box, textLeft)) {
+               layout.Caches().captionImages.MakeImage(*known, key, layOut(), g.label, box, textLeft)) {
         p.drawImage(box.topLeft(), known->image);
     } else {
         PaintCaption(r, layOut(), foreColour);
         // Drawn alike by the last paint too, it gets its entry, and the next paint that shows it so
         // makes its image. A caption taller than its row is drawn clipped, always.
         if (imageable && !known) {
-            if (CaptionImages::Entry* seen = captionImages.Seen(key, caption->Width()))
+            if (CaptionImages::Entry* seen = layout.Caches().captionImages.Seen(key, caption->Width()))
                 seen->drawnOnly = caption->Height() > g.row.height();
         }
     }

@@ -21,7 +21,7 @@ void TreeViewPrivate::Apply(T& setting, T value, Refresh refresh, Signal changed
         controller.SetHot(nullptr);
         [[fallthrough]];
     case Refresh::Repaint:
-        q.viewport()->update();
+        RepaintAll();
         break;
     case Refresh::Metrics:
         UpdateMetrics();
@@ -227,7 +227,7 @@ void TreeViewPrivate::SetColour(TreeView::ColourRole role, const Colour& colour,
         return;
     slot = colour;
     wasSet = set;
-    q.viewport()->update();
+    RepaintAll();
     emit q.coloursChanged(role);
 }
 

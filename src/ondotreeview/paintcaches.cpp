@@ -1,0 +1,54 @@
+#include "ondotreeview/paintcaches.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace OndoTreeView {
+
+void PaintCaches::Note(PaintChanges changes) {
+    // Every change moves or reshapes some row's boxes; the glyphs depend on the fonts alone, and
+    // the caption images and the dot tile are keyed by all they depend on.
+    paintedRows.Drop();
+    if (changes & FontsChanged)
+        shapes.Clear();
+}
+
+void PaintedRows::Begin(std::int32_t top) const {
+    if (m_valid && top == m_top)
+        return;
+    m_rows.clear();
+    m_top = top;
+    m_valid = true;
+}
+
+void PaintedRows::Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes) const {
+    // A note since the paint began leaves the rows dropped until the next paint.
+    if (!m_valid || row < m_top)
+        return;
+    const auto i = static_cast<std::size_t>(row - m_top);
+    if (i >= m_rows.size())
+        m_rows.resize(i + 1);
+    m_rows[i] = {node, boxes};
+}
+
+const PaintedRows::Row* PaintedRows::At(std::int32_t row) const {
+    if (!m_valid || row < m_top)
+        return nullptr;
+    const auto i = static_cast<std::size_t>(row - m_top);
+    return i < m_rows.size() && m_rows[i].node ? &m_rows[i] : nullptr;
+}
+
+const QBrush& DotTile::BrushFor(const QColor& colour) {
+    if (m_brush.style() != Qt::TexturePattern || m_colour != colour) {
+        QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        painter.fillRect(tile.rect(), QBrush(colour, Qt::Dense4Pattern));
+        painter.end();
+        m_brush = QBrush(tile);
+        m_colour = colour;
+    }
+    return m_brush;
+}
+
+} // namespace OndoTreeView

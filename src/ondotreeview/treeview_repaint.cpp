@@ -1,0 +1,192 @@
+// Repainting what changed. The node store tells the view each change; the view marks the rows
+// whose pixels it changes, in the viewport's pixels at the rows shown now, and Qt paints them
+// together at the next paint. A scroll moves the pixels already shown (QWidget::scroll, which moves
+// what is marked for repainting with them), so only the rows that come into view are painted.
+//
+// What each change repaints:
+// - a node added: its row and every row below, which moved; when it is the last child, also its
+//   previous sibling's rows, whose tree line now goes on down; its parent's row for a first child
+//   (a button); nothing when it is not shown, but for the parent's button.
+// - a subtree removed: from its first row down, and the previous sibling's rows when it was the
+//   last child; its parent's row when it was the only child (told as a change of the parent).
+// - a node expanded or collapsed: its row and every row below.
+// - the selection, the hot row, the drop target, a node's caption, check mark or looks: the rows of
+//   the nodes concerned.
+// - the tree's looks, settings, fonts, palette, focus and clearing: everything.
+// More than a few dozen row repaints before a paint (a bulk insertion) become one repaint of all.
+
+#include "ondotreeview/treeview_p.h"
+#include <OndoTreeView/treeview.h>
+
+#include <QPainter>
+#include <cstdlib>
+
+namespace OndoTreeView {
+
+namespace {
+
+// Row repaints before a paint beyond which the whole viewport is repainted: finding a row costs a
+// walk down the tree, and many changes between two paints (a bulk insertion) repaint it all anyway.
+constexpr int kRowRepaintBudget = 32;
+
+} // namespace
+
+bool ViewListener::WantsRows() const {
+    return !m_view.repaintAll;
+}
+
+void ViewListener::NodeInserted(NodeData* node, std::int32_t row) {
+    m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows);
+    NodeData* parent = node->parent;
+    const ChildRecords& siblings = parent->children->nodes;
+    const bool firstChild = siblings.size() == 1;
+    if (row < 0) {
+        // Not shown: only a first child shows, as its parent's button.
+        if (firstChild && !parent->Has(kIsRoot))
+            m_view.RepaintNode(parent);
+        return;
+    }
+    std::int32_t from = row;
+    if (firstChild && !parent->Has(kIsRoot))
+        from = row - 1; // the parent's row, right above its only child
+    else if (!firstChild && siblings.back() == node)
+        from = row - siblings[siblings.size() - 2]->Rows();
+    m_view.RepaintRows(from, INT32_MAX);
+}
+
+void ViewListener::RowsRemoved(NodeData* parent, bool wasLast, std::int32_t row, std::int32_t) {
+    m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows | TreeViewPrivate::StoreChange::Removal);
+    if (row < 0)
+        return;
+    std::int32_t from = row;
+    // The new last child's tree line now ends at its own row.
+    if (wasLast && parent->children)
+        from = row - parent->children->nodes.back()->Rows();
+    m_view.RepaintRows(from, INT32_MAX);
+}
+
+void ViewListener::Cleared() {
+    m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows | TreeViewPrivate::StoreChange::Removal |
+                         TreeViewPrivate::StoreChange::Cleared);
+    m_view.RepaintAll();
+}
+
+void ViewListener::ExpansionChanged(NodeData*, std::int32_t row) {
+    m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows);
+    if (row >= 0)
+        m_view.RepaintRows(row, INT32_MAX);
+}
+
+void ViewListener::SelectionChanged(NodeData* previous, NodeData* current) {
+    m_view.OnStoreChange({});
+    m_view.RepaintNode(previous);
+    m_view.RepaintNode(current);
+}
+
+void ViewListener::NodeChanged(NodeData* node, NodeChange) {
+    m_view.OnStoreChange({});
+    if (node)
+        m_view.RepaintNode(node);
+    else
+        m_view.RepaintAll();
+}
+
+void ViewListener::ShowRequested(NodeData* node) {
+    m_view.ScrollToNode(node);
+}
+
+void TreeViewPrivate::OnStoreChange(StoreChange change) {
+    if (destroying)
+        return;
+    caches.Note(RowsChanged);
+    if (change & StoreChange::Removal) {
+        // Drop every hold on nodes that have left the tree.
+        controller.DropRemoved();
+        if (dropTarget.isRemoved())
+            dropTarget = Node();
+        if (editNode.isRemoved())
+            static_cast<void>(FinishLabelEdit(false)); // abandoning calls nothing out
+    }
+    if (change & StoreChange::Cleared) {
+        contentWidth = 0;
+        layout.SetTopRow(0);
+    }
+    if (change & StoreChange::Rows)
+        QueueLayout();
+}
+
+void TreeViewPrivate::RepaintAll() {
+    if (destroying)
+        return;
+    if (!repaintAll) {
+        repaintAll = true;
+        q.viewport()->update();
+    }
+    // Every pixel is painted again, at whatever the scroll position is then.
+    paintedTop = layout.TopRow();
+    paintedX = layout.XOffset();
+}
+
+void TreeViewPrivate::RepaintRows(std::int32_t first, std::int32_t last) {
+    if (repaintAll || destroying)
+        return;
+    SyncScroll();
+    const std::int32_t top = layout.TopRow();
+    // The rows the viewport shows, a partly shown last one included.
+    const std::int32_t bottom = top + layout.VisibleRows();
+    first = std::max(first, top);
+    last = std::min(last, bottom);
+    if (first > last)
+        return;
+    if (++rowRepaints > kRowRepaintBudget) {
+        RepaintAll();
+        return;
+    }
+    const int rowH = layout.RowHeight();
+    const int y = layout.RowTop(first);
+    QWidget* viewport = q.viewport();
+    const int height = last == bottom ? viewport->height() - y : (last - first + 1) * rowH;
+    viewport->update(QRect(0, y, viewport->width(), height));
+}
+
+void TreeViewPrivate::RepaintNode(const NodeData* node) {
+    if (!node || repaintAll || destroying)
+        return;
+    const std::int32_t row = model->RowOf(node);
+    if (row >= 0)
+        RepaintRows(row, row);
+}
+
+void TreeViewPrivate::SyncScroll() {
+    const std::int32_t top = layout.TopRow();
+    const int x = layout.XOffset();
+    if (top == paintedTop && x == paintedX)
+        return;
+    const std::int64_t dy = (static_cast<std::int64_t>(paintedTop) - top) * layout.RowHeight();
+    const int dx = paintedX - x;
+    paintedTop = top;
+    paintedX = x;
+    if (repaintAll || destroying)
+        return;
+    QWidget* viewport = q.viewport();
+    // Pixels moved both ways, or by a viewport or more, are all new.
+    if ((dx && dy) || std::abs(dy) >= viewport->height() || std::abs(dx) >= viewport->width()) {
+        RepaintAll();
+        return;
+    }
+    viewport->scroll(dx, static_cast<int>(dy));
+}
+
+void TreeViewPrivate::PaintStarts(bool full) {
+    rowRepaints = 0;
+    if (full)
+        repaintAll = false;
+    // The pixels follow the scroll position at every change of it; a paint that finds them behind
+    // (a position set without SyncScroll) paints what it was asked and then everything.
+    if (paintedTop != layout.TopRow() || paintedX != layout.XOffset()) {
+        Q_ASSERT_X(false, "TreeViewPrivate::PaintStarts", "a scroll the pixels did not follow");
+        RepaintAll();
+    }
+}
+
+} // namespace OndoTreeView
