@@ -4,4 +4,9 @@ if(NOT TVD_SANITIZE)
   # Every tracked C++ file is as clang-format 14 leaves it (the version scripts/deps pins).
   add_test(NAME format_check COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/format_check.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(format_check PROPERTIES TIMEOUT 120)
+
+  # clang-tidy 14 with the top .clang-tidy over the core's sources, as this tree compiles them: any
+  # warning fails. Two files at a time, which takes about two minutes; CTest counts both cores.
+  add_test(NAME tidy_core COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tidy_core.sh --jobs 2 ${CMAKE_BINARY_DIR})
+  set_tests_properties(tidy_core PROPERTIES TIMEOUT 600 PROCESSORS 2)
 endif()
