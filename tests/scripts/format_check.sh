@@ -55,4 +55,5 @@ if [[ ${#changed[@]} -gt 0 ]]; then
     echo "Fix them with: $clang_format -i ${changed[*]}" >&2
     exit 1
 fi
-echo "PASS: ${#files[@]} files as $clang_format ($("$clang_format" --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)) leaves them"
+count="${#files[@]} files" && [[ ${#files[@]} -eq 1 ]] && count="1 file"
+echo "PASS: $count as $clang_format ($("$clang_format" --version | grep -oE '[0-9]+\.[0-9.]+' | head -1)) leaves them"

@@ -62,4 +62,5 @@ if [[ $failed -gt 0 ]]; then
     echo "Fix each finding, or keep the line and say why on it: // NOLINT(check-name): reason" >&2
     exit 1
 fi
-echo "PASS: $clang_tidy found nothing in ${#files[@]} files (${elapsed} s with $jobs jobs)"
+count="${#files[@]} files" && [[ ${#files[@]} -eq 1 ]] && count="1 file"
+echo "PASS: $clang_tidy found nothing in $count (${elapsed} s with $jobs jobs)"
