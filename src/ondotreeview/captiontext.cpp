@@ -91,7 +91,7 @@ void CaptionShapes::Insert(const QString& text, const CaptionFont& font, std::sh
         m_older = std::move(m_recent);
         m_recent.clear();
     }
-    m_recent.insert(Key{text, font}, std::move(shape));
+    m_recent.emplace(Key{text, font}, std::move(shape));
 }
 
 size_t qHash(const CaptionShapes::Key& key, size_t seed) {

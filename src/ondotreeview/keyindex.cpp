@@ -24,6 +24,7 @@ void AdviseLargePages(void* at, std::size_t bytes) {
     const auto begin = (reinterpret_cast<std::uintptr_t>(at) + kLarge - 1) & ~(kLarge - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(kLarge - 1);
     if (end > begin)
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the kernel alone reads this address
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint: failure is harmless
 #else
     (void)at;

@@ -65,6 +65,7 @@ NodeSlab::Chunk* NodeSlab::NewChunk() {
 }
 
 NodeSlab::Chunk* NodeSlab::ChunkOf(const void* record) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): chunks are aligned to their size, so a mask finds one
     return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(record) & ~(kChunkBytes - 1));
 }
 

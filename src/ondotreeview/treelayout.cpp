@@ -163,7 +163,7 @@ HitInfo TreeLayout::HitTest(QPoint pos) const {
     if (!g.cell.isEmpty() && g.cell.contains(pos))
         hit.part = g.button.isEmpty() ? kHitIndent : kHitButton;
     else if (x < g.contentLeft)
-        hit.part = kHitIndent;
+        hit.part = kHitIndent; // NOLINT(bugprone-branch-clone): the last else's answer too; the order matters
     else if (!g.check.isEmpty() && x < g.check.right() + 1 + kImageGap)
         hit.part = kHitCheckBox;
     else if (!g.image.isEmpty() && x >= g.image.left() && x < g.label.left())

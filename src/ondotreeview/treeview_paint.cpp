@@ -395,10 +395,10 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     PaintCheckBox(r);
     PaintImage(r, s.images, selected);
     const QRect box = g.label & QRect(0, g.row.top(), q.viewport()->width(), g.row.height());
-    if (known && !known->image.isNull()) {
-        p.drawImage(box.topLeft(), known->image);
-    } else if (known && !known->drawnOnly &&
-               layout.Caches().captionImages.MakeImage(*known, key, layOut(), g.label, box, textLeft)) {
+    // A known caption is copied from its image, made here when it has none yet and may have one.
+    if (known && (!known->image.isNull() ||
+                  (!known->drawnOnly &&
+                   layout.Caches().captionImages.MakeImage(*known, key, layOut(), g.label, box, textLeft)))) {
         p.drawImage(box.topLeft(), known->image);
     } else {
         PaintCaption(r, layOut(), foreColour);
