@@ -3,7 +3,9 @@ cmake_minimum_required(VERSION 3.20)
 # and its public headers (PUBLIC_DIR, named <OndoTreeView/...>). Fails when a file includes the
 # platform or a folder of the program, when a public header includes a private one, when an
 # included file does not exist, or when the includes form a cycle. Other angle-bracket includes (Qt,
-# the standard library) are not followed; GENERATED_DIR holds the headers the build writes.
+# the standard library) are not followed; GENERATED_DIR holds the headers the build writes. Files
+# under OUTSIDE_DIRS (the rest of the sources but the tests, separated by |) must include no private
+# header.
 set(forbidden platform treecontrol shell demo eventlog contextmenu sysimagelist)
 get_filename_component(src_root "${CORE_DIR}/.." ABSOLUTE)
 get_filename_component(include_root "${PUBLIC_DIR}/.." ABSOLUTE)
@@ -89,10 +91,29 @@ foreach(start IN LISTS files)
   endwhile()
 endforeach()
 
+# Nothing outside the core and its tests includes a private header of the core: the binding, the
+# program, the examples, the benchmarks and the Designer plugin use the public API alone.
+set(outside_count 0)
+string(REPLACE "|" ";" outside_dirs "${OUTSIDE_DIRS}")
+foreach(dir IN LISTS outside_dirs)
+  file(GLOB_RECURSE outside_files "${dir}/*.h" "${dir}/*.cpp")
+  foreach(path IN LISTS outside_files)
+    if(path MATCHES "^${CORE_DIR}/")
+      continue()
+    endif()
+    math(EXPR outside_count "${outside_count} + 1")
+    file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]ondotreeview/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" target "${line}")
+      fail("${path} includes the core's private header ${target}")
+    endforeach()
+  endforeach()
+endforeach()
+
 if(failed)
   message(FATAL_ERROR "the core's include graph is not clean")
 endif()
 list(LENGTH private_files n)
 list(LENGTH public_files m)
 message(STATUS "${n} core files and ${m} public headers: no include outside the core, no private header "
-               "in a public one, no cycle")
+               "in a public one, no cycle; ${outside_count} files outside the core include no private header")

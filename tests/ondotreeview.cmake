@@ -26,4 +26,6 @@ set_tests_properties(tst_corepaintcaches_scale2 PROPERTIES TIMEOUT 300 ENVIRONME
 # includes no private one, and their includes form no cycle.
 add_test(NAME core_include_graph
          COMMAND ${CMAKE_COMMAND} -DCORE_DIR=${TVD_SRC}/ondotreeview -DPUBLIC_DIR=${PROJECT_SOURCE_DIR}/include/OndoTreeView
-                 -DGENERATED_DIR=${PROJECT_BINARY_DIR}/include -P ${CMAKE_CURRENT_SOURCE_DIR}/core_include_graph.cmake)
+                 -DGENERATED_DIR=${PROJECT_BINARY_DIR}/include
+                 "-DOUTSIDE_DIRS=${TVD_SRC}|${PROJECT_SOURCE_DIR}/app|${PROJECT_SOURCE_DIR}/bench|${PROJECT_SOURCE_DIR}/examples|${PROJECT_SOURCE_DIR}/designer"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/core_include_graph.cmake)

@@ -8,9 +8,9 @@
 // Qt's accessibility is active; a recording update handler stands in for the bridge.
 
 #include "platform/controls/controls.h"
-#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 #include "treetest.h"
+#include "treetestaccess.h"
 
 #include <QAccessible>
 #include <QApplication>

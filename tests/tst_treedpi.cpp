@@ -8,9 +8,9 @@
 #include "platform/forms/screen.h"
 #include "platform/gdi/fileinfo.h"
 #include "platform/gdi/imagelist.h"
-#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 #include "treetest.h"
+#include "treetestaccess.h"
 
 #include <QPainter>
 #include <QScreen>

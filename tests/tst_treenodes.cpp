@@ -4,9 +4,9 @@
 
 #include "platform/forms/screen.h"
 #include "platform/runtime/errors.h"
-#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 #include "treetest.h"
+#include "treetestaccess.h"
 
 #include "errorof.h"
 #include <QRandomGenerator>

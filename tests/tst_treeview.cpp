@@ -5,9 +5,9 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
-#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
 #include "treetest.h"
+#include "treetestaccess.h"
 
 #include <QEventLoop>
 #include <QLineEdit>

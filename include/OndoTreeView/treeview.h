@@ -452,7 +452,6 @@ protected:
     /// Runs a drag the tree started; by default QDrag::exec(). A subclass may script it.
     virtual Qt::DropAction execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred);
 
-    bool event(QEvent* event) override;                         ///< reimplemented
     bool viewportEvent(QEvent* event) override;                 ///< reimplemented
     void paintEvent(QPaintEvent* event) override;               ///< reimplemented
     void resizeEvent(QResizeEvent* event) override;             ///< reimplemented

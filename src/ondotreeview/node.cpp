@@ -5,7 +5,6 @@
 
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/treemodel.h"
-#include "ondotreeview/treeview_p.h"
 
 #include <utility>
 
@@ -103,13 +102,12 @@ bool Node::setExpanded(bool expanded) const {
     if (!m)
         return false;
     // An on-demand node is filled by its tree's fetch handler before it opens.
-    if (expanded && m_data->Has(kOnDemand))
-        if (auto* tree = qobject_cast<TreeView*>(m->Owner())) {
-            const Node self(*this);
-            // Whether the view survived its fetch handler or not, the handle answers for the node.
-            static_cast<void>(ControllerOf(tree).ExpandByCode(m_data));
-            return !self.isRemoved();
-        }
+    if (expanded && m_data->Has(kOnDemand)) {
+        const Node self(*this);
+        // Whether the store survived the fetch handler or not, the handle answers for the node.
+        static_cast<void>(m->OpenOnDemand(m_data));
+        return !self.isRemoved();
+    }
     m->SetExpanded(m_data, expanded);
     return true;
 }

@@ -105,6 +105,7 @@ public:
 
 private:
     TreeView* Tree() const;
+    TreeModel* Model() const;
     bool HasCheckBox() const;
 
     TreeAccessible* m_table; // owns this interface
@@ -114,7 +115,8 @@ private:
 // The tree: its rows as children, and as a table of one column.
 class TreeAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TreeAccessible(TreeView* tree) : QAccessibleWidget(tree, QAccessible::Tree), m_tree(tree) {
+    TreeAccessible(TreeView* tree, TreeModel& model)
+        : QAccessibleWidget(tree, QAccessible::Tree), m_tree(tree), m_model(&model) {
         Interfaces().insert(tree, this);
     }
 
@@ -123,10 +125,13 @@ public:
         DropRows([](NodeData*) { return true; });
         Interfaces().remove(m_tree);
         m_tree = nullptr;
+        m_model = nullptr;
     }
 
     // The live tree, or null once it is being destroyed (it detaches first thing).
     TreeView* Tree() const { return m_tree; }
+    // The tree's node store, which the interfaces read; null with the tree.
+    TreeModel* Model() const { return m_model; }
 
     // The interface of a node's row, made on the first request.
     TreeItemAccessible* ItemFor(NodeData* node) const;
@@ -182,6 +187,7 @@ private:
     void EvictOldest() const;
 
     TreeView* m_tree;
+    TreeModel* m_model;
     // The cache of row interfaces; mutable because rows are made and dropped as clients read.
     mutable QHash<NodeData*, QAccessible::Id> m_items;
     mutable std::deque<NodeData*> m_order; // oldest first; may name rows dropped since
@@ -189,6 +195,10 @@ private:
 };
 
 // --- TreeItemAccessible ---------------------------------------------------------------------
+
+TreeModel* TreeItemAccessible::Model() const {
+    return Tree() ? m_table->Model() : nullptr;
+}
 
 TreeView* TreeItemAccessible::Tree() const {
     TreeView* tree = m_table->Tree();
@@ -228,7 +238,7 @@ QString TreeItemAccessible::text(QAccessible::Text t) const {
         return name;
     }
     case QAccessible::Description:
-        return QStringLiteral("level %1").arg(LayoutOf(tree).Model().Depth(d) + 1);
+        return QStringLiteral("level %1").arg(Model()->Depth(d) + 1);
     default:
         return {};
     }
@@ -252,7 +262,7 @@ QAccessible::State TreeItemAccessible::state() const {
         return s;
     }
     NodeData* d = m_node.data_ptr();
-    TreeModel& model = LayoutOf(tree).Model();
+    TreeModel& model = *Model();
     s.selectable = true;
     s.focusable = true;
     s.selected = model.Selected() == d;
@@ -288,12 +298,12 @@ void* TreeItemAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 bool TreeItemAccessible::isSelected() const {
     TreeView* tree = Tree();
-    return tree && LayoutOf(tree).Model().Selected() == m_node.data_ptr();
+    return tree && Model()->Selected() == m_node.data_ptr();
 }
 
 int TreeItemAccessible::rowIndex() const {
     TreeView* tree = Tree();
-    return tree ? LayoutOf(tree).Model().RowOf(m_node.data_ptr()) : -1;
+    return tree ? Model()->RowOf(m_node.data_ptr()) : -1;
 }
 
 QAccessibleInterface* TreeItemAccessible::table() const {
@@ -378,7 +388,7 @@ void TreeAccessible::DropRemoved() const {
 
 void TreeAccessible::EvictOldest() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? LayoutOf(tree).Model().Selected() : nullptr;
+    NodeData* selected = tree ? Model()->Selected() : nullptr;
     // Every cached row is in the order; the selection, put back at the end, is met at most once.
     for (std::size_t turns = m_order.size(); m_items.size() > kMaxCachedRows && turns > 0; --turns) {
         NodeData* oldest = m_order.front();
@@ -411,12 +421,12 @@ TreeItemAccessible* TreeAccessible::ItemFor(NodeData* node) const {
 
 int TreeAccessible::childCount() const {
     TreeView* tree = Tree();
-    return tree ? LayoutOf(tree).Model().RowCount() : 0;
+    return tree ? Model()->RowCount() : 0;
 }
 
 QAccessibleInterface* TreeAccessible::child(int index) const {
     TreeView* tree = Tree();
-    return tree ? ItemFor(LayoutOf(tree).Model().NodeAtRow(index)) : nullptr;
+    return tree ? ItemFor(Model()->NodeAtRow(index)) : nullptr;
 }
 
 int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
@@ -424,7 +434,7 @@ int TreeAccessible::indexOfChild(const QAccessibleInterface* child) const {
     TreeView* tree = Tree();
     if (!item || item->Table() != this || !tree || item->Data()->Has(kRemoved))
         return -1;
-    return LayoutOf(tree).Model().RowOf(item->Data());
+    return Model()->RowOf(item->Data());
 }
 
 QAccessibleInterface* TreeAccessible::childAt(int x, int y) const {
@@ -441,8 +451,8 @@ QAccessibleInterface* TreeAccessible::focusChild() const {
     TreeView* tree = Tree();
     if (!tree || !tree->hasFocus())
         return nullptr;
-    NodeData* selected = LayoutOf(tree).Model().Selected();
-    return selected && LayoutOf(tree).Model().IsShown(selected) ? ItemFor(selected) : nullptr;
+    NodeData* selected = Model()->Selected();
+    return selected && Model()->IsShown(selected) ? ItemFor(selected) : nullptr;
 }
 
 QString TreeAccessible::text(QAccessible::Text t) const {
@@ -478,8 +488,8 @@ QAccessibleInterface* TreeAccessible::cellAt(int row, int column) const {
 
 std::int32_t TreeAccessible::SelectedRow() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? LayoutOf(tree).Model().Selected() : nullptr;
-    return selected ? LayoutOf(tree).Model().RowOf(selected) : -1;
+    NodeData* selected = tree ? Model()->Selected() : nullptr;
+    return selected ? Model()->RowOf(selected) : -1;
 }
 
 QList<QAccessibleInterface*> TreeAccessible::selectedCells() const {
@@ -502,7 +512,7 @@ bool TreeAccessible::isRowSelected(int row) const {
 
 bool TreeAccessible::selectRow(int row) {
     TreeView* tree = Tree();
-    NodeData* node = tree ? LayoutOf(tree).Model().NodeAtRow(row) : nullptr;
+    NodeData* node = tree ? Model()->NodeAtRow(row) : nullptr;
     if (!node)
         return false;
     static_cast<void>(ControllerOf(tree).SelectByUser(node));
@@ -511,7 +521,7 @@ bool TreeAccessible::selectRow(int row) {
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* tree = qobject_cast<TreeView*>(object))
-        return new TreeAccessible(tree); // owned by Qt's interface cache
+        return new TreeAccessible(tree, *TreeViewPrivate::get(tree)->model); // owned by Qt's interface cache
     return nullptr;
 }
 

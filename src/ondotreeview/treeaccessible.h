@@ -17,14 +17,16 @@
 
 namespace OndoTreeView {
 
+class TreeModel;
 class TreeView;
 
 // Registers the tree view's interface factory with Qt; the first tree view does it, and it may be
 // called again at no cost.
 void InstallTreeAccessibility();
 
-// The listener that turns the changes of `tree`'s node store into accessibility notifications.
-std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree);
+// The listener that turns the changes of `tree`'s node store, `model`, into accessibility
+// notifications.
+std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree, TreeModel& model);
 
 // The tree has gained the focus: the focused row (the selection) is announced. `listener` is the
 // one MakeTreeAccessibilityListener made for the tree.

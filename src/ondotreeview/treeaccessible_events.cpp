@@ -39,7 +39,7 @@ void SendRowState(TreeView* tree, std::int32_t row, QAccessible::State changed) 
 // Every change is dropped while accessibility is inactive: no client reads the tree then.
 class AccessibilityListener : public TreeListener {
 public:
-    explicit AccessibilityListener(TreeView* tree) : m_tree(tree) {}
+    AccessibilityListener(TreeView* tree, TreeModel& model) : m_tree(tree), m_model(model) {}
 
     bool WantsRows() const override { return QAccessible::isActive(); }
 
@@ -88,7 +88,7 @@ public:
     void SelectionChanged(NodeData* previous, NodeData* current) override {
         if (!QAccessible::isActive())
             return;
-        TreeModel& model = LayoutOf(m_tree).Model();
+        TreeModel& model = m_model;
         if (previous && !previous->Has(kRemoved)) {
             const std::int32_t row = model.RowOf(previous);
             if (row >= 0)
@@ -105,7 +105,7 @@ public:
     void NodeChanged(NodeData* node, NodeChange change) override {
         if (!node || change == NodeChange::Looks || !QAccessible::isActive())
             return;
-        const std::int32_t row = LayoutOf(m_tree).Model().RowOf(node);
+        const std::int32_t row = m_model.RowOf(node);
         if (row < 0)
             return;
         if (change == NodeChange::Caption) {
@@ -121,15 +121,17 @@ public:
     }
 
     bool focusPending = false; // the focused row is to be announced (NotifyTreeFocus)
+    TreeModel& Model() const { return m_model; }
 
 private:
     TreeView* m_tree;
+    TreeModel& m_model;
 };
 
 } // namespace
 
-std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree) {
-    return std::make_unique<AccessibilityListener>(tree);
+std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree, TreeModel& model) {
+    return std::make_unique<AccessibilityListener>(tree, model);
 }
 
 void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
@@ -147,7 +149,7 @@ void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
             observer->focusPending = false;
             if (!tree->hasFocus())
                 return;
-            TreeModel& model = LayoutOf(tree).Model();
+            TreeModel& model = observer->Model();
             NodeData* selected = model.Selected();
             const std::int32_t row = selected ? model.RowOf(selected) : -1;
             if (row >= 0)

@@ -5,6 +5,8 @@
 // a lookup, so the store computes them only while a listener asks for them (WantsRows); a tree that
 // nobody reads that way pays nothing for them.
 
+#include "ondotreeview/callout.h"
+
 #include <cstdint>
 
 namespace OndoTreeView {
@@ -38,6 +40,10 @@ public:
     virtual void NodeChanged(NodeData* node, NodeChange change) = 0;
     // Code asked for `node` to be scrolled into view; its ancestors are expanded already.
     virtual void ShowRequested(NodeData*) {}
+    // Code asked `node`, marked as having children on demand, to open: its children are to be
+    // loaded first. The listener that loads them (the view's, which raises its fetch signal)
+    // answers whether the store survived that; the others do nothing.
+    virtual Alive OpenRequested(NodeData*) { return Alive::Yes; }
 };
 
 } // namespace OndoTreeView

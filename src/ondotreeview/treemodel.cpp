@@ -453,6 +453,15 @@ void TreeModel::SetExpanded(NodeData* node, bool expanded) {
     Tell([&](TreeListener& l) { l.ExpansionChanged(node, row); });
 }
 
+Alive TreeModel::OpenOnDemand(NodeData* node) {
+    // A copy: the loading runs the caller's code.
+    const std::vector<TreeListener*> listeners = m_listeners;
+    for (TreeListener* l : listeners)
+        if (!l->OpenRequested(node))
+            return Alive::No;
+    return Alive::Yes;
+}
+
 void TreeModel::SetSelected(NodeData* node) {
     if (node == m_selected)
         return;

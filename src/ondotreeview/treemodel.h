@@ -73,6 +73,9 @@ public:
 
     // Expansion by code or by the view (events are the view's business).
     void SetExpanded(NodeData* node, bool expanded);
+    // Code opens a node marked as having children on demand: the listeners load its children and
+    // open it. Alive::No when that destroyed the store.
+    Alive OpenOnDemand(NodeData* node);
 
     // Selection: at most one node.
     NodeData* Selected() const { return m_selected; }

@@ -33,7 +33,7 @@ TreeView::TreeView(QWidget* parent)
     // reads the tree again.
     d->model->AddListener(&d->listener);
     InstallTreeAccessibility();
-    d->accessibility = MakeTreeAccessibilityListener(this);
+    d->accessibility = MakeTreeAccessibilityListener(this, *d->model);
     d->model->AddListener(d->accessibility.get());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);

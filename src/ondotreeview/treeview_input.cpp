@@ -204,10 +204,6 @@ void TreeView::focusOutEvent(QFocusEvent* event) {
     static_cast<void>(d->Raise([&] { emit focusLost(); }));
 }
 
-bool TreeView::event(QEvent* event) {
-    return QAbstractScrollArea::event(event);
-}
-
 void TreeView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         d->UpdateMetrics();

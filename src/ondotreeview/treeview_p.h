@@ -84,6 +84,7 @@ public:
     void SelectionChanged(NodeData*, NodeData*) override;
     void NodeChanged(NodeData*, NodeChange) override;
     void ShowRequested(NodeData* node) override;
+    Alive OpenRequested(NodeData* node) override;
 
 private:
     TreeViewPrivate& m_view;

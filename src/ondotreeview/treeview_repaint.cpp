@@ -95,6 +95,10 @@ void ViewListener::ShowRequested(NodeData* node) {
     m_view.ScrollToNode(node);
 }
 
+Alive ViewListener::OpenRequested(NodeData* node) {
+    return m_view.controller.ExpandByCode(node);
+}
+
 void TreeViewPrivate::OnStoreChange(StoreChange change) {
     if (destroying)
         return;

@@ -12,8 +12,8 @@
 #include "shell/frmsylvar.h"
 #include "shell/mmain.h"
 #include "treecontrol/dragseam.h"
-#include "treecontrol/treetestaccess.h"
 #include "treecontrol/treeview.h"
+#include "treetestaccess.h"
 
 #include <QAbstractButton>
 #include <QDrag>

@@ -1,5 +1,5 @@
 #pragma once
-// What tests and benchmarks read of a tree view beyond its API: its shown rows by number, and the
+// What the binding's tests read of a tree view beyond its API: its shown rows by number, and the
 // row index checked against a recount.
 
 #include "treecontrol/node.h"

@@ -1,4 +1,4 @@
-#include "treecontrol/treetestaccess.h"
+#include "treetestaccess.h"
 
 #include "ondotreeview/treeview_p.h"
 #include "treecontrol/treeview.h"
