@@ -1,7 +1,7 @@
-// The core's tree view through its Qt API alone: the signals of each gesture in order, the vetoes
-// and changes its event objects carry, every property with its change signal, the members that
-// fail on a caller's mistake, a handler that destroys the tree, images from an icon source, and
-// the name assistive technology reads.
+// The core's tree view through its Qt API alone (the order of each gesture's signals is
+// tst_coreeventorder's): the vetoes and changes its event objects carry, every property with its
+// change signal, the members that fail on a caller's mistake, a handler that destroys the tree,
+// images from an icon source, and the name assistive technology reads.
 
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
@@ -131,41 +131,6 @@ class TestCoreTreeView : public QObject {
     Q_OBJECT
 
 private slots:
-    void gestures_data() {
-        QTest::addColumn<QString>("gesture");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("click on a caption")
-            << "click b" << QStringList{"press", "selected b", "nodeClicked b", "clicked", "release"};
-        QTest::newRow("click on a button")
-            << "button a" << QStringList{"press", "expandRequested a", "expanded a", "clicked", "release"};
-        QTest::newRow("right click") << "right b" << QStringList{"press", "nodeRightClicked b", "release"};
-        QTest::newRow("double click") << "double a" << QStringList{"press",         "nodeDoubleClicked a",
-                                                                   "doubleClicked", "expandRequested a",
-                                                                   "expanded a",    "release"};
-    }
-    void gestures() {
-        QFETCH(QString, gesture);
-        QFETCH(QStringList, expected);
-        Fixture f;
-        const QString what = gesture.section(' ', 0, 0);
-        const Node node = f.tree->findNode(gesture.section(' ', 1));
-        f.tree->log.clear();
-        if (what == "click")
-            QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
-        else if (what == "button")
-            QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node, TreeView::HitButton));
-        else if (what == "right")
-            QTest::mouseClick(f.Viewport(), Qt::RightButton, {}, f.Centre(node));
-        else {
-            // The first click of the pair, then the second press as Qt delivers it.
-            QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
-            f.tree->log.clear();
-            QTest::mouseDClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
-            QTest::mouseRelease(f.Viewport(), Qt::LeftButton, {}, f.Centre(node));
-        }
-        QCOMPARE(f.tree->log, expected);
-    }
-
     void checkBoxToggles() {
         Fixture f;
         QSignalSpy changed(f.tree, &TreeView::checkBoxesChanged);

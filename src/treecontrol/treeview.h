@@ -7,53 +7,57 @@
 // (0x00BBGGRR, or 0x80000000 + a system colour index), fonts are font objects, images come from a
 // platform image list, and a bad value is a run-time error. The behaviour is all the core's.
 //
-// Events of one gesture, in the order the control raises them (each one only while events are on:
-// not suppressed and the hosting form's closing not begun; every one through platform::Dispatch):
+// Events: each signal of the core (OndoTreeView/treeview.h, which gives the order of the signals of
+// every gesture and what a handler may do) raises one program event at once, in the same order,
+// through platform::Dispatch and only while events are on (not suppressed, and the hosting form's
+// closing not begun). ConnectEvents() is this table:
 //
-// - Left press on a node's row, outside its expand button and check box:
-//       MouseDown; the node becomes the selection: SelectedNodeChanged (only if it changed); with
-//       `singlesel` the previous selection's branch collapses and the node expands (BeforeCollapse,
-//       Collapse ... BeforeExpand, Expand); in history style the press toggles the node instead
-//       (BeforeExpand, the expanded siblings' BeforeCollapse, Collapse, then Expand - or
-//       BeforeCollapse, Collapse).
-//   Release: NodeClick(node) when released over the same node, Click, MouseUp.
-//   A press on the caption of the node that was already selected, with `labeledit`, opens the
-//   label editor after the double-click interval unless a double click came first.
-// - Left press on an expand button: MouseDown, BeforeExpand/Expand or BeforeCollapse/Collapse;
-//   release: Click, MouseUp (no NodeClick). Collapsing a branch that holds the selection moves the
-//   selection to the collapsed node, after Collapse: SelectedNodeChanged.
-// - Left press on a check box: MouseDown, the box toggles, NodeCheck(node); release: Click, MouseUp.
-// - Left press on empty space: MouseDown; release: Click, MouseUp.
-// - Double click (the second press of a left double click): MouseDown, NodeDblClick(node) when on
-//   a node's row, DblClick, then the node expands or collapses (BeforeExpand, Expand, or the
-//   collapse pair); release: MouseUp. On a button or check box the second press acts as a press.
-// - Right press: MouseDown (the selection does not move); release over the same node:
-//   NodeRightClick(node), then MouseUp. The program may run a modal pop-up menu inside
-//   NodeRightClick.
-// - Middle press: MouseDown; release: MouseUp.
-// - Mouse movement over the control, with or without a button held: MouseMove. With `oledropmode`
-//   1, moving a pressed node past the platform's drag distance raises OLEStartDrag and starts the
-//   drag; no NodeClick or Click follows.
-// - Key press: KeyDown(KeyCode, Shift); then, for a key that types a character, KeyPress(KeyAscii);
-//   then the key's own effect (navigation raises SelectedNodeChanged; +, -, *, Left and Right raise
-//   the expand and collapse pairs; Space toggles the check box: NodeCheck; F2 starts the label
-//   editor: BeforeLabelEdit; any other printable character, without Ctrl or Alt, searches by
-//   type-ahead (typeahead.h) and selects as the user: SelectedNodeChanged). A handler that sets
-//   KeyCode or KeyAscii to 0 swallows the key; other changes to them are ignored.
-// - Assistive technology acts as the user's keys: its expand, collapse and
-//   toggle actions and its row selection raise the same events.
-// - Focus: GotFocus and LostFocus follow every focus change of the control. A click on an unfocused
-//   tree raises GotFocus before MouseDown.
-// - Label editing: BeforeLabelEdit(node, Cancel); Enter or focus loss: AfterLabelEdit(node,
-//   NewString, Cancel), and the caption takes NewString unless Cancel; Escape raises nothing more.
-// - Dragging over the tree shows the node under the pointer in its state-4 colours (with
-//   `dragautoexpand`, a collapsed node expands after a short hover: BeforeExpand, Expand); a drop
-//   raises DragDropRequest(data, node or none, Above, HitTest). Nothing moves by itself.
-//
-// After every event the control re-validates what it holds: a handler may add, delete or clear
-// nodes (also the event's own node) or run a modal loop. A node that left the tree ends the
-// gesture; input taken by a modal loop, or a release the control never saw, drops the followed
-// press, so no phantom click or drag follows.
+// | core signal                      | program event                          | arguments                   |
+// |----------------------------------|----------------------------------------|-----------------------------|
+// | mousePressed(button, mods, pos)  | MouseDown(Button, Shift, X, Y)         | Button: 1 left, 2 right,    |
+// | mouseReleased(button, mods, pos) | MouseUp(Button, Shift, X, Y)           |   4 middle (held buttons for|
+// | mouseMoved(buttons, mods, pos)   | MouseMove(Button, Shift, X, Y)         |   MouseMove, summed);       |
+// |                                  |                                        |   Shift: 1 Shift, 2 Ctrl,   |
+// |                                  |                                        |   4 Alt, summed; X, Y: twips|
+// |                                  |                                        |   from the viewport's top   |
+// |                                  |                                        |   left                      |
+// | clicked()                        | Click()                                |                             |
+// | doubleClicked()                  | DblClick()                             |                             |
+// | nodeClicked(node)                | NodeClick(node)                        |                             |
+// | nodeDoubleClicked(node)          | NodeDblClick(node)                     |                             |
+// | nodeRightClicked(node, reason)   | NodeRightClick(node)                   | the platform learns whether |
+// |                                  |                                        |   the pointer (Mouse) or the|
+// |                                  |                                        |   row's left end (Keyboard) |
+// |                                  |                                        |   places the menu           |
+// | nodeCheckToggled(node)           | NodeCheck(node)                        |                             |
+// | expandRequested(event)           | BeforeExpand(node, Cancel)             | Cancel true: event ignored  |
+// | expanded(node)                   | Expand(node)                           |                             |
+// | collapseRequested(event)         | BeforeCollapse(node, Cancel)           | Cancel true: event ignored  |
+// | collapsed(node)                  | Collapse(node)                         |                             |
+// | selectedNodeChanged(node)        | SelectedNodeChanged()                  | the node is SelectedItem    |
+// | keyPressed(event)                | KeyDown(KeyCode, Shift)                | KeyCode: the Windows virtual|
+// |                                  |                                        |   key (none: no event); set |
+// |                                  |                                        |   to 0: event ignored       |
+// | characterTyped(event)            | KeyPress(KeyAscii)                     | the character code (none: no|
+// |                                  |                                        |   event); set to 0: ignored |
+// | focusGained()                    | GotFocus()                             |                             |
+// | focusLost()                      | LostFocus()                            |                             |
+// | labelEditRequested(event)        | BeforeLabelEdit(node, Cancel)          | Cancel true: event ignored  |
+// | labelEdited(event)               | AfterLabelEdit(node, NewString,        | NewString becomes the       |
+// |                                  |   Cancel)                              |   event's text; Cancel true:|
+// |                                  |                                        |   ignored (old caption kept)|
+// | dragStarting(event)              | OLEStartDrag(data, AllowedEffects)     | AllowedEffects: 1 copy, 2   |
+// |                                  |                                        |   move, 4 link, summed, back|
+// |                                  |                                        |   as the drag's actions     |
+// | dropRequested(data, node, above, | DragDropRequest(data, node, Above,     | HitTest: the part's value, 1|
+// |   part)                          |   HitTest)                             |   nowhere, 2 image, 4 label,|
+// |                                  |                                        |   8 indent, 16 button, 32   |
+// |                                  |                                        |   right of the label, 64    |
+// |                                  |                                        |   check box                 |
+// | fetchChildren(node)              | none: the program loads no children    |                             |
+// |                                  |   on demand                            |                             |
+// A handler that changes a by-reference argument other than those named changes nothing. The test
+// tst_treebinding checks every row of this table.
 //
 // Decided meanings of the settings that the program leaves open:
 // - `style` 0..7: text; image and text; buttons and text; buttons, image and text; lines and text;
