@@ -1,5 +1,7 @@
 #include "ondotreeview/paintcaches.h"
 
+#include "ondotreeview/nodedata.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -35,7 +37,11 @@ const PaintedRows::Row* PaintedRows::At(std::int32_t row) const {
     if (!m_valid || row < m_top)
         return nullptr;
     const auto i = static_cast<std::size_t>(row - m_top);
-    return i < m_rows.size() && m_rows[i].node ? &m_rows[i] : nullptr;
+    if (i >= m_rows.size() || !m_rows[i].node)
+        return nullptr;
+    // Every removal is noted, and drops the rows: a kept row's node is in the tree.
+    Q_ASSERT_X(!m_rows[i].node->Has(kRemoved), "PaintedRows::At", "a painted row's node left the tree");
+    return &m_rows[i];
 }
 
 const QBrush& DotTile::BrushFor(const QColor& colour) {

@@ -186,6 +186,7 @@ void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
         if (list.staleFrom == SIZE_MAX)
             FenwickAdd(list, static_cast<std::size_t>(n->indexInParent), delta);
         p->inner += delta;
+        Q_ASSERT_X(p->inner >= 0, "TreeModel::Propagate", "a subtree shows fewer than no rows");
         if (!p->Has(kIsRoot) && !p->Has(kExpanded))
             break;
         n = p;
@@ -264,6 +265,7 @@ void TreeModel::Remove(NodeData* node) {
     }
     const bool emptied = list.nodes.empty();
     parent->inner -= rows;
+    Q_ASSERT_X(parent->inner >= 0, "TreeModel::Remove", "a subtree shows fewer than no rows");
     if (parent->Has(kExpanded))
         Propagate(parent, -rows);
     if (emptied)
@@ -446,6 +448,7 @@ void TreeModel::SetExpanded(NodeData* node, bool expanded) {
         if (list.staleFrom == SIZE_MAX)
             FenwickAdd(list, static_cast<std::size_t>(node->indexInParent), delta);
         p->inner += delta;
+        Q_ASSERT_X(p->inner >= 0, "TreeModel::SetExpanded", "a subtree shows fewer than no rows");
         if (p->Has(kExpanded))
             Propagate(p, delta);
     }
