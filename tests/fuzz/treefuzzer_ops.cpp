@@ -189,11 +189,12 @@ Node TreeFuzzer::AddRandomNode(const Node& parent, bool atRandomPosition) {
 bool TreeFuzzer::RemoveNode(const Node& node) {
     const bool expected = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("remove %1").arg(Label(node)));
-    const bool removed = node.remove();
-    FUZZ_EXPECT(removed == expected,
-                QStringLiteral("remove() of %1 answered %2").arg(Label(node)).arg(removed));
+    // The reference changes first: a handler that runs inside the removal (ending a label edit may
+    // move the focus) sees the tree as it is by then.
     m_ref.Remove(node);
     m_otherRef.Remove(node);
+    const bool removed = node.remove();
+    FUZZ_EXPECT(removed == expected, QStringLiteral("remove() answered %1").arg(removed));
     return removed;
 }
 
@@ -202,11 +203,10 @@ bool TreeFuzzer::RemoveChildrenOf(const Node& parent) {
         return false;
     const bool expected = parent.isNull() || m_ref.Contains(parent);
     Say(QStringLiteral("removeChildren of %1").arg(Label(parent)));
+    if (expected)
+        m_ref.RemoveChildren(parent); // first, as in RemoveNode()
     const bool done = View()->removeChildren(parent);
-    FUZZ_EXPECT(done == expected,
-                QStringLiteral("removeChildren(%1) answered %2").arg(Label(parent)).arg(done));
-    if (done)
-        m_ref.RemoveChildren(parent);
+    FUZZ_EXPECT(done == expected, QStringLiteral("removeChildren() answered %1").arg(done));
     return done;
 }
 
@@ -214,8 +214,8 @@ void TreeFuzzer::ClearTree() {
     if (!Alive())
         return;
     Say(QStringLiteral("clear"));
+    m_ref.Clear(); // first, as in RemoveNode()
     View()->clear();
-    m_ref.Clear();
 }
 
 void TreeFuzzer::ApplyRandomSetting() {

@@ -13,7 +13,9 @@
 //   FUZZ_CHECK_EVERY  operations between two full comparisons (default 1)
 //   FUZZ_MAX_NODES    the tree's size past which adding turns into removing (default 300)
 // A failure prints the seed, the index of the failing operation and the last operations; the same
-// FUZZ_SEED with FUZZ_OPS set to that index plus one replays it.
+// FUZZ_SEED with FUZZ_OPS set to that index plus one replays it. Qt Test stops a test function
+// after 5 minutes unless QTEST_FUNCTION_TIMEOUT (milliseconds) says otherwise, so a long run raises
+// it, as scripts/soak --tree does.
 
 #include "treefuzzer.h"
 
