@@ -1,0 +1,85 @@
+#pragma once
+// The fuzzer's own record of what a tree must hold: its nodes' structure in order, their captions,
+// keys and children-on-demand marks, and the order they were added in (which decides the node a
+// duplicate key finds). It changes only when the fuzzer changes the tree, or when the tree reports a
+// change of its own through a signal (a committed label edit, a fetch that clears the mark). It
+// also keeps the handles of removed nodes with what they must still answer.
+
+#include <OndoTreeView/node.h>
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace fuzz {
+
+class ReferenceTree {
+public:
+    struct Entry {
+        OndoTreeView::Node handle;
+        QString text;
+        QString key;
+        bool onDemand = false;
+        std::uint64_t serial = 0; // the order of adding: findNode() sees the lowest serial of a key
+        Entry* parent = nullptr;
+        std::vector<Entry*> children;
+    };
+    // A removed node's handle with the caption and key it must keep.
+    struct Removed {
+        OndoTreeView::Node handle;
+        QString text;
+        QString key;
+        std::uint64_t serial = 0;
+    };
+
+    // At most this many removed handles are kept; older ones are let go.
+    static constexpr std::size_t kMaxRemoved = 400;
+
+    // The entry of a node still in the tree; null for a null, removed or foreign handle.
+    Entry* Find(const OndoTreeView::Node& node) const;
+    bool Contains(const OndoTreeView::Node& node) const { return Find(node) != nullptr; }
+    const std::vector<Entry*>& Roots() const { return m_roots; }
+    // The children of `parent`, or the roots for null.
+    const std::vector<Entry*>& ChildrenOf(const Entry* parent) const;
+    // Every node still in the tree, in the order they were added.
+    const std::vector<Entry*>& Nodes() const { return m_nodes; }
+    std::size_t Size() const { return m_nodes.size(); }
+    // Every node still in the tree in display order (pre-order).
+    std::vector<Entry*> PreOrder() const;
+    // The node findNode(key) must answer: the earliest-added node still in the tree with the key;
+    // null for an empty key or one no node has.
+    OndoTreeView::Node FirstWithKey(const QString& key) const;
+    // Whether insertNode(parent, position, ...) must succeed: parent null or in the tree, and
+    // position -1 or from 0 to the child count.
+    bool AcceptsInsert(const OndoTreeView::Node& parent, int position) const;
+    int Depth(const Entry* entry) const;
+
+    // The changes, as made to the tree.
+    void Insert(const OndoTreeView::Node& node, const OndoTreeView::Node& parent, int position,
+                const QString& key, const QString& text);
+    void Remove(const OndoTreeView::Node& node);
+    void RemoveChildren(const OndoTreeView::Node& parent); // null: every root node
+    void Clear();
+    // Sets the caption of a node in the tree or of a kept removed one.
+    void SetText(const OndoTreeView::Node& node, const QString& text);
+    void SetOnDemand(const OndoTreeView::Node& node, bool onDemand);
+
+    const std::deque<Removed>& RemovedHandles() const { return m_removed; }
+    const Removed* FindRemoved(const OndoTreeView::Node& node) const;
+
+private:
+    std::vector<Entry*>& MutableChildrenOf(Entry* parent);
+    void Discard(Entry* top); // moves a detached subtree to the removed handles
+    void KeepRemoved(Removed removed);
+
+    std::unordered_map<const void*, std::unique_ptr<Entry>> m_entries; // by the handle's record
+    std::vector<Entry*> m_roots;
+    std::vector<Entry*> m_nodes; // in the order of adding
+    std::deque<Removed> m_removed;
+    std::uint64_t m_nextSerial = 0;
+};
+
+} // namespace fuzz

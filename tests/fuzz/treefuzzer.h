@@ -1,0 +1,228 @@
+#pragma once
+// The tree view's fuzzer: a seeded run of operations drawn from a weighted table, over the tree's
+// whole public API and over real input to its viewport, while hostile handlers on every signal
+// remove nodes, clear the tree, delete the view, add nodes, veto, change events, run nested event
+// loops and change settings. A reference record (ReferenceTree) follows every change the fuzzer
+// makes, and after each operation the tree must agree with it.
+
+#include "fuzzdice.h"
+#include "fuzztrail.h"
+#include "referencetree.h"
+
+#include <OndoTreeView/imagesource.h>
+#include <OndoTreeView/treeview.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fuzz {
+
+// A tree whose drags are scripted by the fuzzer instead of run by the window system.
+class FuzzTree : public OndoTreeView::TreeView {
+public:
+    using DragScript = std::function<Qt::DropAction(QDrag*, Qt::DropActions, Qt::DropAction)>;
+    explicit FuzzTree(QWidget* parent, DragScript script) : TreeView(parent), m_script(std::move(script)) {}
+
+protected:
+    Qt::DropAction execDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred) override {
+        return m_script(drag, actions, preferred);
+    }
+
+private:
+    DragScript m_script;
+};
+
+struct FuzzOptions {
+    std::uint32_t seed = 0;
+    int ops = 3000;
+    bool trace = false;           // print every operation and reaction
+    bool deleteInHandlers = true; // whether a handler may delete the view
+    // Whether focusGained() and focusLost() handlers delete the view at once. Qt's own focus change
+    // (QWidget::setFocus(), QApplication::setActiveWindow()) goes on with the widget after its
+    // focus event, so there they delete it later by default.
+    bool deleteInFocusHandlers = false;
+    QStringList noDeleteIn;  // signals whose handlers never delete the view
+    double hostility = 0.3;  // the chance that a handler reacts at all
+    int maxNodes = 300;      // past it, adding turns into removing
+    int checkEvery = 1;      // operations between two full comparisons with the reference
+    QString opWeights;       // "name=weight,..." over the operations' defaults
+    QString reactionWeights; // "name=weight,..." over the reactions' defaults
+};
+
+struct FuzzStats {
+    int ops = 0;
+    int checks = 0;
+    int signalsRaised = 0;
+    int reactions = 0;
+    int viewsDeleted = 0;
+    int viewsDeletedInHandlers = 0;
+    int drags = 0;
+    int labelEdits = 0; // editors seen open
+    int nodesAdded = 0;
+    QString Describe() const;
+};
+
+class TreeFuzzer {
+public:
+    explicit TreeFuzzer(const FuzzOptions& options);
+    ~TreeFuzzer();
+    TreeFuzzer(const TreeFuzzer&) = delete;
+    TreeFuzzer& operator=(const TreeFuzzer&) = delete;
+
+    // Checks the weight overrides; false with `error` set for a bad one.
+    static bool ValidateWeights(const FuzzOptions& options, QString* error);
+
+    // Runs every operation; false at the first disagreement, which Failure() describes (the trail
+    // has been printed by then).
+    bool Run();
+    QString Failure() const { return m_failure; }
+    const FuzzStats& Stats() const { return m_stats; }
+
+    // The operations (treefuzzer_ops.cpp) and the input operations (treefuzzer_input.cpp).
+    void OpInsert();
+    void OpAdd();
+    void OpRemove();
+    void OpRemoveChildren();
+    void OpClear();
+    void OpSetText();
+    void OpSetExpanded();
+    void OpSetOnDemand();
+    void OpSetSelected();
+    void OpSetChecked();
+    void OpEnsureVisible();
+    void OpFormat();
+    void OpSetting();
+    void OpImageSource();
+    void OpFind();
+    void OpProbe();
+    void OpResize();
+    void OpPaint();
+    void OpProcessEvents();
+    void OpReplaceView();
+    void OpOtherTree();
+    void OpClick();
+    void OpPressOrRelease();
+    void OpDoubleClick();
+    void OpMove();
+    void OpDragGesture();
+    void OpWheel();
+    void OpKey();
+    void OpTypeAhead();
+    void OpLabelEdit();
+    void OpFocus();
+    void OpScroll();
+    void OpToolTip();
+    void OpContextMenu();
+    void OpExternalDrag();
+    void OpAccessibility();
+
+private:
+    static std::vector<WeightTable::Entry> DefaultOpWeights();
+    static std::vector<WeightTable::Entry> DefaultReactionWeights();
+
+    // The view and the reference (treefuzzer.cpp).
+    void CreateView();
+    void Connect(FuzzTree* view);
+    void AfterViewGone();
+    bool Alive() const { return !m_view.isNull(); }
+    OndoTreeView::TreeView* View() const { return m_view.data(); }
+    QLineEdit* Editor() const;
+
+    // Signals and reactions (treefuzzer_handlers.cpp).
+    struct Signal {
+        Signal(const char* signalName, OndoTreeView::Node signalNode = {},
+               OndoTreeView::TreeViewEvent* treeEvent = nullptr,
+               OndoTreeView::LabelEditEvent* editEvent = nullptr,
+               OndoTreeView::DragStartEvent* dragEvent = nullptr)
+            : name(signalName), node(std::move(signalNode)), event(treeEvent), edit(editEvent),
+              drag(dragEvent) {}
+        const char* name;
+        OndoTreeView::Node node;
+        OndoTreeView::TreeViewEvent* event;
+        OndoTreeView::LabelEditEvent* edit; // labelEditRequested() and labelEdited()
+        OndoTreeView::DragStartEvent* drag; // dragStarting()
+    };
+    void OnSignal(Signal s);
+    void CheckSignal(const Signal& s);
+    void React(Signal& s);
+    void DeleteViewInHandler(const Signal& s);
+
+    // Actions shared by operations and reactions: each keeps the reference in step.
+    OndoTreeView::Node AddRandomNode(const OndoTreeView::Node& parent, bool atRandomPosition);
+    void Insert(bool viaAdd);
+    bool RemoveNode(const OndoTreeView::Node& node);
+    bool RemoveChildrenOf(const OndoTreeView::Node& parent);
+    void ClearTree();
+    void ApplyRandomSetting();
+    bool SettingsChangedSince(int mark) const { return m_settingChanges != mark; }
+
+    // Choices (treefuzzer_ops.cpp).
+    OndoTreeView::Node PickLive();
+    OndoTreeView::Node PickRemoved();
+    OndoTreeView::Node PickForeign();
+    OndoTreeView::Node PickAny();    // mostly live, also null, removed and another tree's
+    OndoTreeView::Node PickParent(); // null (the root level) often
+    QString PickCaption();
+    QString PickKey();
+    OndoTreeView::Colour PickColour();
+    OndoTreeView::RowState PickState();
+    Qt::KeyboardModifiers PickModifiers();
+    QString Label(const OndoTreeView::Node& node) const;
+
+    // Points of the viewport (treefuzzer_input.cpp).
+    QPoint PickPoint(QString* what);
+    bool Press(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos, bool doubleClick);
+    bool Release(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
+    bool MoveTo(QPoint pos, Qt::KeyboardModifiers mods);
+    bool KeyClick(int key, Qt::KeyboardModifiers mods, const QString& text, QWidget* to = nullptr);
+    QWidget* KeyTarget() const;
+    Qt::DropAction ScriptedDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction preferred);
+    // Drags over the viewport from `pos`: moves, maybe a hover, then a drop or a leave. False when
+    // the view or the drag's data went away.
+    bool DragOver(const QMimeData* data, Qt::DropActions actions, QPoint pos, const QPointer<QObject>& owner);
+
+    // Comparison with the reference (treefuzzer_checks.cpp).
+    bool CheckAll();
+    bool CheckStructure(OndoTreeView::TreeView* view, const ReferenceTree& ref, const char* which);
+    bool CheckRows();
+    bool CheckFind();
+    bool CheckRemovedHandles();
+    bool CheckGeometry();
+    // Records the first disagreement; handlers call it too, so the run stops after the operation.
+    bool Expect(bool ok, int line, const QString& what);
+
+    void Say(const QString& text);
+
+    FuzzOptions m_options;
+    Dice m_dice;
+    Trail m_trail;
+    WeightTable m_ops;
+    WeightTable m_reactions;
+    FuzzStats m_stats;
+    QString m_failure;
+
+    std::unique_ptr<QWidget> m_window; // owns the views, the second widget and the other tree
+    QPointer<FuzzTree> m_view;
+    QLineEdit* m_otherWidget = nullptr;            // a second focusable widget in the window
+    OndoTreeView::TreeView* m_otherTree = nullptr; // a tree without handlers, for foreign nodes
+    ReferenceTree m_ref;
+    ReferenceTree m_otherRef;
+    std::vector<std::unique_ptr<OndoTreeView::IconImageSource>> m_sources;
+
+    Qt::MouseButtons m_buttons; // held, as far as the fuzzer's input goes
+    QPoint m_pointer;           // the last mouse position in the viewport
+    int m_depth = 0;            // reactions under way, nested
+    int m_settingChanges = 0;   // settings changed by reactions
+    int m_keySerial = 0;
+    QPointer<QLineEdit> m_lastEditor; // the label editor last seen open, to count editors
+};
+
+} // namespace fuzz
+
+// Checks `cond`; on failure records `message` (built only then) with the line, and yields false.
+#define FUZZ_EXPECT(cond, message) ((cond) ? true : Expect(false, __LINE__, (message)))
