@@ -144,6 +144,16 @@ public:
     std::int32_t itemNumber() const;
     /// Sets the number shown after the caption (0: none). Returns false for a null handle.
     bool setItemNumber(std::int32_t number) const;
+    /// The tip shown when the pointer rests on the node's row; empty for none. It is shown as
+    /// QWidget::setToolTip() shows one (rich text when it looks like it).
+    QString toolTip() const;
+    /// Sets the node's tool tip (empty: none). Returns false for a null handle.
+    bool setToolTip(const QString& tip) const;
+    /// The text a status bar shows while the pointer is over the node's row (a QStatusTipEvent sent
+    /// to the tree, as Qt's item views send one); empty for none.
+    QString statusTip() const;
+    /// Sets the node's status tip (empty: none). Returns false for a null handle.
+    bool setStatusTip(const QString& tip) const;
 
     /// The record behind the handle, for the tree's own use.
     NodeData* data_ptr() const { return m_data; }

@@ -45,6 +45,8 @@ class TreeViewPrivate;
 /// - A modal loop that took input, or a release the tree never saw, drops the followed press: its
 ///   release raises neither nodeClicked() nor clicked(), and no drag or label edit follows it.
 /// - An event object's veto (ignore()) stops what its signal names, and only that.
+/// - focusGained() and focusLost() are raised inside Qt's change of the focus, which goes on with
+///   the widgets concerned afterwards: their handlers destroy the tree with deleteLater() only.
 /// Closing the label editor because the tree scrolled raises its labelEdited() from the event loop
 /// right after, and so does a focus change that takes the focus from the editor back to the tree
 /// by code; everything else is raised inside the input that caused it.
@@ -166,6 +168,13 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_PROPERTY(DragMode dragMode READ dragMode WRITE setDragMode NOTIFY dragModeChanged)
     /// A collapsed node hovered in a drag expands after a short delay (off by default).
     Q_PROPERTY(bool dragAutoExpand READ dragAutoExpand WRITE setDragAutoExpand NOTIFY dragAutoExpandChanged)
+    /// Every other row is drawn on the palette's AlternateBase (off by default).
+    Q_PROPERTY(bool alternatingRowColors READ alternatingRowColors WRITE setAlternatingRowColors NOTIFY
+                   alternatingRowColorsChanged)
+    /// A caption cut off by the viewport's edge shows in full as the row's tool tip, without hot
+    /// tracking too (off by default).
+    Q_PROPERTY(
+        bool captionToolTips READ captionToolTips WRITE setCaptionToolTips NOTIFY captionToolTipsChanged)
     /// The rows' background; see ColourRole BackColour.
     Q_PROPERTY(
         QColor backColour READ backColour WRITE setBackColour RESET resetBackColour NOTIFY coloursChanged)
@@ -236,6 +245,15 @@ public:
     };
     Q_ENUM(ColourRole)
 
+    /// Where scrollTo() places a node's row, as in Qt's item views.
+    enum ScrollHint {
+        EnsureVisible,    ///< scrolls the fewest rows that bring the row into view
+        PositionAtTop,    ///< the row at the top of the viewport
+        PositionAtBottom, ///< the row at the bottom of the viewport
+        PositionAtCenter, ///< the row in the middle of the viewport
+    };
+    Q_ENUM(ScrollHint)
+
     /// The part of a row a point falls on; the values are flags, as drops report them.
     enum HitPart {
         HitNowhere = 1,  ///< below the last row, or no row
@@ -274,6 +292,36 @@ public:
     bool removeChildren(const Node& parent);
     /// The selected node; null when none is.
     Node selectedNode() const;
+
+    // Calls of Qt's tree views. Each is a change made by code: it raises no signal but
+    // fetchChildren() for a node with children on demand that it opens.
+    /// Opens the label editor on `node` (its ancestors expanded, its row scrolled into view), as F2
+    /// does, whether or not labelEditing is on; raises no labelEditRequested(). The user's commit
+    /// raises labelEdited(). False when the node is not in this tree or an editor is open.
+    bool edit(const Node& node);
+    /// Expands every node that has children; fetches nothing: a node with children on demand stays
+    /// closed, since expanding all could read a whole file system.
+    void expandAll();
+    /// Collapses every node.
+    void collapseAll();
+    /// Expands `node` and its descendants down to `depth` levels below it (-1: all, 0: the node
+    /// alone), fetching the children on demand of the nodes it opens. False when the node is not in
+    /// this tree, or a fetch handler removed it.
+    bool expandRecursively(const Node& node, int depth = -1);
+    /// Expands the nodes of levels 0 to `depth` (0: the root nodes), fetching the children on
+    /// demand of the nodes it opens, and collapses every deeper node, as QTreeView::expandToDepth().
+    void expandToDepth(int depth);
+    /// Expands the node's ancestors and scrolls its row to where `hint` says. False when the node is
+    /// not in this tree.
+    bool scrollTo(const Node& node, ScrollHint hint = EnsureVisible);
+    /// Searches the shown captions as typed characters do (type-ahead: `search` adds to the prefix
+    /// typed within the keyboard input interval) and selects the node found; raises no
+    /// selectedNodeChanged().
+    void keyboardSearch(const QString& search);
+    /// The node of the top row of the viewport; null when the tree shows no row.
+    Node firstVisibleNode() const;
+    /// The node of the last row the viewport shows, even in part; null when the tree shows no row.
+    Node lastVisibleNode() const;
 
     // Rows
     /// The number of shown rows (nodes whose ancestors are all expanded).
@@ -327,6 +375,10 @@ public:
     void setDragMode(DragMode mode);          ///< see the dragMode property
     bool dragAutoExpand() const;              ///< a hovered collapsed node expands in a drag
     void setDragAutoExpand(bool on);          ///< see dragAutoExpand()
+    bool alternatingRowColors() const;        ///< every other row on the palette's AlternateBase
+    void setAlternatingRowColors(bool on);    ///< see alternatingRowColors()
+    bool captionToolTips() const;             ///< cut-off captions show in full as tool tips
+    void setCaptionToolTips(bool on);         ///< see captionToolTips()
 
     // Colours
     /// The colour of a role as set, with its tag; the palette slot of its default when unset.
@@ -392,6 +444,8 @@ signals:
     void nodeFormattingChanged(bool on);                                  ///< nodeFormatting changed
     void dragModeChanged(OndoTreeView::TreeView::DragMode mode);          ///< dragMode changed
     void dragAutoExpandChanged(bool on);                                  ///< dragAutoExpand changed
+    void alternatingRowColorsChanged(bool on);                            ///< alternatingRowColors changed
+    void captionToolTipsChanged(bool on);                                 ///< captionToolTips changed
     /// A tree-wide colour was set or reset.
     void coloursChanged(OndoTreeView::TreeView::ColourRole role);
 
@@ -409,6 +463,10 @@ signals:
     void nodeClicked(OndoTreeView::Node node);
     /// A left double click on a node's row.
     void nodeDoubleClicked(OndoTreeView::Node node);
+    /// The user activated a node: Enter or Return on the selected node, a double click on its row,
+    /// or a single click where the style activates on a single click
+    /// (QStyle::SH_ItemView_ActivateItemOnSingleClick), as in Qt's item views.
+    void activated(OndoTreeView::Node node);
     /// A right click on a node's row ended over the same node (`reason` Mouse), or the Menu key or
     /// Shift+F10 was pressed on the selected node (`reason` Keyboard); a handler may open the
     /// node's menu there, at the pointer for Mouse and at the node's row for Keyboard.

@@ -301,4 +301,28 @@ bool Node::setItemNumber(std::int32_t number) const {
     return true;
 }
 
+QString Node::toolTip() const {
+    return m_data && m_data->extra ? m_data->extra->toolTip : QString();
+}
+
+bool Node::setToolTip(const QString& tip) const {
+    if (!m_data)
+        return false;
+    if (m_data->extra || !tip.isEmpty())
+        ExtraOf(m_data).toolTip = tip;
+    return true;
+}
+
+QString Node::statusTip() const {
+    return m_data && m_data->extra ? m_data->extra->statusTip : QString();
+}
+
+bool Node::setStatusTip(const QString& tip) const {
+    if (!m_data)
+        return false;
+    if (m_data->extra || !tip.isEmpty())
+        ExtraOf(m_data).statusTip = tip;
+    return true;
+}
+
 } // namespace OndoTreeView

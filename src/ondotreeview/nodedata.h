@@ -32,6 +32,8 @@ struct NodeExtra {
     std::shared_ptr<void> fontTag;
     std::int32_t itemNumber = 0;
     std::int32_t selectedImage = -1;
+    QString toolTip;
+    QString statusTip;
     // The key and the caption once the caption was changed (kOwnStrings); laid out as the record's
     // own strings are.
     std::unique_ptr<char16_t[]> ownStrings;

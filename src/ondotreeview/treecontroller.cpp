@@ -364,6 +364,10 @@ Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifi
             return Alive::No;
         if (!Raise(TreeEvent::Type::DblClick))
             return Alive::No;
+        // As Qt's item views: a double click activates, unless a single click does already.
+        if (!node.isNull() && !node.isRemoved() && !m_host.ActivatesOnSingleClick() &&
+            !Raise(TreeEvent::Type::Activated, node))
+            return Alive::No;
         // The first click of the pair already toggled a node in history style.
         if (!node.isNull() && !node.isRemoved() && !m_options.historyStyle)
             return ToggleByUser(node.data_ptr());
@@ -404,6 +408,9 @@ Alive TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modi
                     m_editPending = node;
                     m_editTimer.start(QApplication::doubleClickInterval());
                 }
+                if (!node.isRemoved() && m_host.ActivatesOnSingleClick() &&
+                    !Raise(TreeEvent::Type::Activated, node))
+                    return Alive::No;
             }
             if (QRect(QPoint(), m_layout.ViewportSize()).contains(pos) && !Raise(TreeEvent::Type::Click))
                 return Alive::No;
@@ -477,6 +484,12 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
         return typed && sel ? ToggleCheckByUser(sel) : Alive::Yes;
     case Qt::Key_F2:
         return sel && m_options.labelEdit ? m_host.StartLabelEdit(sel) : Alive::Yes;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Activates the selected node and, as in Qt's item views, goes on to the tree's parents (a
+        // dialog's default button).
+        handled = false;
+        return sel ? Raise(TreeEvent::Type::Activated, Node(sel)) : Alive::Yes;
     case Qt::Key_Menu:
         return ContextMenuKey();
     case Qt::Key_F10:

@@ -35,6 +35,7 @@ struct TreeEvent {
         NodeDblClick,
         NodeRightClick,
         NodeCheck,
+        Activated,
         BeforeExpand,  // may cancel
         FetchChildren, // an on-demand node is about to open: its children are to be added now
         Expand,
@@ -72,6 +73,8 @@ public:
     // Raises the event to the caller's handlers.
     virtual Alive Raise(TreeEvent& event) = 0;
     virtual bool HasFocus() const = 0;
+    // The style activates a node on a single click (QStyle::SH_ItemView_ActivateItemOnSingleClick).
+    virtual bool ActivatesOnSingleClick() const = 0;
     virtual void ScrollToNode(NodeData* node) = 0;
     virtual void SetTopRow(std::int32_t row) = 0;
     // The node's row changed its looks (shown hot or not).

@@ -202,7 +202,9 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     NodeData* d = NodeData::Create(m_slab, key, text);
     d->image = image;
     if (selectedImage != -1) {
-        d->extra = std::make_unique<NodeExtra>();
+        // A caption too long for the slab lives in the side record already.
+        if (!d->extra)
+            d->extra = std::make_unique<NodeExtra>();
         d->extra->selectedImage = selectedImage;
     }
     d->refCount = 1; // the tree's reference

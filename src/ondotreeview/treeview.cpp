@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <type_traits>
 #include <utility>
 
@@ -76,6 +77,9 @@ Alive ViewHost::Raise(TreeEvent& event) {
 }
 bool ViewHost::HasFocus() const {
     return m_view.q.hasFocus();
+}
+bool ViewHost::ActivatesOnSingleClick() const {
+    return m_view.q.style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, &m_view.q);
 }
 void ViewHost::ScrollToNode(NodeData* node) {
     m_view.ScrollToNode(node);
@@ -290,6 +294,154 @@ bool TreeView::removeChildren(const Node& parent) {
 
 Node TreeView::selectedNode() const {
     return Node(d->model->Selected());
+}
+
+// --- Calls of Qt's tree views ----------------------------------------------------------------
+
+bool TreeView::edit(const Node& node) {
+    return d->OpenEditor(d->Own(node));
+}
+
+namespace {
+
+// Every node below `top` in preorder, `visit` deciding for each whether to go below it; the nodes
+// are held by handles, so that a visit may change the tree (a fetch handler adds children, removes
+// nodes or destroys the view: visit then answers Alive::No and the walk stops).
+template <class Visit> Alive WalkBelow(NodeData* top, Visit&& visit) {
+    std::vector<std::pair<Node, int>> work; // a node and its depth below `top`
+    const auto pushChildren = [&work](NodeData* n, int depth) {
+        if (!n->children)
+            return;
+        const auto& kids = n->children->nodes;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            work.emplace_back(Node(*it), depth);
+    };
+    pushChildren(top, 0);
+    while (!work.empty()) {
+        auto [node, depth] = std::move(work.back());
+        work.pop_back();
+        if (node.isRemoved())
+            continue;
+        bool below = false;
+        if (!visit(node.data_ptr(), depth, below))
+            return Alive::No;
+        if (below && !node.isRemoved())
+            pushChildren(node.data_ptr(), depth + 1);
+    }
+    return Alive::Yes;
+}
+
+} // namespace
+
+void TreeView::expandAll() {
+    TreeModel& m = *d->model;
+    static_cast<void>(WalkBelow(m.Root(), [&m](NodeData* n, int, bool& below) {
+        if (n->children)
+            m.SetExpanded(n, true);
+        below = true;
+        return Alive::Yes;
+    }));
+}
+
+void TreeView::collapseAll() {
+    TreeModel& m = *d->model;
+    static_cast<void>(WalkBelow(m.Root(), [&m](NodeData* n, int, bool& below) {
+        m.SetExpanded(n, false);
+        below = n->children != nullptr;
+        return Alive::Yes;
+    }));
+}
+
+namespace {
+
+// Opens `n` by code: an on-demand node loads its children first. Alive::No when that destroyed the
+// tree.
+Alive OpenByCode(TreeModel& m, NodeData* n) {
+    if (n->Has(kOnDemand))
+        return m.OpenOnDemand(n);
+    if (n->children)
+        m.SetExpanded(n, true);
+    return Alive::Yes;
+}
+
+} // namespace
+
+bool TreeView::expandRecursively(const Node& node, int depth) {
+    NodeData* top = d->Own(node);
+    if (!top)
+        return false;
+    const Node keep(top);
+    TreeModel& m = *d->model;
+    if (!OpenByCode(m, top) || keep.isRemoved())
+        return false;
+    if (depth == 0)
+        return true;
+    // A view gone in a fetch handler took the store with it: the walk stops at once.
+    return WalkBelow(top,
+                     [&m, depth](NodeData* n, int level, bool& below) {
+                         if (depth >= 0 && level >= depth)
+                             return Alive::Yes;
+                         below = true;
+                         return OpenByCode(m, n);
+                     }) == Alive::Yes &&
+           !keep.isRemoved();
+}
+
+void TreeView::expandToDepth(int depth) {
+    TreeModel& m = *d->model;
+    static_cast<void>(WalkBelow(m.Root(), [&m, depth](NodeData* n, int level, bool& below) {
+        if (level > depth) {
+            m.SetExpanded(n, false);
+            below = n->children != nullptr;
+            return Alive::Yes;
+        }
+        below = true;
+        return OpenByCode(m, n);
+    }));
+}
+
+bool TreeView::scrollTo(const Node& node, ScrollHint hint) {
+    NodeData* data = d->Own(node);
+    if (!data)
+        return false;
+    for (NodeData* p = data->parent; p && !p->Has(kIsRoot); p = p->parent)
+        d->model->SetExpanded(p, true);
+    const std::int32_t row = d->model->RowOf(data);
+    if (row < 0)
+        return false;
+    const int visible = d->VisibleRows();
+    switch (hint) {
+    case EnsureVisible:
+        d->ScrollToNode(data);
+        break;
+    case PositionAtTop:
+        d->SetTopRow(row);
+        break;
+    case PositionAtBottom:
+        d->SetTopRow(row - visible + 1);
+        break;
+    case PositionAtCenter:
+        d->SetTopRow(row - (visible - 1) / 2);
+        break;
+    }
+    return true;
+}
+
+void TreeView::keyboardSearch(const QString& search) {
+    if (NodeData* found = d->controller.TypeAheadSearch().Type(*d->model, search)) {
+        d->model->SetSelected(found);
+        d->ScrollToNode(found);
+    }
+}
+
+Node TreeView::firstVisibleNode() const {
+    return Node(d->model->NodeAtRow(d->layout.TopRow()));
+}
+
+Node TreeView::lastVisibleNode() const {
+    const TreeLayout& layout = d->layout;
+    const std::int32_t last = layout.RowAt(std::max(0, viewport()->height() - 1));
+    return Node(d->model->NodeAtRow(std::min(last, d->model->RowCount() - 1)));
 }
 
 // --- Rows ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // included. A closed editor leaves the view before the commit is raised and is deleted from the
 // event loop, so a handler that destroys the view leaves Qt a live editor to finish its event on.
 
+#include "ondotreeview/treeaccessible.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
@@ -22,8 +23,15 @@ Alive TreeViewPrivate::StartLabelEdit(NodeData* data) {
     LabelEditEvent request(node, node.text());
     if (!Raise([&] { emit q.labelEditRequested(&request); }))
         return Alive::No;
-    if (!request.isAccepted() || node.isRemoved() || editor)
-        return Alive::Yes;
+    if (request.isAccepted() && !node.isRemoved())
+        OpenEditor(data);
+    return Alive::Yes;
+}
+
+bool TreeViewPrivate::OpenEditor(NodeData* data) {
+    if (!data || editor || data->Has(kRemoved))
+        return false;
+    const Node node(data);
     // The node may be hidden in a collapsed branch: bring it into view first.
     for (NodeData* p = data->parent; p && !p->Has(kIsRoot); p = p->parent)
         model->SetExpanded(p, true);
@@ -31,7 +39,7 @@ Alive TreeViewPrivate::StartLabelEdit(NodeData* data) {
     DoLayout();
     const std::int32_t row = model->RowOf(data);
     if (row < 0)
-        return Alive::Yes;
+        return false;
     const RowBoxes g = layout.Row(data, model->Depth(data), row);
     QWidget* viewport = q.viewport();
     auto* lineEdit = new QLineEdit(viewport); // owned by the viewport; deleted when the edit ends
@@ -51,7 +59,7 @@ Alive TreeViewPrivate::StartLabelEdit(NodeData* data) {
     editNode = node;
     lineEdit->show();
     lineEdit->setFocus(Qt::OtherFocusReason);
-    return Alive::Yes;
+    return true;
 }
 
 namespace {
@@ -126,6 +134,15 @@ bool TreeView::eventFilter(QObject* watched, QEvent* event) {
             static_cast<void>(d->FinishLabelEdit(false));
             return true;
         }
+    } else if (event->type() == QEvent::FocusIn) {
+        // The focus came to the editor from outside the tree (a handler had moved it away while the
+        // editor opened, or the user clicked into it): the tree gained the focus.
+        if (!d->focused && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            d->focused = true;
+            NotifyTreeFocus(this, d->accessibility.get());
+            static_cast<void>(d->Raise([&] { emit focusGained(); }));
+        }
+        return false;
     } else if (event->type() == QEvent::FocusOut) {
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
             return false;

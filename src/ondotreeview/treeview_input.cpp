@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -49,6 +50,8 @@ Alive TreeViewPrivate::RaiseEvent(TreeEvent& e) {
         });
     case Type::NodeCheck:
         return Raise([&] { emit t->nodeCheckToggled(node); });
+    case Type::Activated:
+        return Raise([&] { emit t->activated(node); });
     case Type::BeforeExpand:
     case Type::BeforeCollapse: {
         NodeEvent event(node);
@@ -92,7 +95,9 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TreeView::mouseMoveEvent(QMouseEvent* event) {
-    static_cast<void>(d->controller.Move(event->buttons(), event->modifiers(), event->position().toPoint()));
+    const QPoint pos = event->position().toPoint();
+    if (d->controller.Move(event->buttons(), event->modifiers(), pos) == Alive::Yes)
+        static_cast<void>(d->UpdateStatusTip(d->layout.NodeAt(pos)));
 }
 
 void TreeView::wheelEvent(QWheelEvent* event) {
@@ -104,11 +109,20 @@ void TreeView::wheelEvent(QWheelEvent* event) {
 
 void TreeViewPrivate::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
     const HitInfo hit = layout.HitTest(viewportPos);
-    if (!s.hotTracking || !hit.node) {
+    if (!hit.node) {
         QToolTip::hideText();
         return;
     }
     const RowBoxes g = layout.Row(hit.node, model->Depth(hit.node), hit.row);
+    // A node's own tip shows anywhere on its row, as Qt shows a widget's.
+    if (hit.node->extra && !hit.node->extra->toolTip.isEmpty()) {
+        QToolTip::showText(globalPos, hit.node->extra->toolTip, q.viewport(), g.row);
+        return;
+    }
+    if (!s.hotTracking && !s.captionToolTips) {
+        QToolTip::hideText();
+        return;
+    }
     const bool cutOff = g.label.left() < 0 || g.label.right() >= q.viewport()->width();
     if (!cutOff || hit.part == kHitButton || hit.part == kHitCheckBox) {
         QToolTip::hideText();
@@ -129,11 +143,29 @@ bool TreeView::viewportEvent(QEvent* event) {
     }
     case QEvent::Leave:
         d->controller.SetHot(nullptr);
+        if (!d->UpdateStatusTip(nullptr))
+            return true;
         break;
     default:
         break;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+Alive TreeViewPrivate::UpdateStatusTip(NodeData* node) {
+    const QString tip = node && node->extra ? node->extra->statusTip : QString();
+    // As Qt's item views: a status tip is sent on entering a row that has one, and an empty one
+    // clears it on leaving for a row without.
+    if (node == statusTipNode.data_ptr() || (tip.isEmpty() && !statusTipShown)) {
+        statusTipNode = Node(node);
+        return Alive::Yes;
+    }
+    statusTipNode = Node(node);
+    statusTipShown = !tip.isEmpty();
+    QPointer<TreeView> self(&q);
+    QStatusTipEvent event(tip);
+    QCoreApplication::sendEvent(&q, &event);
+    return self ? Alive::Yes : Alive::No;
 }
 
 // --- Keys -------------------------------------------------------------------------------------
@@ -149,12 +181,16 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
     KeyEvent key(event);
     if (!d->Raise([&] { emit keyPressed(&key); }))
         return;
-    if (!key.isAccepted())
-        return; // swallowed by the handler
+    // Swallowed by the handler; or a label editor opened meanwhile (a handler's modal loop ran
+    // the timer of a second click), which takes the keys from here.
+    if (!key.isAccepted() || d->editor)
+        return;
     bool typed = true;
     if (!event->text().isEmpty()) {
         KeyEvent character(event);
         if (!d->Raise([&] { emit characterTyped(&character); }))
+            return;
+        if (d->editor)
             return;
         typed = character.isAccepted();
     }

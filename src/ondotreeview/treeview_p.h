@@ -63,6 +63,8 @@ struct ViewSettings {
     bool historyStyle = false;
     bool itemNumbers = false;
     bool hotTracking = false;
+    bool alternatingRowColors = false;
+    bool captionToolTips = false;
     // The colours of the roles the node store does not keep.
     Colour lineColour;
     Colour buttonColour;
@@ -97,6 +99,7 @@ public:
     explicit ViewHost(TreeViewPrivate& view) : m_view(view) {}
     Alive Raise(TreeEvent& event) override;
     bool HasFocus() const override;
+    bool ActivatesOnSingleClick() const override;
     void ScrollToNode(NodeData* node) override;
     void SetTopRow(std::int32_t row) override;
     void RepaintNode(const NodeData* node) override;
@@ -117,10 +120,11 @@ struct PaintSetup {
     bool styleCheckBoxes = false;
     bool selectedForeSet = false;
     bool darkPalette = false;
-    QColor treeBack; // the tree's back colour, under buttons and check boxes
-    QColor button;   // check-box frames and expand buttons, when classic
-    QColor tick;     // check marks, when classic
-    QColor line;     // tree lines
+    QColor treeBack;      // the tree's back colour, under buttons and check boxes
+    QColor alternateBack; // every other row's, with alternatingRowColors
+    QColor button;        // check-box frames and expand buttons, when classic
+    QColor tick;          // check marks, when classic
+    QColor line;          // tree lines
     QColor itemNumber;
     bool captionImages = false;                     // captions may come from their images (see CaptionImages)
     qreal ratio = 1;                                // the viewport's device pixel ratio
@@ -192,9 +196,13 @@ public:
     template <class F> Alive Raise(F&& emitter);
     Alive RaiseEvent(TreeEvent& event);
     void UpdateInfoTip(QPoint viewportPos, QPoint globalPos);
+    // The pointer is over `node`'s row (null: none): its status tip goes to the tree's window.
+    Alive UpdateStatusTip(NodeData* node);
 
     // Label editing (treeview_edit.cpp). Closing the editor calls out only when it commits.
     Alive StartLabelEdit(NodeData* node);
+    // Opens the editor on a node, calling nothing out; false when it cannot.
+    bool OpenEditor(NodeData* node);
     Alive FinishLabelEdit(bool commit);
     // Closes the editor at once and raises its commit from the event loop: for closes inside a
     // call of Qt's own (a scroll bar's value change), which must not see the view go.
@@ -225,6 +233,9 @@ public:
     bool destroying = false;
 
     QMetaObject::Connection imageSourceGone; // the image source's end, while one is set
+
+    Node statusTipNode;          // the row the last status tip was decided for
+    bool statusTipShown = false; // a status tip was sent and not cleared since
 
     Node dropTarget;
     bool dragging = false;

@@ -156,7 +156,8 @@ struct RowPaint {
     const NodeData* node;
     const PaintSetup& setup;
     const QWidget* widget; // the tree, for its style
-    QColor under;          // the row's background where its button is: the tree's or a full row's
+    QColor under;          // the row's background where its button is: the row's or a full row's
+    QColor base;           // the row's background: the tree's, or AlternateBase on alternate rows
 };
 
 // Tree lines: the ancestors' verticals that continue below, and this row's own elbow.
@@ -198,7 +199,7 @@ void PaintButton(const RowPaint& r) {
             option.state |= QStyle::State_Open;
         // On a row filled in its own colour, the style's ink (the palette's text colours) may not
         // show: it then takes whichever of Text and Base reads better there.
-        if (r.under != r.setup.treeBack) {
+        if (r.under != r.base) {
             const QColor ink =
                 ReadableTextColour(option.palette, option.palette.color(QPalette::WindowText), r.under);
             for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
@@ -208,7 +209,7 @@ void PaintButton(const RowPaint& r) {
         return;
     }
     const QColor& mark = r.setup.button;
-    r.p.fillRect(b, r.setup.treeBack);
+    r.p.fillRect(b, r.base);
     FrameRect(r.p, b, mark);
     const int cy = b.top() + b.height() / 2;
     const int cx = b.left() + b.width() / 2;
@@ -234,7 +235,7 @@ void PaintCheckBox(const RowPaint& r) {
         return;
     }
     const QRect c = r.g.check.adjusted(0, 0, -1, -1);
-    r.p.fillRect(r.g.check, r.setup.treeBack);
+    r.p.fillRect(r.g.check, r.base);
     FrameRect(r.p, r.g.check, r.setup.button);
     if (!r.node->Has(kChecked))
         return;
@@ -315,6 +316,7 @@ PaintSetup TreeViewPrivate::SetUpPaint() const {
     setup.selectedForeSet = isSet(TreeView::SelectedForeColour);
     setup.darkPalette = IsDarkPalette(q.palette());
     setup.treeBack = Resolved(model->Colours().back, TreeView::BackColour);
+    setup.alternateBack = q.palette().color(QPalette::AlternateBase);
     setup.button = Resolved(s.buttonColour, TreeView::ButtonColour);
     setup.tick = Resolved(s.checkMarkColour, TreeView::CheckMarkColour);
     setup.line = isSet(TreeView::LineColour) ? Resolved(s.lineColour, TreeView::LineColour)
@@ -344,7 +346,14 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const ColourRoles roles = RolesOf(state);
     const Colour back = Effective(NodeColour(treeColours, colours, roles.back), TreeView::BackColour);
     const Colour fore = Effective(NodeColour(treeColours, colours, roles.fore), TreeView::ForeColour);
-    const QColor backColour = back.resolve(q.palette());
+    // Alternate rows show the palette's AlternateBase where the row would show the tree's back
+    // colour, as Qt's item views draw them.
+    const QColor rowBase =
+        s.alternatingRowColors && (cursor.Row() & 1) ? setup.alternateBack : setup.treeBack;
+    const bool ownBack = colours && colours->extra && colours->extra->Has(roles.back);
+    QColor backColour = back.resolve(q.palette());
+    if (!ownBack && backColour == setup.treeBack)
+        backColour = rowBase;
     QColor foreColour = fore.resolve(q.palette());
     // A theme's text colour on a back colour the program fixed: under a dark palette the two may
     // meet as light on light, which the program never chose.
@@ -382,10 +391,12 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     layout.Caches().paintedRows.Keep(cursor.Row(), node, g);
 
     const bool fullRow = s.fullRowSelect || s.historyStyle;
-    const RowPaint r{p, g, node, setup, &q, fullRow ? backColour : setup.treeBack};
+    const RowPaint r{p, g, node, setup, &q, fullRow ? backColour : rowBase, rowBase};
 
     const QRect textBox = g.Text();
-    if (backColour != setup.treeBack)
+    if (rowBase != setup.treeBack)
+        p.fillRect(g.row, rowBase);
+    if (backColour != rowBase)
         p.fillRect(fullRow ? g.row : textBox, backColour);
     if (layout.Options().lines) {
         const QBrush& dots = layout.Caches().dots.BrushFor(setup.line);

@@ -1,5 +1,6 @@
 // The tree view's settings and colours, each set through Apply with the kind of refresh it needs
-// and announced by its change signal.
+// and announced by its change signal. The signal is a setter's last step: a handler may destroy
+// the tree.
 
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
@@ -134,9 +135,24 @@ TreeView::DragMode TreeView::dragMode() const {
     return d->s.dragMode;
 }
 void TreeView::setDragMode(DragMode mode) {
-    d->Apply(d->s.dragMode, mode, TreeViewPrivate::Refresh::None, &TreeView::dragModeChanged);
     setAcceptDrops(mode == ManualDrag);
     viewport()->setAcceptDrops(mode == ManualDrag);
+    d->Apply(d->s.dragMode, mode, TreeViewPrivate::Refresh::None, &TreeView::dragModeChanged);
+}
+
+bool TreeView::alternatingRowColors() const {
+    return d->s.alternatingRowColors;
+}
+void TreeView::setAlternatingRowColors(bool on) {
+    d->Apply(d->s.alternatingRowColors, on, TreeViewPrivate::Refresh::Repaint,
+             &TreeView::alternatingRowColorsChanged);
+}
+
+bool TreeView::captionToolTips() const {
+    return d->s.captionToolTips;
+}
+void TreeView::setCaptionToolTips(bool on) {
+    d->Apply(d->s.captionToolTips, on, TreeViewPrivate::Refresh::None, &TreeView::captionToolTipsChanged);
 }
 
 bool TreeView::dragAutoExpand() const {
