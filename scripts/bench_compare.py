@@ -55,6 +55,11 @@ class Side:
         return (self.median - self.min) / self.median
 
 
+def over_rounds(runs, workload, key):
+    """A subject's medians of the given runs, one per run that measured it."""
+    return Side([v for v in (value(r["figures"], workload, key) for r in runs) if v is not None])
+
+
 def ratio(head, base):
     if head is None or base is None:
         return None
@@ -135,8 +140,14 @@ def report(path, out):
 
     rows, slower, faster, compared, noise = [], 0, 0, 0, {"floor": [], "best_peer": []}
     for w in order:
-        control = {s: Side([v for r in by_side[s] if (v := value(r["figures"], w, "control")) is not None])
-                   for s in SIDES}
+        control = {s: over_rounds(by_side[s], w, "control") for s in SIDES}
+        # The floor and the best peer, which the change leaves alone: their ratios are the noise.
+        others = {}
+        for key in ("floor", "best_peer"):
+            others[key] = ratio(over_rounds(by_side["head"], w, key).median,
+                                over_rounds(by_side["base"], w, key).median)
+            if others[key] is not None and math.isfinite(others[key]):
+                noise[key].append(others[key])
         unit = next((r["figures"][w].get("unit", "") for r in runs if w in r["figures"]), "")
         cells = [w, unit]
         for s in SIDES:
@@ -147,20 +158,19 @@ def report(path, out):
             v, margin = verdict(control["base"], control["head"])
             slower += v == "SLOWER"
             faster += v == "FASTER"
+            # A verdict the floor or the peer shares beyond the same margin may be the machine's.
+            moved = [name for key, name in (("floor", "floor"), ("best_peer", "peer"))
+                     if others[key] is not None
+                     and (others[key] > 1 + margin if v == "SLOWER" else others[key] < 1 - margin)]
+            if v != "SAME" and moved:
+                v += f" ({' and '.join(moved)} too)"
             if unit.split(" ")[0] not in COST_UNITS:
                 v += " (unit not known to be a cost; taken as lower is better)"
             cells += [times(ratio(control["head"].median, control["base"].median)), f"{margin * 100:.1f} %", v]
         else:
             only = "base" if control["base"].values else "head"
             cells += ["-", "-", f"{only} only, not compared"]
-        for key in ("floor", "best_peer"):
-            medians = {s: Side([v for r in by_side[s] if (v := value(r["figures"], w, key)) is not None]).median
-                       for s in SIDES}
-            r = ratio(medians["head"], medians["base"])
-            if r is not None and math.isfinite(r):
-                noise[key].append(r)
-            cells.append(times(r))
-        cells.append(peer_name(runs, w))
+        cells += [times(others["floor"]), times(others["best_peer"]), peer_name(runs, w)]
         rows.append(cells)
 
     header = ["workload", "unit", "base median [min, max]", "head median [min, max]", "head/base", "margin",
@@ -216,7 +226,7 @@ def main(argv):
     r.add_argument("--rev", required=True)
     r.add_argument("--commit", required=True)
     r.add_argument("--round", type=int, required=True)
-    r.add_argument("--seconds", type=float, default=None)
+    r.add_argument("--seconds", type=int, default=None)
     r.add_argument("--failed-checks", type=int, default=0)
     p = sub.add_parser("report")
     p.add_argument("runs")
