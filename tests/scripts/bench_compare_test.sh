@@ -2,7 +2,8 @@
 # scripts/bench_compare.py's verdicts on synthetic runs, without building or running a benchmark:
 # a head slower than the margin is SLOWER, one slower but inside a side's own spread is SAME, one
 # faster than the margin is FASTER; a workload only one side measured is left out of the count; the
-# exit code says whether any workload is slower.
+# exit code says whether any workload is slower. scripts/bench-compare refuses bad arguments with 2
+# before it builds anything.
 # Usage: bench_compare_test.sh SCRATCH_DIR
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -81,6 +82,14 @@ python3 "$helper" report "$scratch/base-only.jsonl" >"$scratch/report2.txt" || s
 [[ $status -eq 0 ]] || fail "the exit code without a slower workload is $status, not 0"
 [[ "$(tail -n 1 "$scratch/report2.txt")" == "bench-compare: 4 workloads, 0 slower" ]] ||
     fail "without a slower workload the last line is '$(tail -n 1 "$scratch/report2.txt")'"
+
+# Bad arguments are refused before anything is built.
+for args in "" "--runs 0 HEAD" "--groups nosuch HEAD" "--worktree HEAD HEAD" "--bogus HEAD"; do
+    status=0
+    # shellcheck disable=SC2086 # the cases are word lists on purpose
+    "$root/scripts/bench-compare" $args >/dev/null 2>&1 || status=$?
+    [[ $status -eq 2 ]] || fail "bench-compare $args: exit code $status, not 2"
+done
 
 if [[ $failures -gt 0 ]]; then
     echo "$failures checks failed" >&2
