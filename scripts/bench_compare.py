@@ -78,6 +78,10 @@ def verdict(base, head):
     return "SAME", margin
 
 
+def plural(n, word):
+    return f"{n} {word}" if n == 1 else f"{n} {word}s"
+
+
 def number(v):
     if v is None:
         return "-"
@@ -130,7 +134,7 @@ def report(path, out):
         rounds = len({r.get("round") for r in by_side[s]})
         failed = sum(int(r.get("failed_checks", 0)) for r in by_side[s])
         note = f"; {failed} FAILED CHECKS (see the run logs)" if failed else ""
-        print(f"{s}: {labels[s]}, {rounds} rounds{note}", file=out)
+        print(f"{s}: {labels[s]}, {plural(rounds, 'round')}{note}", file=out)
 
     # Workloads in the order the head's first run printed them, then any the head lacks.
     order = []
@@ -193,12 +197,12 @@ def report(path, out):
     print("", file=out)
     for key, name in (("floor", "floor"), ("best_peer", "best peer")):
         if noise[key]:
-            print(f"noise: the {name}'s head/base over {len(noise[key])} workloads: median "
+            print(f"noise: the {name}'s head/base over {plural(len(noise[key]), 'workload')}: median "
                   f"{statistics.median(noise[key]):.3f}, from {min(noise[key]):.3f} to {max(noise[key]):.3f}",
                   file=out)
     print(f"verdicts: {slower} slower, {faster} faster, {compared - slower - faster} the same"
           + (f", {len(order) - compared} measured by one side only" if len(order) > compared else ""), file=out)
-    print(f"bench-compare: {compared} workloads, {slower} slower", file=out)
+    print(f"bench-compare: {plural(compared, 'workload')}, {slower} slower", file=out)
     return 1 if slower else 0
 
 
