@@ -14,4 +14,9 @@ if(NOT TVD_SANITIZE)
   # and refuse commits by what is staged and by the message's subject.
   add_test(NAME git_hooks COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hooks_check.sh ${CMAKE_BINARY_DIR}/hooks-check)
   set_tests_properties(git_hooks PROPERTIES TIMEOUT 120)
+
+  # scripts/bench_compare.py's verdicts on synthetic runs, and scripts/bench-compare's refusal of bad
+  # arguments; nothing is built and no benchmark runs.
+  add_test(NAME bench_compare COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/bench_compare_test.sh ${CMAKE_BINARY_DIR}/bench-compare-check)
+  set_tests_properties(bench_compare PROPERTIES TIMEOUT 60)
 endif()
