@@ -69,6 +69,7 @@ public:
                 });
         connect(tree, &TreeView::nodeCheckToggled, this,
                 [=](const Node& n) { line("nodeCheckToggled " + name(n)); });
+        connect(tree, &TreeView::activated, this, [=](const Node& n) { line("activated " + name(n)); });
         connect(tree, &TreeView::selectedNodeChanged, this,
                 [=](const Node& n) { line("selected " + name(n)); });
         connect(tree, &TreeView::expandRequested, this, [=, this](NodeEvent* e) {

@@ -16,6 +16,7 @@ set_tests_properties(tst_corescrollbar_scale2 PROPERTIES TIMEOUT 300 ENVIRONMENT
                      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;${TVD_TEST_LANG}")
 tvd_add_test(tst_corerepaint SOURCES tst_corerepaint.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_coreeventorder SOURCES tst_coreeventorder.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_corecalls SOURCES tst_corecalls.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_corehandlers SOURCES tst_corehandlers.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_corepaintcaches SOURCES tst_corepaintcaches.cpp LIBS Qt6::Widgets)
 # The same at a device pixel ratio of 2.

@@ -218,13 +218,14 @@ private slots:
             << QStringList{"press", "clicked", "release"};
 
         // Double clicks: the second press.
-        QTest::newRow("double click on a row") << Gesture{none,
-                                                          [](Window& w) {
-                                                              w.DoubleClick(w.b);
-                                                          }}
-                                               << QStringList{"press",         "nodeDoubleClicked b",
-                                                              "doubleClicked", "expandRequested b",
-                                                              "expanded b",    "release"};
+        QTest::newRow("double click on a row")
+            << Gesture{none,
+                       [](Window& w) {
+                           w.DoubleClick(w.b);
+                       }}
+            << QStringList{"press",       "nodeDoubleClicked b", "doubleClicked",
+                           "activated b", "expandRequested b",   "expanded b",
+                           "release"};
         QTest::newRow("double click on a button")
             << Gesture{none,
                        [](Window& w) {
@@ -331,6 +332,10 @@ private slots:
                                                       },
                                                       key(Qt::Key_F2)}
                                            << QStringList{"keyPressed 1000031", "labelEditRequested Beta"};
+        QTest::newRow("Return") << Gesture{[](Window& w) { w.b.setSelected(true); }, key(Qt::Key_Return)}
+                                << QStringList{"keyPressed 1000004", "characterTyped \r", "activated b"};
+        QTest::newRow("Enter without a selection")
+            << Gesture{none, key(Qt::Key_Enter)} << QStringList{"keyPressed 1000005", "characterTyped \r"};
         QTest::newRow("Menu") << Gesture{[](Window& w) { w.b.setSelected(true); }, key(Qt::Key_Menu)}
                               << QStringList{"keyPressed 1000055", "nodeRightClicked b keyboard"};
         QTest::newRow("Menu without a selection")

@@ -230,6 +230,13 @@ private slots:
             << Change([](Window& w) { w.tree->setBackColour(QColor(0xff, 0xf8, 0xe0)); });
         QTest::newRow("tree line colour")
             << Change([](Window& w) { w.tree->setLineColour(QColor(0xc0, 0x40, 0x40)); });
+        QTest::newRow("alternating row colours")
+            << Change([](Window& w) { w.tree->setAlternatingRowColors(true); });
+        QTest::newRow("alternating rows, scrolled a row") << Change([](Window& w) {
+            w.tree->setAlternatingRowColors(true);
+            Settle();
+            w.tree->verticalScrollBar()->setValue(1);
+        });
         QTest::newRow("check state by a click") << Change([](Window& w) {
             QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.alpha2, TreeView::HitCheckBox));
         });

@@ -4,7 +4,8 @@
 // - The rows are the tree's children in display order (only the shown rows: a node in a collapsed
 //   branch has no row); a row's name is its caption, followed by " (n)" when item numbering shows
 //   the node's item number; its description gives its tree level ("level 1" for a root node), as
-//   screen readers announce it; its table cell is column 0 of its row.
+//   screen readers announce it; its table cell is column 0 of its row. Every text the interfaces
+//   report is translatable (TreeView::tr()).
 // - A tree without an accessible name of its own is named by TreeView::accessibleNameFallback()
 //   (a label naming it, else its object name), and related to TreeView::accessibleLabel().
 // - Actions of a row: "expand" or "collapse" when it has children, Qt's toggle action when it shows
@@ -238,7 +239,7 @@ QString TreeItemAccessible::text(QAccessible::Text t) const {
         return name;
     }
     case QAccessible::Description:
-        return QStringLiteral("level %1").arg(Model()->Depth(d) + 1);
+        return TreeView::tr("level %1", "a tree row's level, 1 for a root node").arg(Model()->Depth(d) + 1);
     default:
         return {};
     }
@@ -324,17 +325,17 @@ QStringList TreeItemAccessible::actionNames() const {
 
 QString TreeItemAccessible::localizedActionName(const QString& name) const {
     if (name == ExpandAction())
-        return QStringLiteral("Expand");
+        return TreeView::tr("Expand");
     if (name == CollapseAction())
-        return QStringLiteral("Collapse");
+        return TreeView::tr("Collapse");
     return QAccessibleActionInterface::localizedActionName(name);
 }
 
 QString TreeItemAccessible::localizedActionDescription(const QString& name) const {
     if (name == ExpandAction())
-        return QStringLiteral("Shows the node's children");
+        return TreeView::tr("Shows the node's children");
     if (name == CollapseAction())
-        return QStringLiteral("Hides the node's children");
+        return TreeView::tr("Hides the node's children");
     return QAccessibleActionInterface::localizedActionDescription(name);
 }
 
