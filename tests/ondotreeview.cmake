@@ -31,3 +31,8 @@ add_test(NAME core_include_graph
                  -DGENERATED_DIR=${PROJECT_BINARY_DIR}/include
                  "-DOUTSIDE_DIRS=${TVD_SRC}|${PROJECT_SOURCE_DIR}/app|${PROJECT_SOURCE_DIR}/bench|${PROJECT_SOURCE_DIR}/examples|${PROJECT_SOURCE_DIR}/designer"
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/core_include_graph.cmake)
+tvd_add_test(tst_corertl SOURCES tst_corertl.cpp LIBS Qt6::Widgets)
+# The same at a device pixel ratio of 2.
+add_test(NAME tst_corertl_scale2 COMMAND tst_corertl)
+set_tests_properties(tst_corertl_scale2 PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}"
+                     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;${TVD_TEST_LANG}")

@@ -237,6 +237,18 @@ private slots:
             Settle();
             w.tree->verticalScrollBar()->setValue(1);
         });
+        QTest::newRow("right to left")
+            << Change([](Window& w) { w.tree->setLayoutDirection(Qt::RightToLeft); });
+        QTest::newRow("right to left, scrolled and hovered") << Change([](Window& w) {
+            w.tree->setLayoutDirection(Qt::RightToLeft);
+            Settle();
+            w.tree->verticalScrollBar()->setValue(2);
+            Settle();
+            QTRY_VERIFY(w.tree->horizontalScrollBar()->maximum() > 0);
+            w.tree->horizontalScrollBar()->setValue(5);
+            Settle();
+            Hover(w.Viewport(), w.At(w.gamma.child(3)));
+        });
         QTest::newRow("check state by a click") << Change([](Window& w) {
             QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.alpha2, TreeView::HitCheckBox));
         });

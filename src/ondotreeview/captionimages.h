@@ -27,7 +27,8 @@ public:
         int drawnWidth = 0; // glyphs starting this far into the caption or further are not drawn
         int rowHeight = 0;
         qreal ratio = 1;
-        QImage::Format format = QImage::Format_Invalid; // of the image the tree is painted on
+        QImage::Format format = QImage::Format_Invalid;  // of the image the tree is painted on
+        Qt::LayoutDirection direction = Qt::LeftToRight; // the paragraph's, for text laid out in full
         bool operator==(const Key&) const = default;
     };
 

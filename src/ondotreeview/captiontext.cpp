@@ -98,14 +98,30 @@ size_t qHash(const CaptionShapes::Key& key, size_t seed) {
     return qHashMulti(seed, key.text, key.font);
 }
 
+namespace {
+
+// Whether a caption of the fast path's characters reads the same in a right-to-left paragraph:
+// only its first and last characters could move, and letters stay where they are.
+bool SameBothWays(const QString& text) {
+    return !text.isEmpty() && text.front().isLetter() && text.back().isLetter();
+}
+
+} // namespace
+
 CaptionText::CaptionText(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth,
-                         CaptionShapes* shapes) {
-    if (LayOutFast(text, font, raw, drawnWidth, shapes))
+                         CaptionShapes* shapes, Qt::LayoutDirection direction) {
+    if ((direction == Qt::LeftToRight || SameBothWays(text)) &&
+        LayOutFast(text, font, raw, drawnWidth, shapes))
         return;
     m_layout = std::make_unique<QTextLayout>(text, font);
     m_layout->setCacheEnabled(true); // Draw() reuses the shaping done here
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
+    if (direction == Qt::RightToLeft) {
+        // A right-to-left paragraph, drawn from the box's left edge all the same.
+        option.setTextDirection(Qt::RightToLeft);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    }
     m_layout->setTextOption(option);
     m_layout->beginLayout();
     QTextLine line = m_layout->createLine();

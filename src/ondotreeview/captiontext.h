@@ -92,8 +92,11 @@ public:
     // `raw` is `font` as a raw font (see RawFontCache). Glyphs starting `drawnWidth` or more
     // pixels into the caption are measured but not drawn (they fall outside the viewport). With
     // `shapes`, a caption laid out before is taken from there, and a new one noted there.
+    // Right to left (`direction`), the caption is a right-to-left paragraph: text laid out in full
+    // takes Qt's bidirectional rules from there, and the fast path only takes text that reads the
+    // same in either (letters at both ends).
     CaptionText(const QString& text, const QFont& font, const QRawFont& raw, int drawnWidth = INT_MAX,
-                CaptionShapes* shapes = nullptr);
+                CaptionShapes* shapes = nullptr, Qt::LayoutDirection direction = Qt::LeftToRight);
     ~CaptionText();
     CaptionText(const CaptionText&) = delete;
     CaptionText& operator=(const CaptionText&) = delete;

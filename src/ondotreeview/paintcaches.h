@@ -4,20 +4,19 @@
 // measuring anew would give, so a cache whose key misses a field the pixels depend on shows on the
 // screen, and the tests compare the pixels with a tree painted once, fresh.
 //
-// | cache          | keeps                          | keyed by                                      | lets go
-// | guarded by            |
-// |----------------|--------------------------------|-----------------------------------------------|----------------------------------|-----------------------|
-// | shapes         | a caption's glyphs, positions  | shown text, raw font, underline, strike-out,  | two
-// halves of 1,024 captions;    | tst_corepaintcaches,  | |                |                                |
-// plain spacing                                 | FontsChanged                     | tst_corescrolling     |
-// | rawFonts       | raw fonts of QFonts            | the font's key; the tree's two fonts apart    | beyond
-// 64 fonts; FontsChanged    | tst_corepaintcaches   | | captionImages  | a caption's pixels in its box  |
-// shown text, font, fore and back colour, drawn | what the last full paint did not | tst_corepaintcaches,  |
-// |                |                                | width, row height, device ratio, image format | use |
-// tst_corerepaint       | | paintedRows    | the boxes of each painted row  | the row's place in the viewport
-// | every note                       | tst_corepaintcaches,  | |                | | | | tst_treelayout | |
-// dots           | the tree lines' dot tile       | the lines' colour                             | one
-// colour at a time             | tst_corepaintcaches   |
+// - shapes: a caption's glyphs and their positions. Key: the shown text, the raw font, underline,
+//   strike-out, plain spacing. Lets go: two halves of 1,024 captions; everything on FontsChanged.
+//   Guarded by tst_corepaintcaches and tst_corescrolling.
+// - rawFonts: the raw fonts of QFonts. Key: the font's key; the tree's two fonts apart. Lets go:
+//   beyond 64 fonts; everything on FontsChanged. Guarded by tst_corepaintcaches.
+// - captionImages: a caption's pixels in its box. Key: the shown text, the font, the fore and back
+//   colours, the drawn width, the row height, the device pixel ratio, the image format and the
+//   paragraph's direction. Lets go: what the last full paint did not use. Guarded by
+//   tst_corepaintcaches and tst_corerepaint.
+// - paintedRows: the boxes of each painted row. Key: the row's place in the viewport. Lets go: on
+//   every note. Guarded by tst_corepaintcaches and tst_treelayout.
+// - dots: the tree lines' dot tile. Key: the lines' colour. Lets go: one colour at a time. Guarded
+//   by tst_corepaintcaches.
 //
 // The scroll bars keep images of their own look (treescrollbar.h, keyed by size, place on the
 // image painted on, device ratio, format, style, palette, state, direction, handle size and the

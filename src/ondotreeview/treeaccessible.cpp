@@ -249,7 +249,8 @@ QRect TreeItemAccessible::rect() const {
     TreeView* tree = Tree();
     if (!tree)
         return {};
-    const QRect box = LayoutOf(tree).BoxesOf(m_node.data_ptr()).Content();
+    const TreeLayout& layout = LayoutOf(tree);
+    const QRect box = layout.Visual(layout.BoxesOf(m_node.data_ptr()).Content());
     if (box.isEmpty())
         return {};
     return QRect(tree->viewport()->mapToGlobal(box.topLeft()), box.size());

@@ -115,9 +115,10 @@ void TreeLayout::SetTextWidth(RowBoxes& g, const NodeData* node, int textWidth) 
 
 RowBoxes TreeLayout::Row(const NodeData* node, int depth, std::int32_t row) const {
     RowBoxes g = RowStart(node, depth, row);
-    const int width = CaptionText(OneLineCaption(node->TextView(), kMaxDrawnChars), NodeFont(node),
-                                  RawFontFor(node), INT_MAX, &m_caches.shapes)
-                          .Width();
+    const int width =
+        CaptionText(OneLineCaption(node->TextView(), kMaxDrawnChars), NodeFont(node), RawFontFor(node),
+                    INT_MAX, &m_caches.shapes, m_options.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight)
+            .Width();
     SetTextWidth(g, node, width);
     return g;
 }
@@ -129,6 +130,29 @@ RowBoxes TreeLayout::BoxesOf(const NodeData* node) const {
     return Row(node, m_model.Depth(node), row);
 }
 
+QRect TreeLayout::Visual(const QRect& logical) const {
+    if (!m_options.rightToLeft || logical.isNull())
+        return logical;
+    return QRect(m_viewport.width() - 1 - logical.right(), logical.top(), logical.width(), logical.height());
+}
+
+RowBoxes TreeLayout::Visual(const RowBoxes& g) const {
+    if (!m_options.rightToLeft)
+        return g;
+    RowBoxes v = g;
+    for (QRect RowBoxes::*box : {&RowBoxes::row, &RowBoxes::cell, &RowBoxes::button, &RowBoxes::check,
+                                 &RowBoxes::image, &RowBoxes::label, &RowBoxes::number})
+        v.*box = Visual(g.*box);
+    v.contentLeft = m_viewport.width() - g.contentLeft; // the edge, mirrored
+    return v;
+}
+
+QPoint TreeLayout::Logical(QPoint visual) const {
+    if (!m_options.rightToLeft)
+        return visual;
+    return QPoint(m_viewport.width() - 1 - visual.x(), visual.y());
+}
+
 NodeData* TreeLayout::NodeAt(QPoint pos) const {
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
         return nullptr;
@@ -138,10 +162,12 @@ NodeData* TreeLayout::NodeAt(QPoint pos) const {
     return m_model.NodeAtRow(row);
 }
 
-HitInfo TreeLayout::HitTest(QPoint pos) const {
+HitInfo TreeLayout::HitTest(QPoint visual) const {
     HitInfo hit;
-    if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
+    if (visual.y() < 0 || visual.y() >= m_viewport.height() || visual.x() < 0 ||
+        visual.x() >= m_viewport.width())
         return hit;
+    const QPoint pos = Logical(visual);
     const std::int32_t row = RowAt(pos.y());
     // The boxes of a row painted last are read where they are kept; others are measured.
     RowBoxes measured;

@@ -27,6 +27,7 @@ struct LayoutOptions {
     bool checkBoxes = false;  // a check box on every node without OptionB
     bool itemNumbers = false; // a node's item number after its caption
     bool customDraw = true;   // per-node fonts and the bold option apply
+    bool rightToLeft = false; // the rows are mirrored: indentation from the right edge
     QSize imageSize;          // the image column's size; empty: no images
 };
 
@@ -93,6 +94,15 @@ public:
     PaintCaches& Caches() const { return m_caches; }
     // The item number as shown after the caption, "(n)"; empty when the row shows none.
     QString ItemNumberText(const NodeData* node) const;
+
+    // Right to left, every row is laid out from the left as here, its "logical" boxes, and then
+    // mirrored across the viewport to where it shows: painting, the editor, tool tips and
+    // accessibility take visual boxes; hit-testing mirrors the point instead. Left to right, visual
+    // and logical are the same.
+    bool RightToLeft() const { return m_options.rightToLeft; }
+    QRect Visual(const QRect& logical) const;
+    RowBoxes Visual(const RowBoxes& logical) const;
+    QPoint Logical(QPoint visual) const;
 
     // The boxes of a node's row at `depth` (0 for a root node), measuring its caption.
     RowBoxes Row(const NodeData* node, int depth, std::int32_t row) const;

@@ -228,6 +228,7 @@ void TreeViewPrivate::SyncSettings() {
     o.checkBoxes = s.checkBoxes;
     o.itemNumbers = s.itemNumbers;
     o.customDraw = s.nodeFormatting;
+    o.rightToLeft = q.layoutDirection() == Qt::RightToLeft;
     // Images show only with an image source that gives its images a size.
     const QSize imageSize = s.images ? s.images->size() : QSize();
     if (s.parts.testFlag(TreeView::Images) && !imageSize.isEmpty())
@@ -480,21 +481,22 @@ QRect TreeView::partRect(const Node& node, HitPart part) const {
     if (!data)
         return {};
     const RowBoxes g = d->layout.BoxesOf(data);
+    const RowBoxes v = d->layout.Visual(g);
     switch (part) {
     case HitImage:
-        return g.image;
+        return v.image;
     case HitLabel:
-        return g.label;
+        return v.label;
     case HitButton:
-        return g.button;
+        return v.button;
     case HitCheckBox:
-        return g.check;
+        return v.check;
     case HitIndent:
     case HitRight:
     case HitNowhere:
         break;
     }
-    return g.row;
+    return v.row;
 }
 
 } // namespace OndoTreeView

@@ -42,7 +42,7 @@ Alive TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
     const std::int32_t row = model->RowOf(node.data_ptr());
     if (row >= 0) {
         const RowBoxes g = layout.Row(node.data_ptr(), model->Depth(node.data_ptr()), row);
-        const QRect box = g.label.united(g.image.isEmpty() ? g.label : g.image);
+        const QRect box = layout.Visual(g.label.united(g.image.isEmpty() ? g.label : g.image));
         const qreal ratio = q.devicePixelRatio();
         QPixmap pixmap(box.size() * ratio);
         pixmap.setDevicePixelRatio(ratio);

@@ -52,8 +52,10 @@ bool TreeViewPrivate::OpenEditor(NodeData* data) {
     const int width =
         std::max(g.label.width() + fm.horizontalAdvance(QLatin1Char('M')) * 2, 6 * fm.averageCharWidth());
     const int height = std::max(g.row.height(), lineEdit->sizeHint().height());
-    lineEdit->setGeometry(g.label.left(), g.row.top() - (height - g.row.height()) / 2,
-                          std::min(width, std::max(40, viewport->width() - g.label.left())), height);
+    // Laid out from the caption's start toward the row's end, and mirrored right to left.
+    lineEdit->setGeometry(
+        layout.Visual(QRect(g.label.left(), g.row.top() - (height - g.row.height()) / 2,
+                            std::min(width, std::max(40, viewport->width() - g.label.left())), height)));
     lineEdit->installEventFilter(&q);
     editor = lineEdit;
     editNode = node;

@@ -131,7 +131,7 @@ void TreeViewPrivate::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
     // The caption is shown as typed: escaped, so no markup in it is ever interpreted.
     const QString tip = QStringLiteral("<p style='white-space:pre'>%1</p>")
                             .arg(OneLineCaption(hit.node->TextView(), kMaxDrawnChars).toHtmlEscaped());
-    QToolTip::showText(globalPos, tip, q.viewport(), g.label);
+    QToolTip::showText(globalPos, tip, q.viewport(), layout.Visual(g.label));
 }
 
 bool TreeView::viewportEvent(QEvent* event) {
@@ -241,7 +241,7 @@ void TreeView::focusOutEvent(QFocusEvent* event) {
 }
 
 void TreeView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
         d->UpdateMetrics();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         d->RepaintAll();

@@ -79,9 +79,8 @@ namespace {
 
 // Tree lines are dotted: filled with a checkerboard brush whose origin follows the scroll
 // position, so the dots of one line meet across rows and keep their place while scrolling.
-void DottedRect(QPainter& p, const QBrush& dots, int x, int y, int w, int h) {
-    if (w > 0 && h > 0)
-        p.fillRect(QRect(x, y, w, h), dots);
+void DottedRect(QPainter& p, const QBrush& dots, const QRect& box) {
+    p.fillRect(box, dots);
 }
 
 // A one-pixel outline of the whole of `r`, drawn as four filled strips: whole device pixels at
@@ -112,7 +111,10 @@ void TreeView::paintEvent(QPaintEvent* event) {
     PaintCaches& caches = layout.Caches();
     caches.paintedRows.Begin(layout.TopRow());
     const int hOffset = layout.XOffset();
-    painter.setBrushOrigin((layout.TopRow() * layout.RowHeight() + hOffset) & 1, 0);
+    // The dots keep their parity in content coordinates; mirrored, the viewport's width joins in.
+    const int mirror = layout.RightToLeft() ? viewportRect.width() - 1 : 0;
+    painter.setBrushOrigin((layout.TopRow() * layout.RowHeight() + hOffset + mirror) & 1, 0);
+    painter.setLayoutDirection(layoutDirection());
     PaintSetup setup = d->SetUpPaint();
     // Captions are kept as images only where a copy of their pixels is exact, the glyphs falling on
     // the same subpixels as when drawn.
@@ -160,27 +162,32 @@ struct RowPaint {
     QColor base;           // the row's background: the tree's, or AlternateBase on alternate rows
 };
 
-// Tree lines: the ancestors' verticals that continue below, and this row's own elbow.
-void PaintLines(const RowPaint& r, const RowCursor& cursor, const TreeLayout& layout, const QBrush& dots,
-                bool firstRoot) {
+// Tree lines: the ancestors' verticals that continue below, and this row's own elbow, from the
+// row's logical boxes `g`, drawn mirrored right to left.
+void PaintLines(const RowPaint& r, const RowBoxes& g, const RowCursor& cursor, const TreeLayout& layout,
+                const QBrush& dots, bool firstRoot) {
+    const auto dotted = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0)
+            DottedRect(r.p, dots, layout.Visual(QRect(x, y, w, h)));
+    };
     const int depth = cursor.Depth();
     const int indent = TreeLayout::kIndentWidth;
-    const int top = r.g.row.top();
-    const int rowH = r.g.row.height();
+    const int top = g.row.top();
+    const int rowH = g.row.height();
     const int mid = top + rowH / 2;
     const int x0 = -layout.XOffset();
     for (int a = 0; a < depth; ++a) {
         const int column = a + layout.RootColumns() - 1;
         if (column >= 0 && cursor.HasNextSibling(a))
-            DottedRect(r.p, dots, x0 + column * indent + indent / 2, top, 1, rowH);
+            dotted(x0 + column * indent + indent / 2, top, 1, rowH);
     }
-    if (r.g.cell.isEmpty())
+    if (g.cell.isEmpty())
         return;
-    const int cx = r.g.cell.left() + indent / 2;
+    const int cx = g.cell.left() + indent / 2;
     const int y1 = firstRoot ? mid : top;
-    const int y2 = cursor.HasNextSibling(depth) ? r.g.row.bottom() : mid;
-    DottedRect(r.p, dots, cx, y1, 1, y2 - y1 + 1);
-    DottedRect(r.p, dots, cx, mid, r.g.cell.right() - cx + 1, 1);
+    const int y2 = cursor.HasNextSibling(depth) ? g.row.bottom() : mid;
+    dotted(cx, y1, 1, y2 - y1 + 1);
+    dotted(cx, mid, g.cell.right() - cx + 1, 1);
 }
 
 // Expand button: the style's branch indicator on the row's background, or a crisp box in the tree's
@@ -281,8 +288,13 @@ void PaintNumber(const RowPaint& r, const QString& number, const QFont& numberFo
         return;
     r.p.setFont(numberFont);
     r.p.setPen(numberColour);
-    r.p.drawText(r.g.number.adjusted(TreeLayout::kTextPadding, 0, 0, 0),
-                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, number);
+    // The padding on the side toward the caption.
+    if (r.widget->layoutDirection() == Qt::RightToLeft)
+        r.p.drawText(r.g.number.adjusted(0, 0, -TreeLayout::kTextPadding, 0),
+                     Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine, number);
+    else
+        r.p.drawText(r.g.number.adjusted(TreeLayout::kTextPadding, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, number);
 }
 
 // Focus rectangle around the selection while the tree has focus: the style's focus frame, or a
@@ -362,11 +374,14 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
 
     // The caption is laid out once, for its width and for drawing; only what can show in the
     // viewport is drawn, and the row's start is known before the caption. A caption painted alike
-    // before comes from its image, with its width, and is not laid out at all.
-    const int textLeft = g.label.left() + TreeLayout::kTextPadding;
-    const int drawnWidth = q.viewport()->width() - textLeft;
+    // before comes from its image, with its width, and is not laid out at all. Right to left the
+    // caption's box ends where the row starts: its width is known only once laid out.
+    const bool rtl = layout.RightToLeft();
+    const int width = q.viewport()->width();
+    const int logicalTextLeft = g.label.left() + TreeLayout::kTextPadding;
+    const int drawnWidth = rtl ? INT_MAX : width - logicalTextLeft;
     const QString shown = OneLineCaption(node->TextView(), kMaxDrawnChars);
-    const bool imageable = setup.captionImages && g.label.left() >= 0 && !shown.isEmpty();
+    bool imageable = setup.captionImages && !shown.isEmpty() && g.label.left() >= 0;
     const QRawFont raw = layout.RawFontFor(node); // a node font is looked up by its key: once per row
     CaptionImages::Key key;
     CaptionImages::Entry* known = nullptr;
@@ -378,38 +393,48 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
                drawnWidth,
                g.row.height(),
                setup.ratio,
-               setup.format};
+               setup.format,
+               rtl ? Qt::RightToLeft : Qt::LeftToRight};
         known = layout.Caches().captionImages.Find(key);
     }
     std::optional<CaptionText> caption;
     const auto layOut = [&]() -> const CaptionText& {
         if (!caption)
-            caption.emplace(shown, font, raw, drawnWidth, layout.Shapes());
+            caption.emplace(shown, font, raw, drawnWidth, layout.Shapes(),
+                            rtl ? Qt::RightToLeft : Qt::LeftToRight);
         return *caption;
     };
     layout.SetTextWidth(g, node, known ? known->width : layOut().Width());
+    // Right to left an image holds the whole caption: it serves only a row that shows all of it.
+    if (rtl && g.label.right() >= width) {
+        imageable = false;
+        known = nullptr;
+    }
     layout.Caches().paintedRows.Keep(cursor.Row(), node, g);
 
     const bool fullRow = s.fullRowSelect || s.historyStyle;
-    const RowPaint r{p, g, node, setup, &q, fullRow ? backColour : rowBase, rowBase};
+    // Drawn where the row shows: mirrored right to left.
+    const RowBoxes vg = layout.Visual(g);
+    const RowPaint r{p, vg, node, setup, &q, fullRow ? backColour : rowBase, rowBase};
+    const int textLeft = vg.label.left() + TreeLayout::kTextPadding;
 
-    const QRect textBox = g.Text();
+    const QRect textBox = vg.Text();
     if (rowBase != setup.treeBack)
-        p.fillRect(g.row, rowBase);
+        p.fillRect(vg.row, rowBase);
     if (backColour != rowBase)
-        p.fillRect(fullRow ? g.row : textBox, backColour);
+        p.fillRect(fullRow ? vg.row : textBox, backColour);
     if (layout.Options().lines) {
         const QBrush& dots = layout.Caches().dots.BrushFor(setup.line);
-        PaintLines(r, cursor, layout, dots, cursor.Depth() == 0 && model->PrevSibling(node) == nullptr);
+        PaintLines(r, g, cursor, layout, dots, cursor.Depth() == 0 && model->PrevSibling(node) == nullptr);
     }
     PaintButton(r);
     PaintCheckBox(r);
     PaintImage(r, s.images, selected);
-    const QRect box = g.label & QRect(0, g.row.top(), q.viewport()->width(), g.row.height());
+    const QRect box = vg.label & QRect(0, vg.row.top(), width, vg.row.height());
     // A known caption is copied from its image, made here when it has none yet and may have one.
     if (known && (!known->image.isNull() ||
-                  (!known->drawnOnly &&
-                   layout.Caches().captionImages.MakeImage(*known, key, layOut(), g.label, box, textLeft)))) {
+                  (!known->drawnOnly && layout.Caches().captionImages.MakeImage(*known, key, layOut(),
+                                                                                vg.label, box, textLeft)))) {
         p.drawImage(box.topLeft(), known->image);
     } else {
         PaintCaption(r, layOut(), foreColour);
@@ -424,9 +449,9 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     if (selected && focus) {
         // The frame follows the caption's colour: the style's while that colour is the tree's default.
         const bool ownFore = colours && colours->extra && colours->extra->Has(roles.fore);
-        PaintFocus(r, foreColour, backColour, fullRow ? g.row : textBox, !ownFore && !setup.selectedForeSet);
+        PaintFocus(r, foreColour, backColour, fullRow ? vg.row : textBox, !ownFore && !setup.selectedForeSet);
     }
-    return textBox.right();
+    return g.Text().right();
 }
 
 } // namespace OndoTreeView

@@ -167,7 +167,8 @@ void TreeViewPrivate::SyncScroll() {
     if (top == paintedTop && x == paintedX)
         return;
     const std::int64_t dy = (static_cast<std::int64_t>(paintedTop) - top) * layout.RowHeight();
-    const int dx = paintedX - x;
+    // Right to left the content moves the other way across the viewport.
+    const int dx = layout.RightToLeft() ? x - paintedX : paintedX - x;
     paintedTop = top;
     paintedX = x;
     if (repaintAll || destroying)
