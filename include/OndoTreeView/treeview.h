@@ -58,7 +58,8 @@ class TreeViewPrivate;
 ///   ... expandRequested(), expanded()); with historyStyle the press toggles the node instead
 ///   (expandRequested(), the expanded siblings' collapseRequested() and collapsed(), then
 ///   expanded() - or collapseRequested(), collapsed()). Release: nodeClicked() when released over
-///   the same node, clicked(), mouseReleased(). A press on the caption of the node that was
+///   the same node (then activated() where the style activates on a single click), clicked(),
+///   mouseReleased(). A press on the caption of the node that was
 ///   already selected, with labelEditing, opens the label editor after the double-click interval
 ///   unless a double click came first.
 /// - Left press on an expand button: mousePressed(), then the expand or collapse pair; release:
@@ -68,7 +69,8 @@ class TreeViewPrivate;
 ///   clicked(), mouseReleased().
 /// - Left press on empty space: mousePressed(); release: clicked(), mouseReleased().
 /// - Double click (the second press of a left double click): mousePressed(), nodeDoubleClicked()
-///   when on a node's row, doubleClicked(), then the node expands or collapses with its pair;
+///   when on a node's row, doubleClicked(), activated() for that node (unless the style activates
+///   on a single click), then the node expands or collapses with its pair;
 ///   release: mouseReleased(). On a button or check box the second press acts as a press.
 /// - Right press: mousePressed() (the selection does not move); release over the same node:
 ///   nodeRightClicked() with reason Mouse, then mouseReleased(). A handler may run a modal pop-up
@@ -80,7 +82,9 @@ class TreeViewPrivate;
 /// - Key press: keyPressed(); then, for a key that types characters, characterTyped(); then the
 ///   key's own effect (navigation: selectedNodeChanged(); +, -, *, Left and Right: the expand and
 ///   collapse pairs; Space toggles the check box: nodeCheckToggled(); F2 starts the label editor:
-///   labelEditRequested(); the Menu key and Shift+F10 scroll the selection into view and raise
+///   labelEditRequested(); Enter and Return raise activated() for the selection and go on to the
+///   tree's parents, as in Qt's item views; the Menu key and Shift+F10 scroll the selection into
+///   view and raise
 ///   nodeRightClicked() for it with reason Keyboard (nothing without a selection); any other
 ///   printable character, without Ctrl or Alt, searches the shown captions by type-ahead and
 ///   selects as the user: selectedNodeChanged()). Ignoring either key event swallows the key. The
@@ -91,6 +95,9 @@ class TreeViewPrivate;
 ///   mousePressed(). A pop-up menu's focus change is none of the tree's.
 /// - Label editing: labelEditRequested(); Enter or focus loss: labelEdited(), and the caption takes
 ///   the event's text unless the event was ignored; Escape raises nothing more.
+/// - The pointer resting on a row shows the node's tool tip, or with captionToolTips (or
+///   hotTracking) a cut-off caption in full; moving onto a row with a status tip, and off it again,
+///   sends the tree a QStatusTipEvent (a main window's status bar shows it).
 /// - Dragging over the tree shows the node under the pointer in its DropTarget colours (with
 ///   dragAutoExpand, a collapsed node expands after a short hover: the expand pair); a drop raises
 ///   dropRequested(). Nothing moves by itself.
@@ -110,6 +117,12 @@ class TreeViewPrivate;
 ///   gives root nodes lines and a button too. historyStyle shows neither lines nor buttons, fills
 ///   the whole row of the selection, underlines the row under the pointer, lets a click toggle a
 ///   node and keeps one branch of each level open.
+/// - Right to left (the widget's layoutDirection, which it follows as it changes), every row is
+///   the left-to-right row mirrored: indentation, lines and buttons from the right edge, the style's
+///   arrows pointing the other way, the caption a right-to-left paragraph under Qt's bidirectional
+///   rules; positions in signals and the boxes of partRect() and visualRect() are where things show.
+/// - alternatingRowColors draws every other row, where the row shows the tree's back colour, in the
+///   palette's AlternateBase.
 /// - Rows have one height per tree: the tree font's line height, the image height when images
 ///   show, the check box when boxes show, plus two pixels.
 /// - Captions are drawn as plain text on one line (line breaks and other control characters show
