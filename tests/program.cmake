@@ -9,6 +9,9 @@ set_tests_properties(tst_eventlog_reporter_de PROPERTIES ENVIRONMENT "QT_QPA_PLA
                      ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}" TIMEOUT 300)
 tvd_add_test(tst_contextmenu SOURCES tst_contextmenu.cpp LIBS shell)
 tvd_add_test(tst_demo SOURCES tst_demo.cpp LIBS shell)
+# A further main window opened and closed many times gives back everything it made; in the sanitizer
+# build LeakSanitizer checks the cycles too.
+tvd_add_test(tst_windowcycle SOURCES tst_windowcycle.cpp LIBS shell)
 # The main window under Fusion with a light and a dark palette: captions, indicators and lines.
 tvd_add_test(tst_nativelook SOURCES tst_nativelook.cpp LIBS shell)
 
