@@ -25,7 +25,7 @@ namespace {
 
 // Blocks grow to this size: few enough blocks for a large tree, and little room left uncut in the
 // last one.
-constexpr std::size_t kLargestBlock = std::size_t{256} << 10;
+constexpr std::size_t kLargestBlock = std::size_t{128} << 10;
 
 } // namespace
 
@@ -115,8 +115,8 @@ void* NodeSlab::Allocate(std::size_t units) {
         ++ChunkOf(room)->records;
         return room;
     }
-    // The records start after the chunk's header, on 16 bytes.
-    constexpr std::size_t kHeaderBytes = (sizeof(Chunk) + 15) / 16 * 16;
+    // The records start after the chunk's header, 8-byte aligned.
+    constexpr std::size_t kHeaderBytes = (sizeof(Chunk) + 7) / 8 * 8;
     const std::size_t bytes = units * 8;
     if (!m_current || m_next + bytes > kChunkBytes) {
         m_current = NewChunk();

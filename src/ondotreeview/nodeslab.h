@@ -5,7 +5,7 @@
 // Every record in the tree has a 32-bit id (its chunk's number and its offset there), half the
 // size of its address, for the tables that hold a slot per node.
 //
-// Chunks are cut from blocks, each twice the size of the one before up to 256 KiB: a small tree
+// Chunks are cut from blocks, each twice the size of the one before up to 128 KiB: a small tree
 // takes little, a large one few blocks. When the tree is emptied or destroyed its chunks give their
 // pages back to the system (systempages.h) before they go, and a block is freed whole with its
 // last chunk, so nothing of a large tree stays resident but the chunks that handles hold.
