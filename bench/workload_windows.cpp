@@ -2,9 +2,9 @@
 // window shown and painted, then closed from its title bar and the event loop run until Qt has
 // deleted it and its form is released. The figure is the heap the allocator counts in use after a
 // cycle (mallinfo2) less what it was before, per cycle, with the Events log's entries that the
-// cycles raised taken out: those stay by design, at the cost per entry that as many entries again
-// of the same texts, logged right after, are measured to take. The log takes memory in steps (a
-// chunk of 64 KiB of records, an index table grown at once), so the figure is good to about 64 KiB
+// cycles raised taken out: those stay by design, at the cost per entry that many more entries of
+// the same texts, logged right after, are measured to take. The log takes memory in steps (a block
+// of 128 KiB of records, an index table grown at once), so the figure is good to about 128 KiB
 // divided by the cycles, which is why there are many of them. It is the program's own figure, with
 // no peer; the platform it ran on (xcb under scripts/bench, as the program runs for a user, where
 // the window system asks every window for its icon) is named in the title.
@@ -112,8 +112,9 @@ double MeasureCycles(frmSylvar& main, int cycles) {
     const QStringList texts = LogTexts().mid(entriesBefore);
     const qsizetype raised = texts.size();
 
-    // As many entries again of the same texts, at least a thousand, give the cost of one entry.
-    const qsizetype again = std::max<qsizetype>(raised, 1000);
+    // Ten times as many entries of the same texts, at least 10,000, give the cost of one entry: the
+    // log takes memory in steps, and over many entries the steps average out.
+    const qsizetype again = std::max<qsizetype>(10 * raised, 10000);
     const std::size_t logBefore = HeapInUse();
     if (!texts.isEmpty()) {
         const auto events = platform::Form::DefaultInstance<frmEvents>();
