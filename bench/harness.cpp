@@ -114,7 +114,7 @@ Figures::Result& Figures::At(const QString& workload) {
         if (r.workload.name == workload)
             return r;
     }
-    Begin({workload, QString(), QString()});
+    Begin({workload, QString(), QString(), false});
     return m_results.back();
 }
 
@@ -225,6 +225,8 @@ QJsonObject Figures::Json() const {
         const double floor = Median(name, SubjectKind::Floor);
         o.insert(QStringLiteral("floor"), std::isnan(floor) ? QJsonValue() : QJsonValue(floor));
         o.insert(QStringLiteral("unit"), r.workload.unit);
+        if (r.workload.alone)
+            o.insert(QStringLiteral("alone"), true);
         all.insert(name, o);
     }
     return all;

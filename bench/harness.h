@@ -25,9 +25,10 @@ struct Sample {
 };
 
 struct Workload {
-    QString name;  // the key in the JSON line
-    QString title; // what it measures, in a sentence
-    QString unit;  // of the figures; lower is better
+    QString name;       // the key in the JSON line
+    QString title;      // what it measures, in a sentence
+    QString unit;       // of the figures; lower is better
+    bool alone = false; // a figure of the control's own, with no peer to set it beside
 };
 
 class Figures {

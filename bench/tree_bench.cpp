@@ -5,9 +5,11 @@
 // figure is the minimum and the median over the runs. The last line printed is one JSON object:
 // per workload, the medians of the control, the best peer and the floor, so runs can be compared.
 //
-// Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [log|bulk|expand|model|log-a11y]...
+// Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [--json FILE.json]
+//                   [log|bulk|expand|model|windows|memory|log-a11y]...
 //   (log, bulk, expand and model when none is named; --merge adds the workloads of another benchmark's
-//   JSON object, such as start-up's, to the last line; --quick: 3 runs and logs up to 10^5.)
+//   JSON object, such as start-up's, to the last line; --json also writes that line to a file, for
+//   another run to merge; --quick: 3 runs and logs up to 10^5.)
 
 #include "bench/log_a11y.h"
 #include "bench/workloads.h"
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     Options options;
     QStringList which;
     QStringList merges;
+    QString jsonOut;
     const QStringList args = QApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--quick")) {
@@ -119,6 +122,8 @@ int main(int argc, char** argv) {
             options.runs = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--merge") && i + 1 < args.size()) {
             merges << args[++i];
+        } else if (args[i] == QLatin1String("--json") && i + 1 < args.size()) {
+            jsonOut = args[++i];
         } else {
             which << args[i];
         }
@@ -138,6 +143,10 @@ int main(int argc, char** argv) {
             RunExpandAll(figures, options);
         } else if (w == QLatin1String("model")) {
             RunModels(figures, options);
+        } else if (w == QLatin1String("windows")) {
+            RunWindows(figures, options);
+        } else if (w == QLatin1String("memory")) {
+            RunMemory(figures, options);
         } else if (w == QLatin1String("log-a11y")) {
             RunLogA11y(options.runs);
         } else {
@@ -162,6 +171,14 @@ int main(int argc, char** argv) {
         std::printf("checks: every subject painted on every tick, every page-down moved the selection, every "
                     "hit-test and click found the expected row\n");
     PrintTargets(all);
-    std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Compact).constData());
+    const QByteArray line = QJsonDocument(all).toJson(QJsonDocument::Compact);
+    std::printf("%s\n", line.constData());
+    if (!jsonOut.isEmpty()) {
+        QFile file(jsonOut);
+        if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size()) {
+            std::fprintf(stderr, "tree_bench: cannot write %s\n", qPrintable(jsonOut));
+            return 1;
+        }
+    }
     return 0;
 }

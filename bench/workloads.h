@@ -26,5 +26,10 @@ void RunExpandAll(Figures& figures, const Options& options);
 // The control through its model adapter beside QTreeView on the same models: folders of the file
 // system model opened and expanded, and a QStandardItemModel of 10^6 rows shown, scrolled, changed.
 void RunModels(Figures& figures, const Options& options);
+// The program's main window opened with "&New..." and closed, over and over: the heap kept per cycle,
+// the Events log's new entries left out.
+void RunWindows(Figures& figures, const Options& options);
+// The resident set after clearing a shown tree of 10^7 nodes; run in a process of its own.
+void RunMemory(Figures& figures, const Options& options);
 
 } // namespace bench

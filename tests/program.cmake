@@ -9,6 +9,9 @@ set_tests_properties(tst_eventlog_reporter_de PROPERTIES ENVIRONMENT "QT_QPA_PLA
                      ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}" TIMEOUT 300)
 tvd_add_test(tst_contextmenu SOURCES tst_contextmenu.cpp LIBS shell)
 tvd_add_test(tst_demo SOURCES tst_demo.cpp LIBS shell)
+# A further main window opened and closed many times gives back everything it made; in the sanitizer
+# build LeakSanitizer checks the cycles too.
+tvd_add_test(tst_windowcycle SOURCES tst_windowcycle.cpp LIBS shell)
 # The main window under Fusion with a light and a dark palette: captions, indicators and lines.
 tvd_add_test(tst_nativelook SOURCES tst_nativelook.cpp LIBS shell)
 
@@ -28,6 +31,11 @@ set_tests_properties(tst_placement_scale2 PROPERTIES ENVIRONMENT "QT_SCALE_FACTO
 add_test(NAME run_builds_program
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/run_builds_program.sh ${CMAKE_BINARY_DIR}/run-check)
 set_tests_properties(run_builds_program PROPERTIES TIMEOUT 300)
+# install_deps waits while another process holds a package-manager lock, naming it, and fails past
+# its bound; with locks of its own and stand-ins for apt-get and sudo, so no root or network.
+add_test(NAME install_deps_waits
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/install_deps_waits.sh ${CMAKE_BINARY_DIR}/install-deps-check)
+set_tests_properties(install_deps_waits PROPERTIES TIMEOUT 120)
 # A BUILD_TESTING=OFF tree builds the library, the program, the examples and the Designer plugin, and
 # has no test or benchmark target.
 add_test(NAME testing_off_targets

@@ -1,11 +1,14 @@
 // The lifetime of the node records' memory: handles held past their node's removal, past the
 // tree's clearing and past the tree itself, released in any order, with records spread over
 // several chunks and rooms of removed records taken again by new ones. Under AddressSanitizer a
-// record freed too early or a chunk kept too long fails here.
+// record freed too early or a chunk kept too long fails here. And a large tree cleared or destroyed
+// gives its memory back to the system: the slab's count of chunks returns to where it was, but for
+// the chunk a handle holds, and so does the resident set.
 
 #include "ondotreeview/treemodel.h"
 #include <OndoTreeView/node.h>
 
+#include <QFile>
 #include <QtTest>
 #include <memory>
 #include <vector>
@@ -26,6 +29,15 @@ QString KeyOf(int i) {
 }
 QString TextOf(int i, int length) {
     return QString(length, QLatin1Char('x')) + QString::number(i);
+}
+
+// The process's resident set, from the kernel.
+qint64 ResidentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : -1;
 }
 
 } // namespace
@@ -122,6 +134,73 @@ private slots:
         }
         for (const auto& entry : held)
             QVERIFY(entry.second.isNull());
+    }
+
+    void largeTreeGivesItsMemoryBack_data() {
+        QTest::addColumn<bool>("destroy");
+        QTest::addColumn<bool>("holdOne");
+        QTest::newRow("cleared") << false << false;
+        QTest::newRow("destroyed") << true << false;
+        QTest::newRow("cleared, one node held") << false << true;
+        QTest::newRow("destroyed, one node held") << true << true;
+    }
+
+    void largeTreeGivesItsMemoryBack() {
+        QFETCH(bool, destroy);
+        QFETCH(bool, holdOne);
+        constexpr int kBigRoots = 200;
+        constexpr int kBigChildren = 1000;
+        // The strings are made first, so the tree's own memory is all that the build adds.
+        QStringList keys, texts;
+        for (int i = 0; i < kBigRoots * (kBigChildren + 1); ++i) {
+            keys << KeyOf(i);
+            texts << TextOf(i, 40);
+        }
+        const std::size_t chunksBefore = NodeSlab::ChunkBytesInUse();
+        const qint64 residentBefore = ResidentBytes();
+        QVERIFY(residentBefore > 0);
+
+        auto model = std::make_unique<TreeModel>();
+        for (int r = 0, n = 0; r < kBigRoots; ++r) {
+            NodeData* root = model->Insert(model->Root(), SIZE_MAX, keys[n], texts[n], 0, -1);
+            ++n;
+            for (int c = 0; c < kBigChildren; ++c, ++n)
+                model->Insert(root, SIZE_MAX, keys[n], texts[n], 0, -1);
+        }
+        // About 30 MB of records: blocks of every size.
+        const std::size_t chunks = NodeSlab::ChunkBytesInUse() - chunksBefore;
+        QVERIFY2(chunks > std::size_t{20} << 20, qPrintable(QString::number(chunks)));
+        const qint64 grown = ResidentBytes() - residentBefore;
+        QVERIFY2(grown > qint64(chunks / 2), qPrintable(QString::number(grown)));
+        Node held;
+        if (holdOne)
+            held = Node(model->ChildAt(model->ChildAt(model->Root(), kBigRoots / 2), kBigChildren / 2));
+
+        if (destroy)
+            model.reset();
+        else
+            model->RemoveChildren(model->Root());
+        const std::size_t kept = holdOne ? NodeSlab::kChunkBytes : 0;
+        QCOMPARE(NodeSlab::ChunkBytesInUse(), chunksBefore + kept);
+        // The pages went back to the system, not to a free list: at most a quarter of what the build
+        // added stays resident. Under AddressSanitizer half: the shadow of the tree's memory stays, and
+        // so do the freed child lists in its quarantine.
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int kStaysAtMost = 2;
+#else
+        constexpr int kStaysAtMost = 4;
+#endif
+        const qint64 stays = ResidentBytes() - residentBefore;
+        QVERIFY2(stays < grown / kStaysAtMost,
+                 qPrintable(QStringLiteral("%1 of %2 bytes").arg(stays).arg(grown)));
+        if (holdOne) {
+            QCOMPARE(held.key(), keys[(kBigRoots / 2) * (kBigChildren + 1) + 1 + kBigChildren / 2]);
+            held = Node();
+            // A tree that lives keeps the freed room for its next records; the chunk goes with the
+            // tree.
+            model.reset();
+            QCOMPARE(NodeSlab::ChunkBytesInUse(), chunksBefore);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/nodeslab.h"
+#include "ondotreeview/systempages.h"
 
 #include <QHashFunctions>
 
@@ -205,6 +206,9 @@ void KeyIndex::ReleaseDups() {
 
 void KeyIndex::Clear() {
     ReleaseDups();
+    // Malloc may keep a large table for the process: its pages go back to the system first.
+    if (const std::size_t bytes = m_slots.size() * sizeof(Slot); bytes >= systempages::kReleaseFrom)
+        systempages::Release(m_slots.data(), bytes);
     std::vector<Slot>().swap(m_slots);
     m_live = 0;
     m_used = 0;

@@ -96,6 +96,9 @@ public:
         m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(i), NodeSlab::IdOf(d));
     }
     void EraseAt(std::size_t i) { m_ids.erase(m_ids.begin() + static_cast<std::ptrdiff_t>(i)); }
+    // The ids' memory, for giving its pages back before the list goes.
+    void* Storage() { return m_ids.data(); }
+    std::size_t StorageBytes() const { return m_ids.capacity() * sizeof(std::uint32_t); }
 
 private:
     const NodeSlab* m_slab;

@@ -3,8 +3,11 @@
 
 #include "ondotreeview/treemodel.h"
 
+#include "ondotreeview/systempages.h"
+
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace OndoTreeView {
 
@@ -49,6 +52,21 @@ Lengths ReadLengths(const char16_t* at) {
         return {2, at[0], at[1]};
     return {5, static_cast<std::size_t>(at[1]) | (static_cast<std::size_t>(at[2]) << 16),
             static_cast<std::size_t>(at[3]) | (static_cast<std::size_t>(at[4]) << 16)};
+}
+
+// Gives the pages of a list's long arrays back to the system before the list goes (malloc may keep
+// them for the process), and answers the bytes of the rest of it, which malloc keeps.
+std::size_t ReleaseArrays(ChildList& list) {
+    std::size_t kept = sizeof(ChildList);
+    const auto release = [&kept](void* at, std::size_t bytes) {
+        if (bytes >= systempages::kReleaseFrom)
+            systempages::Release(at, bytes);
+        else
+            kept += bytes;
+    };
+    release(list.nodes.Storage(), list.nodes.StorageBytes());
+    release(list.fenwick.data(), list.fenwick.capacity() * sizeof(std::int32_t));
+    return kept;
 }
 
 } // namespace
@@ -294,14 +312,19 @@ void TreeModel::RemoveChildren(NodeData* parent) {
     if (parent == &m_root) {
         // Emptying the whole tree: forget the key index wholesale instead of node by node.
         m_keys.Clear();
+        m_shortListBytes = 0;
     }
     for (NodeData* n : list->nodes) {
         n->parent = nullptr;
         Discard(n, parent != &m_root);
     }
+    m_shortListBytes += ReleaseArrays(*list);
+    list.reset();
     if (parent == &m_root) {
-        // The records no handle holds are gone: their chunks go back at once.
-        m_slab.Trim();
+        // The records no handle holds are gone: their chunks go back to the system at once, and
+        // after a very large tree or many short child lists, what malloc keeps of it too.
+        const std::size_t chunkBytes = m_slab.Trim();
+        systempages::TreeEmptied(chunkBytes, std::exchange(m_shortListBytes, 0));
         Tell([](TreeListener& l) { l.Cleared(); });
         return;
     }
@@ -326,6 +349,7 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
             // removed node from reaching its old tree.
             for (NodeData* c : list->nodes)
                 stack.push_back(c);
+            m_shortListBytes += ReleaseArrays(*list);
         }
         n->inner = 0;
         --m_nodeCount;

@@ -122,6 +122,8 @@ private:
     KeyIndex m_keys;
     NodeData* m_selected = nullptr;
     std::size_t m_nodeCount = 0;
+    // Bytes of the short child lists freed while the tree is being emptied (systempages.h).
+    std::size_t m_shortListBytes = 0;
     std::uint64_t m_generation = 0;
     QObject* m_owner;
     std::vector<TreeListener*> m_listeners;

@@ -107,10 +107,17 @@ std::vector<QImage> MainWindowIconImages() {
 }
 
 QIcon MainWindowIcon() {
-    QIcon icon;
-    // The 256-colour images go first: for each size the icon then prefers the richer one.
-    const std::vector<QImage> images = MainWindowIconImages();
-    for (int i : {1, 0, 3, 2})
-        icon.addPixmap(QPixmap::fromImage(images[static_cast<std::size_t>(i)]));
-    return icon;
+    // One icon for the process, made at the first use. The window system asks a window's icon for
+    // its pixmaps at every size it has, and Qt keeps each in its process-wide pixmap cache under
+    // the icon's cache key: an icon of its own per window would leave its pixmaps there after the
+    // window is gone. Like the forms collection it is left to the process's end.
+    static const QIcon* const icon = [] {
+        auto* made = new QIcon;
+        // The 256-colour images go first: for each size the icon then prefers the richer one.
+        const std::vector<QImage> images = MainWindowIconImages();
+        for (int i : {1, 0, 3, 2})
+            made->addPixmap(QPixmap::fromImage(images[static_cast<std::size_t>(i)]));
+        return made;
+    }();
+    return *icon;
 }

@@ -9,4 +9,5 @@
 // The four images: 16 px in 16 colours, 16 px in 256 colours, 32 px in 16 colours, 32 px in 256
 // colours. Each is an indexed image whose colour table holds at most that many colours.
 std::vector<QImage> MainWindowIconImages();
+// The icon every window of the program shows: one icon, shared (copies of it have one cache key).
 QIcon MainWindowIcon();
