@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace OndoTreeView {
 
@@ -42,6 +43,24 @@ const PaintedRows::Row* PaintedRows::At(std::int32_t row) const {
     // Every removal is noted, and drops the rows: a kept row's node is in the tree.
     Q_ASSERT_X(!m_rows[i].node->Has(kRemoved), "PaintedRows::At", "a painted row's node left the tree");
     return &m_rows[i];
+}
+
+const QPalette& InkPalettes::With(const QPalette& palette, const QColor& ink) {
+    const qint64 base = palette.cacheKey();
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].base == base && m_entries[i].ink == ink.rgba()) {
+            std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                        m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return m_entries.front().palette;
+        }
+    QPalette made = palette;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        made.setColor(role, ink);
+    constexpr std::size_t kKept = 8;
+    if (m_entries.size() == kKept)
+        m_entries.pop_back();
+    m_entries.insert(m_entries.begin(), Entry{base, ink.rgba(), made});
+    return m_entries.front().palette;
 }
 
 const QBrush& DotTile::BrushFor(const QColor& colour) {

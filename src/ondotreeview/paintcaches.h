@@ -17,6 +17,11 @@
 //   every note. Guarded by tst_corepaintcaches and tst_treelayout.
 // - dots: the tree lines' dot tile. Key: the lines' colour. Lets go: one colour at a time. Guarded
 //   by tst_corepaintcaches.
+// - inkPalettes: the palette a style's expand button is drawn with on a row of its own colour, its
+//   text colours made readable there. Key: the tree's palette and the ink. Lets go: beyond eight.
+//   It keeps the palette's cache key the same from paint to paint, which the style's own pixmap
+//   cache is keyed by (a palette made anew each time would fill that cache for good). Guarded by
+//   tst_corepaintcaches and tst_windowcycle.
 //
 // The scroll bars keep images of their own look (treescrollbar.h, keyed by size, place on the
 // image painted on, device ratio, format, style, palette, state, direction, handle size and the
@@ -33,6 +38,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFlags>
+#include <QPalette>
 #include <cstdint>
 #include <vector>
 
@@ -87,12 +93,27 @@ private:
     QBrush m_brush;
 };
 
+// Palettes with their text colours set to one ink, made once for each.
+class InkPalettes {
+public:
+    const QPalette& With(const QPalette& palette, const QColor& ink);
+
+private:
+    struct Entry {
+        qint64 base;
+        QRgb ink;
+        QPalette palette;
+    };
+    std::vector<Entry> m_entries; // latest first
+};
+
 struct PaintCaches {
     mutable CaptionShapes shapes;
     mutable RawFontCache rawFonts;
     CaptionImages captionImages;
     PaintedRows paintedRows;
     DotTile dots;
+    InkPalettes inkPalettes;
 
     // The one way in for every change the cached pixels or boxes depend on.
     void Note(PaintChanges changes);

@@ -23,11 +23,14 @@ namespace OndoTreeView::systempages {
 void Release(void* at, std::size_t bytes) {
 #if TVD_HAVE_MADVISE
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // The whole pages inside the block, found by offsets from its start.
     const auto start = reinterpret_cast<std::uintptr_t>(at);
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    const std::uintptr_t lead = (page - start % page) % page;
+    if (bytes <= lead)
+        return;
+    const std::uintptr_t whole = (bytes - lead) / page * page;
+    if (whole > 0)
+        madvise(static_cast<char*>(at) + lead, whole, MADV_DONTNEED);
 #else
     (void)at;
     (void)bytes;

@@ -160,6 +160,7 @@ struct RowPaint {
     const QWidget* widget; // the tree, for its style
     QColor under;          // the row's background where its button is: the row's or a full row's
     QColor base;           // the row's background: the tree's, or AlternateBase on alternate rows
+    PaintCaches& caches;
 };
 
 // Tree lines: the ancestors' verticals that continue below, and this row's own elbow, from the
@@ -209,8 +210,7 @@ void PaintButton(const RowPaint& r) {
         if (r.under != r.base) {
             const QColor ink =
                 ReadableTextColour(option.palette, option.palette.color(QPalette::WindowText), r.under);
-            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-                option.palette.setColor(role, ink);
+            option.palette = r.caches.inkPalettes.With(option.palette, ink);
         }
         r.widget->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &r.p, r.widget);
         return;
@@ -415,7 +415,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     // Drawn where the row shows: mirrored right to left.
     const RowBoxes vg = layout.Visual(g);
-    const RowPaint r{p, vg, node, setup, &q, fullRow ? backColour : rowBase, rowBase};
+    const RowPaint r{p, vg, node, setup, &q, fullRow ? backColour : rowBase, rowBase, layout.Caches()};
     const int textLeft = vg.label.left() + TreeLayout::kTextPadding;
 
     const QRect textBox = vg.Text();
