@@ -36,6 +36,16 @@ class TreeView;
 ///   follow each other, whichever the user moved (the adapter's own selection model unless one is
 ///   given).
 ///
+/// - Whatever the model does: every call into it (and every call that may raise a signal of the
+///   tree or the selection model) is checked afterwards, so a model may change its rows, emit
+///   signals or destroy the view from inside any of its methods, and a handler may destroy the view
+///   in any signal the adapter raises. A change the model makes from inside its own methods, deep
+///   in the adapter's calls, is read afresh once they return; a model that changes its rows
+///   whenever they are read is given up on with a warning. Signals with indexes of another model
+///   or rows the model does not have change nothing.
+/// - A destroyed model leaves nothing behind: its nodes go at once (with the view, when the model
+///   goes while the view is being destroyed), and the next model shown starts clean.
+///
 /// The adapter belongs to its view (as its child object) and owns neither the view nor the model.
 class ONDOTREEVIEW_EXPORT ModelAdapter : public QObject {
     Q_OBJECT
