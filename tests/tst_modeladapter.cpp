@@ -246,6 +246,66 @@ private slots:
         QVERIFY(s.tree->selectedNode().isNull());
     }
 
+    void theTreeShowsTheCurrentIndex_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("its row moved") << "move"
+                                       << "b1";
+        QTest::newRow("a root index set above it") << "root"
+                                                   << "b1";
+        QTest::newRow("its row removed: the current index moves on") << "remove"
+                                                                     << "b2";
+    }
+    void theTreeShowsTheCurrentIndex() {
+        // However the current index of the selection model came where it is, the tree shows it.
+        QFETCH(QString, change);
+        QFETCH(QString, selected);
+        Hostile h;
+        h.model.Make(h.b, 1, QStringLiteral("b2"));
+        Shown s(&h.model);
+        // Given after the adapter connected to the model, so the adapter hears of a removal first.
+        QItemSelectionModel given(&h.model);
+        s.adapter->setSelectionModel(&given);
+        given.setCurrentIndex(h.model.IndexOf(h.b1), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(s.tree->selectedNode().text(), QStringLiteral("b1"));
+        if (change == "move")
+            h.model.Move(h.b, 0, h.model.Root(), 0);
+        else if (change == "root")
+            s.adapter->setRootIndex(h.model.IndexOf(h.b));
+        else
+            h.model.Remove(h.b, 0);
+        QCOMPARE(given.currentIndex().data().toString(), selected);
+        QCOMPARE(s.tree->selectedNode().text(), selected);
+        QCOMPARE(s.adapter->indexOf(s.tree->selectedNode()), given.currentIndex());
+    }
+
+    void aRowMovedIntoAnUnreadBranchIsOffered() {
+        Hostile h;
+        Shown s(&h.model);
+        QVERIFY(s.tree->topLevelNode(1).setExpanded(true)); // "b", so that "b1" is shown
+        const Node c = s.tree->topLevelNode(2);
+        QVERIFY(!c.childrenOnDemand());
+        h.model.Move(h.b, 0, h.c, 0);
+        QVERIFY(c.childrenOnDemand());
+        QVERIFY(c.setExpanded(true));
+        QCOMPARE(s.Rows(), (QStringList{"a", "b", "c", " b1"}));
+    }
+
+    void aMoveToTheEndOfTheIntRange() {
+        // A model tells of a move of its rows from the first to the end of the int range: the
+        // adapter takes away the nodes it has and reads again the rows the model has.
+        Hostile h;
+        Shown s(&h.model, Shown::Untested);
+        const QStringList rows = s.Rows();
+        for (const char* signal : {"rowsAboutToBeMoved", "rowsMoved"})
+            QMetaObject::invokeMethod(&h.model, signal, Qt::DirectConnection, Q_ARG(QModelIndex, {}),
+                                      Q_ARG(int, 0), Q_ARG(int, INT_MAX), Q_ARG(QModelIndex, {}),
+                                      Q_ARG(int, 0));
+        QCOMPARE(s.Rows(), rows);
+        for (int r = 0; r < s.tree->rowCount(); ++r)
+            QCOMPARE(s.adapter->nodeOf(s.adapter->indexOf(s.tree->nodeAtRow(r))), s.tree->nodeAtRow(r));
+    }
+
     void drawsTheRoles() {
         QStandardItemModel model;
         auto* plain = new QStandardItem(QStringLiteral("plain"));
@@ -442,7 +502,8 @@ private slots:
         QTest::newRow("a row renamed: multiData") << Call::Data << "rename c";
         QTest::newRow("a row inserted: multiData") << Call::Data << "insert";
         QTest::newRow("a row inserted: hasChildren") << Call::HasChildren << "insert";
-        QTest::newRow("a row removed under the root index: parent") << Call::Parent << "remove under root";
+        QTest::newRow("a row removed, the model updating its persistent indexes: parent")
+            << Call::Parent << "remove under root";
         QTest::newRow("a layout change: index") << Call::Index << "sort";
         QTest::newRow("a layout change: multiData") << Call::Data << "sort";
         QTest::newRow("a reset: rowCount") << Call::RowCount << "reset";

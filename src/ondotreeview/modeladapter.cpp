@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <array>
+#include <climits>
 #include <vector>
 
 namespace OndoTreeView {
@@ -107,6 +108,13 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
+// Persistent indexes kept past the adapter's destruction, until the event loop runs again.
+class PersistentIndexes : public QObject {
+public:
+    explicit PersistentIndexes(QObject* model) : QObject(model) {}
+    std::vector<QPersistentModelIndex> indexes;
+};
+
 } // namespace
 
 struct ModelAdapter::Private {
@@ -128,7 +136,10 @@ struct ModelAdapter::Private {
     static constexpr int kDeepest = 1 << 16;
 
     explicit Private(ModelAdapter& q, TreeView* view) : q(q), view(view), icons(*new ModelIcons(view)) {}
-    ~Private() { Retire(std::move(ownSelection)); }
+    ~Private() {
+        Retire(std::move(ownSelection));
+        KeepIndexes();
+    }
 
     ModelAdapter& q;
     // The view owns the adapter. It is of no use once its destruction has begun (the adapter is
@@ -222,15 +233,20 @@ struct ModelAdapter::Private {
     void Forget(); // the loaded branches and what was saved for them
 
     void Retire(std::unique_ptr<QItemSelectionModel> selectionModel);
+    void KeepIndexes();
     void Connect();
     void Disconnect();
     void ConnectSelection();
     void SetModel(QAbstractItemModel* model);
     void SetRootIndex(const QModelIndex& index);
+    void FollowCurrent();
 
     // The model's signals.
     void RowsInserted(const QModelIndex& parent, int first, int last);
-    void RowsRemoving(const QModelIndex& parent, int first, int last);
+    void Gained(const Node& node);
+    void RowsRemoved(const QModelIndex& parent, int first, int last);
+    void RowsMoving(const QModelIndex& from, int first, int last);
+    void RemoveNodes(const QModelIndex& parent, int first, int last);
     void RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to, int row);
     void DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void LayoutChanging();
@@ -441,7 +457,8 @@ bool ModelAdapter::Private::Load(const Node& node, const QModelIndex& index) {
 bool ModelAdapter::Private::LoadRows(const Node& parent, const QModelIndex& index, int first, int last) {
     if (first < 0)
         return true;
-    for (int row = first; row <= last; ++row) {
+    for (qint64 at = first; at <= last; ++at) {
+        const int row = int(at);
         QModelIndex child;
         if (!Read([&] { child = model->index(row, 0, index); }))
             return false;
@@ -519,34 +536,50 @@ void ModelAdapter::Private::RowsInserted(const QModelIndex& parent, int first, i
     if (IsLoaded(node)) {
         ++reshapes;
         (void)LoadRows(node, parent, first, last);
-    } else if (!node.isNull() && node.childCount() == 0) {
-        // An unread branch gained rows: it now has children to fetch.
-        node.setChildrenOnDemand(true);
+    } else {
+        Gained(node);
     }
 }
 
-void ModelAdapter::Private::RowsRemoving(const QModelIndex& parent, int first, int last) {
+void ModelAdapter::Private::Gained(const Node& node) {
+    // An unread branch gained rows: it now has children to fetch.
+    if (!node.isNull() && node.childCount() == 0)
+        node.setChildrenOnDemand(true);
+}
+
+void ModelAdapter::Private::RowsRemoved(const QModelIndex& parent, int first, int last) {
+    // The nodes go once the rows have: until then the tree still matches the model, for whatever
+    // reads it meanwhile (the selection model moves its current index off the rows going).
     if (!Follow()) {
         ++reshapes;
         return;
     }
-    if (!IsShown(parent))
-        return;
-    // The root row itself, or one of its ancestors, is going: nothing is left to show.
-    QModelIndex r = rooted ? QModelIndex(root) : QModelIndex();
-    for (int depth = 0; r.isValid() && r.model() == model && depth < kDeepest; ++depth) {
-        QModelIndex up;
-        if (!Read([&] { up = model->parent(r); }))
-            return;
-        if (up == parent && r.row() >= first && r.row() <= last) {
+    if (rooted && !root.isValid()) {
+        // The root row itself, or one of its ancestors, went: nothing is left to show.
+        if (topLoaded || view->topLevelNodeCount() > 0) {
             ++reshapes;
             branches.clear();
             topLoaded = false;
             view->clear();
-            return;
         }
-        r = up;
+        return;
     }
+    RemoveNodes(parent, first, last);
+}
+
+void ModelAdapter::Private::RowsMoving(const QModelIndex& from, int first, int last) {
+    // The rows leave their branch now, while their old place still names them; rowsMoved() reads
+    // them at their new one.
+    if (!Follow()) {
+        ++reshapes;
+        return;
+    }
+    RemoveNodes(from, first, last);
+}
+
+void ModelAdapter::Private::RemoveNodes(const QModelIndex& parent, int first, int last) {
+    if (!IsShown(parent))
+        return;
     Node node;
     bool shown = false;
     if (!NodeOfParent(parent, node, shown) || !shown || !IsLoaded(node))
@@ -566,12 +599,22 @@ void ModelAdapter::Private::RowsMoved(const QModelIndex& from, int start, int en
     }
     Node node;
     bool shown = false;
-    if (start > end || !NodeOfParent(to, node, shown) || !shown || !IsLoaded(node))
+    if (start < 0 || start > end || !NodeOfParent(to, node, shown))
         return;
-    ++reshapes;
-    const int count = end - start + 1;
-    const int first = from == to && row > end ? row - count : row;
-    (void)LoadRows(node, to, first, first + count - 1);
+    if (shown && !IsLoaded(node)) {
+        Gained(node);
+    } else if (shown) {
+        ++reshapes;
+        const qint64 count = qint64(end) - start + 1;
+        const qint64 first = from == to && row > end ? row - count : row;
+        if (first >= 0 && first <= INT_MAX &&
+            !LoadRows(node, to, int(first), int(std::min<qint64>(first + count - 1, INT_MAX))))
+            return;
+    }
+    // A selection that went with the rows, or a current index they brought below the root index,
+    // is shown where the rows are now.
+    if (view->selectedNode().isNull())
+        FollowCurrent();
 }
 
 void ModelAdapter::Private::DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
@@ -628,8 +671,9 @@ void ModelAdapter::Private::LayoutChanging() {
 
 void ModelAdapter::Private::LayoutChanged() {
     ++reshapes;
-    if (Follow())
-        (void)Rebuild();
+    // Rows may have changed parents: a current index now below the root index is shown.
+    if (Follow() && Rebuild() && view->selectedNode().isNull())
+        FollowCurrent();
 }
 
 bool ModelAdapter::Private::Rebuild() {
@@ -765,10 +809,10 @@ void ModelAdapter::Private::Connect() {
     };
     link(&QAbstractItemModel::rowsInserted,
          [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsInserted(p, first, last); }); });
-    link(&QAbstractItemModel::rowsAboutToBeRemoved,
-         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsRemoving(p, first, last); }); });
+    link(&QAbstractItemModel::rowsRemoved,
+         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsRemoved(p, first, last); }); });
     link(&QAbstractItemModel::rowsAboutToBeMoved,
-         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsRemoving(p, first, last); }); });
+         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsMoving(p, first, last); }); });
     link(&QAbstractItemModel::rowsMoved,
          [this](const QModelIndex& from, int start, int end, const QModelIndex& to, int row) {
              Enter([&] { RowsMoved(from, start, end, to, row); });
@@ -791,6 +835,24 @@ void ModelAdapter::Private::Retire(std::unique_ptr<QItemSelectionModel> selectio
     QItemSelectionModel* retired = selectionModel.release();
     retired->setParent(model);
     retired->deleteLater();
+}
+
+void ModelAdapter::Private::KeepIndexes() {
+    // The model may be walking its list of persistent indexes (it calls its own parent() as it
+    // updates them) when a call from there destroyed the view and the adapter with it: the
+    // adapter's own persistent indexes, which would leave that list under the model's feet, go
+    // once the event loop runs again, and with the model at the latest.
+    if (!model)
+        return;
+    auto* kept = new PersistentIndexes(model);
+    kept->indexes.reserve(static_cast<std::size_t>(branches.size() + savedBranches.size()) + 2);
+    kept->indexes.push_back(std::exchange(root, QPersistentModelIndex()));
+    kept->indexes.push_back(std::exchange(savedSelection, QPersistentModelIndex()));
+    for (Branch& b : branches)
+        kept->indexes.push_back(std::exchange(b.index, QPersistentModelIndex()));
+    for (auto& saved : savedBranches)
+        kept->indexes.push_back(std::exchange(saved.first, QPersistentModelIndex()));
+    kept->deleteLater();
 }
 
 void ModelAdapter::Private::Disconnect() {
@@ -825,7 +887,8 @@ void ModelAdapter::Private::SetModel(QAbstractItemModel* m) {
     ConnectSelection();
     if (m)
         Connect();
-    (void)Rebuild();
+    if (Rebuild())
+        FollowCurrent();
 }
 
 void ModelAdapter::Private::SetRootIndex(const QModelIndex& index) {
@@ -838,7 +901,14 @@ void ModelAdapter::Private::SetRootIndex(const QModelIndex& index) {
     rooted = index.isValid();
     savedBranches.clear();
     savedSelection = QPersistentModelIndex();
-    (void)Rebuild();
+    if (Rebuild())
+        FollowCurrent();
+}
+
+void ModelAdapter::Private::FollowCurrent() {
+    // A new model or root index shows the selection model's current index, where it is shown.
+    if (selection)
+        CurrentChanged(selection->currentIndex());
 }
 
 // --- The public members ------------------------------------------------------------------------
