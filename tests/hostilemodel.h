@@ -36,9 +36,11 @@ public:
     mutable int reads = 0; // rows read through multiData(), as a view reads them
 
     // Changes, each with the model's signals.
-    Item* Insert(Item* parent, int row, const QString& text) {
+    // An inserted row may have rows of its own to fetch.
+    Item* Insert(Item* parent, int row, const QString& text, std::vector<QString> unfetched = {}) {
         beginInsertRows(IndexOf(parent), row, row);
         Item* item = Make(parent, row, text);
+        item->unfetched = std::move(unfetched);
         endInsertRows();
         return item;
     }
