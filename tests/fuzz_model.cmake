@@ -7,4 +7,4 @@ tvd_add_test(tst_fuzzmodel
                      fuzz/lyingmodel.cpp fuzz/lyingmodel.h hostilemodel.h
              LIBS Qt6::Widgets)
 target_include_directories(tst_fuzzmodel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-set_property(TEST tst_fuzzmodel APPEND PROPERTY ENVIRONMENT FUZZ_SEED=1 FUZZ_SEEDS=8 FUZZ_OPS=5000)
+set_property(TEST tst_fuzzmodel APPEND PROPERTY ENVIRONMENT FUZZ_SEED=1 FUZZ_SEEDS=16 FUZZ_OPS=5000)

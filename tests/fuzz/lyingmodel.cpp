@@ -18,6 +18,23 @@ private:
     const LyingModel& m_model;
 };
 
+class LyingModel::Sending {
+public:
+    explicit Sending(LyingModel& model) : m_model(model) { ++m_model.m_sending; }
+    ~Sending() { --m_model.m_sending; }
+    Sending(const Sending&) = delete;
+    Sending& operator=(const Sending&) = delete;
+
+private:
+    LyingModel& m_model;
+};
+
+void LyingModel::SendDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+    const InCall call(*this);
+    const Sending sending(*this);
+    emit dataChanged(topLeft, bottomRight);
+}
+
 LyingModel::LyingModel() {
     m_items[0] = &m_root;
 }
@@ -65,6 +82,7 @@ QModelIndex LyingModel::IndexOf(const Item* item) const {
 
 void LyingModel::Insert(Item* parent, int row, int count) {
     const InCall call(*this);
+    const Sending sending(*this);
     if (count <= 0)
         return;
     row = std::clamp(row, 0, static_cast<int>(parent->rows.size()));
@@ -76,6 +94,7 @@ void LyingModel::Insert(Item* parent, int row, int count) {
 
 void LyingModel::Remove(Item* parent, int row, int count) {
     const InCall call(*this);
+    const Sending sending(*this);
     const int rows = static_cast<int>(parent->rows.size());
     row = std::clamp(row, 0, rows);
     count = std::min(count, rows - row);
@@ -91,6 +110,7 @@ void LyingModel::Remove(Item* parent, int row, int count) {
 
 bool LyingModel::Move(Item* from, int row, Item* to, int destination) {
     const InCall call(*this);
+    const Sending sending(*this);
     // Not into the row itself or below it.
     Item* moving = from->rows[static_cast<std::size_t>(row)].get();
     for (const Item* up = to; up; up = up->parent)
@@ -112,6 +132,7 @@ bool LyingModel::Move(Item* from, int row, Item* to, int destination) {
 
 void LyingModel::Rename(Item* item, const QString& text) {
     const InCall call(*this);
+    const Sending sending(*this);
     item->text = text;
     const QModelIndex index = IndexOf(item);
     emit dataChanged(index, index);
@@ -119,6 +140,7 @@ void LyingModel::Rename(Item* item, const QString& text) {
 
 void LyingModel::Shuffle(Item* parent, bool movePersistent) {
     const InCall call(*this);
+    const Sending sending(*this);
     ++m_layoutChange;
     const quintptr id = parent->id;
     emit layoutAboutToBeChanged();
@@ -143,6 +165,7 @@ void LyingModel::Shuffle(Item* parent, bool movePersistent) {
 
 void LyingModel::Reset(int rows) {
     const InCall call(*this);
+    const Sending sending(*this);
     InQt([&] { beginResetModel(); });
     for (auto& item : m_root.rows)
         Forget(item.get());
@@ -168,6 +191,7 @@ void LyingModel::SilentRemove(Item* parent, int row) {
 // the begin and end calls) sees nothing.
 void LyingModel::Send(const char* signal, const QModelIndex& parent, int first, int last) {
     const InCall call(*this);
+    const Sending sending(*this);
     QMetaObject::invokeMethod(this, signal, Qt::DirectConnection, Q_ARG(QModelIndex, parent),
                               Q_ARG(int, first), Q_ARG(int, last));
 }
@@ -182,6 +206,7 @@ void LyingModel::SendRemoved(const QModelIndex& parent, int first, int last) {
 
 void LyingModel::SendMove(const QModelIndex& from, int first, int last, const QModelIndex& to, int row) {
     const InCall call(*this);
+    const Sending sending(*this);
     ++m_layoutChange;
     QMetaObject::invokeMethod(this, "rowsAboutToBeMoved", Qt::DirectConnection, Q_ARG(QModelIndex, from),
                               Q_ARG(int, first), Q_ARG(int, last), Q_ARG(QModelIndex, to), Q_ARG(int, row));
@@ -192,6 +217,7 @@ void LyingModel::SendMove(const QModelIndex& from, int first, int last, const QM
 
 void LyingModel::SendLayoutChange() {
     const InCall call(*this);
+    const Sending sending(*this);
     ++m_layoutChange;
     emit layoutAboutToBeChanged();
     emit layoutChanged();
@@ -200,11 +226,13 @@ void LyingModel::SendLayoutChange() {
 
 void LyingModel::SendResetting() {
     const InCall call(*this);
+    const Sending sending(*this);
     QMetaObject::invokeMethod(this, "modelAboutToBeReset", Qt::DirectConnection);
 }
 
 void LyingModel::SendReset() {
     const InCall call(*this);
+    const Sending sending(*this);
     QMetaObject::invokeMethod(this, "modelReset", Qt::DirectConnection);
 }
 
@@ -310,6 +338,7 @@ bool LyingModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     item->check = value.value<Qt::CheckState>();
     const QModelIndex at = IndexOf(item);
+    const Sending sending(*this);
     emit dataChanged(at, at, {role});
     return true;
 }

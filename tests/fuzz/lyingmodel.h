@@ -45,6 +45,8 @@ public:
     // Between the two signals of a move or a layout change: a change sent there would come
     // between them for the receivers connected after the one that reacts.
     bool InLayoutChange() const { return m_layoutChange > 0; }
+    // Sending a signal, of a change or a lie: its receivers are still hearing it.
+    bool IsSending() const { return m_sending > 0; }
     void MakeHonest();
 
     Item* Root() { return &m_root; }
@@ -74,6 +76,7 @@ public:
     void SendLayoutChange();
     void SendResetting();
     void SendReset();
+    void SendDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -90,6 +93,8 @@ public:
 private:
     // Counts a method in progress for as long as it lives.
     class InCall;
+    // Counts a signal being sent for as long as it lives.
+    class Sending;
     // Runs one of Qt's begin or end calls, counted.
     template <class F> void InQt(F&& call) {
         ++m_qtChange;
@@ -108,6 +113,7 @@ private:
     mutable int m_busy = 0;
     int m_qtChange = 0;
     int m_layoutChange = 0;
+    int m_sending = 0;
 };
 
 } // namespace modelfuzz

@@ -38,6 +38,10 @@ void PrintReport() {
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg)
         PrintReport();
+    // The offscreen platform says so for every view shown anew; a run shows thousands, and Qt Test
+    // stops printing anything once it counted too many warnings.
+    if (type == QtWarningMsg && message.contains(QLatin1String("propagateSizeHints")))
+        return;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -129,9 +133,9 @@ QString ModelFuzzer::Report() const {
 
 QString ModelFuzzer::Summary() const {
     return QStringLiteral(
-               "seed %1: %2 steps, %3 phases (%4 hostile), %5 checks, %6 hostile reactions, "
-               "%7 views destroyed (%8 inside a model call, %9 in a handler), %10 models destroyed "
-               "while shown")
+               "seed %1: %2 steps, %3 phases (%4 hostile), %5 checks, %6 hostile reactions, %7 views "
+               "made anew; views deleted inside a model call %8 times and in a handler %9 times, "
+               "models destroyed while shown %10 times")
         .arg(m_options.seed)
         .arg(m_step)
         .arg(m_phases)

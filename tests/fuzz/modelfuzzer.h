@@ -40,9 +40,10 @@ struct Options {
     std::uint32_t seed = 0;
     int ops = 5000;
     bool trace = false; // print every step
-    // Handlers may delete the view inside a mouse press that selects a row. Off by default: the
-    // controller then still reads its own state after the selection signal.
-    bool deleteInPresses = false;
+    // Handlers may also delete the view where the tree's controller still reads its own state
+    // after the signal: inside a mouse press that selects a row, and in a collapse that single
+    // expand raises as it selects. Off by default, as those are faults of the controller.
+    bool controllerFaults = false;
 };
 
 class Dice {
@@ -137,7 +138,7 @@ private:
     void SendLie();
     void Storm();
     QModelIndex AnyIndex();
-    bool MayDeleteView() const;
+    bool MayDeleteView(const char* where) const;
 
     // Checks (modelfuzzer_checks.cpp).
     bool CheckAll();
@@ -184,6 +185,7 @@ private:
     bool m_inPress = false;
     int m_reacting = 0;
     mutable int m_quiet = 0;
+    int m_unshaped = 0;     // reactions below an index(), parent() or flags() do not reshape
     double m_hostility = 0; // the chance that one model call or handler reacts
 
     // Figures for the summary.

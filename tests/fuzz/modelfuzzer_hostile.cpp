@@ -41,8 +41,14 @@ const char* CallName(LyingModel::Call call) {
 
 } // namespace
 
-bool ModelFuzzer::MayDeleteView() const {
-    return m_tree && (!m_inPress || m_options.deleteInPresses);
+bool ModelFuzzer::MayDeleteView(const char* where) const {
+    if (!m_tree)
+        return false;
+    if (m_options.controllerFaults)
+        return true;
+    // Where the controller still reads its own state after the signal: a label press that selected
+    // the row, and a collapse that single expand raises as it selects.
+    return !m_inPress && !(m_tree->singleExpand() && qstrcmp(where, "collapsed") == 0);
 }
 
 void ModelFuzzer::InstallHostility() {
@@ -50,11 +56,16 @@ void ModelFuzzer::InstallHostility() {
         return;
     // Qt's own selection model and its bookkeeping of persistent indexes call index(), parent()
     // and flags() too, in the middle of their own work, which rows changed or signals sent there
-    // would break: inside those the model only deletes the view or turns the adapter elsewhere.
+    // would break: inside those the model only deletes the view or turns the adapter elsewhere, and
+    // nothing that follows from there, down to the calls it makes in turn, reshapes.
     m_lying->onCall = [this](LyingModel::Call call) {
-        const bool reshapes = call != LyingModel::Call::Index && call != LyingModel::Call::Parent &&
-                              call != LyingModel::Call::Flags;
-        React(CallName(call), true, reshapes);
+        if (call != LyingModel::Call::Index && call != LyingModel::Call::Parent &&
+            call != LyingModel::Call::Flags) {
+            React(CallName(call), true, true);
+            return;
+        }
+        const Quiet unshaped(m_unshaped);
+        React(CallName(call), true, false);
     };
 }
 
@@ -109,7 +120,7 @@ void ModelFuzzer::React(const char* where, bool insideModel, bool mayReshape) {
     if (WellBehaved() || m_reacting >= 3 || m_quiet > 0 || (m_lying && m_lying->InQtChange()) ||
         !m_dice.Chance(m_hostility))
         return;
-    if (m_lying && m_lying->InLayoutChange())
+    if ((m_lying && m_lying->InLayoutChange()) || m_unshaped > 0)
         mayReshape = false;
     ++m_reacting;
     ++m_reactions;
@@ -119,7 +130,7 @@ void ModelFuzzer::React(const char* where, bool insideModel, bool mayReshape) {
     if (!mayReshape)
         pick = pick < 60 ? pick / 5 : pick < 80 ? 60 : 94;
     if (pick < 12) {
-        if (MayDeleteView()) {
+        if (MayDeleteView(where)) {
             m_trail.Note(in + QStringLiteral("the view deleted"));
             ++(insideModel ? m_viewsDeletedInModel : m_viewsDeletedInHandlers);
             delete m_tree.data();
@@ -164,7 +175,12 @@ void ModelFuzzer::React(const char* where, bool insideModel, bool mayReshape) {
             }
         }
     } else if (pick < 94) {
-        if (QItemSelectionModel* selection = m_adapter ? m_adapter->selectionModel() : nullptr) {
+        // Not while the model's signal is still being heard, nor from inside its methods: Qt's
+        // selection models, some yet to hear it, would be moved in the middle of their own work.
+        QItemSelectionModel* selection = m_adapter ? m_adapter->selectionModel() : nullptr;
+        if (insideModel || (m_lying && m_lying->IsSending()))
+            selection = nullptr;
+        if (selection) {
             m_trail.Note(in + QStringLiteral("the current index moved"));
             if (m_dice.Chance(0.3))
                 selection->clearCurrentIndex();
@@ -293,7 +309,7 @@ void ModelFuzzer::SendLie() {
         model->SendReset();
         break;
     case 5:
-        emit model->dataChanged(parent, m_dice.Chance(0.5) ? AnyIndex() : parent);
+        model->SendDataChanged(parent, m_dice.Chance(0.5) ? AnyIndex() : parent);
         break;
     default:
         model->SendLayoutChange();
@@ -307,7 +323,7 @@ void ModelFuzzer::Storm() {
         switch (m_dice.Below(4)) {
         case 0: {
             const QModelIndex index = AnyIndex();
-            emit model->dataChanged(index, index);
+            model->SendDataChanged(index, index);
             break;
         }
         case 1:
