@@ -1,9 +1,10 @@
 // The model adapter: branches read on first opening, the model's signals turned into node changes,
-// the roles turned into node looks, the rebuild after a layout change or reset, and the selection
-// kept in step with a selection model.
+// the roles turned into node looks, the rebuild after a layout change or reset, the selection kept
+// in step with a selection model, and every call out of the adapter checked for what it left.
 
 #include <OndoTreeView/modeladapter.h>
 
+#include "ondotreeview/lifeline.h"
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
@@ -15,7 +16,6 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <array>
 #include <climits>
 #include <vector>
@@ -83,30 +83,6 @@ QColor BrushColour(const QVariant& v) {
         return v.value<QBrush>().color();
     return v.value<QColor>();
 }
-
-// Whether the adapter still lives, shared with the calls out of it in progress: the adapter's
-// destruction marks it, and the last holder frees it, so a call that returns into a destroyed
-// adapter learns so without reading freed memory.
-class Lifeline {
-public:
-    Lifeline() : m_alive(std::make_shared<bool>(true)) {}
-    ~Lifeline() { *m_alive = false; }
-    Lifeline(const Lifeline&) = delete;
-    Lifeline& operator=(const Lifeline&) = delete;
-
-    // A hold on the adapter's lifeline, for the length of a call out of it.
-    class Hold {
-    public:
-        explicit Hold(const Lifeline& line) : m_alive(line.m_alive) {}
-        bool ended() const { return !*m_alive; }
-
-    private:
-        std::shared_ptr<const bool> m_alive;
-    };
-
-private:
-    std::shared_ptr<bool> m_alive;
-};
 
 // Persistent indexes kept past the adapter's destruction, until the event loop runs again.
 class PersistentIndexes : public QObject {
@@ -259,29 +235,6 @@ struct ModelAdapter::Private {
     void TreeSelected(const Node& node);
     void CurrentChanged(const QModelIndex& current);
 };
-
-namespace {
-
-// Sets a value of the adapter's for a scope and puts the old one back at its end, unless the
-// adapter was destroyed within the scope.
-template <class T> class ScopedSet {
-public:
-    ScopedSet(const Lifeline& life, T& target, T value)
-        : m_hold(life), m_target(target), m_old(std::exchange(target, std::move(value))) {}
-    ~ScopedSet() {
-        if (!m_hold.ended())
-            m_target = std::move(m_old);
-    }
-    ScopedSet(const ScopedSet&) = delete;
-    ScopedSet& operator=(const ScopedSet&) = delete;
-
-private:
-    Lifeline::Hold m_hold;
-    T& m_target;
-    T m_old;
-};
-
-} // namespace
 
 template <class F> ModelAdapter::Private::Outcome ModelAdapter::Private::Out(F&& call) {
     const QAbstractItemModel* shown = model.data();
