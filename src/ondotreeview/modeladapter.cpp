@@ -4,6 +4,7 @@
 
 #include <OndoTreeView/modeladapter.h>
 
+#include "ondotreeview/callout.h"
 #include "ondotreeview/lifeline.h"
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
@@ -153,19 +154,21 @@ struct ModelAdapter::Private {
     bool ViewUsable() const { return !viewDying && !view.isNull(); }
 
     // Every call out of the adapter - into the model, into the selection model, or into the tree
-    // where it may raise signals - runs through Read() or Call(). Either answers whether the caller
-    // may go on: not when the adapter, its view or its model was destroyed meanwhile (or another
-    // model is shown), and for Read() neither when the shown rows changed shape, since the caller's
-    // rows and indexes are then stale (the adapter reads afresh later).
+    // where it may raise signals - runs through Call() or Read(). Call() answers Alive, as every
+    // call out of the core does (callout.h): Alive::No when the adapter, its view or its model was
+    // destroyed meanwhile, or another model is shown. A read of the model answers more: whether the
+    // caller may go on with what it read, which it may not either once the shown rows changed shape
+    // beneath it, its rows and indexes then being stale (the adapter reads afresh later). The
+    // members below that read answer the same.
     template <class F> Outcome Out(F&& call);
+    template <class F> Alive Call(F&& call) {
+        return Out(std::forward<F>(call)) == Outcome::Gone ? Alive::No : Alive::Yes;
+    }
     template <class F> [[nodiscard]] bool Read(F&& call) {
         const Outcome outcome = Out(std::forward<F>(call));
         if (outcome == Outcome::Reshaped)
             outOfStep = true;
         return outcome == Outcome::Steady;
-    }
-    template <class F> [[nodiscard]] bool Call(F&& call) {
-        return Out(std::forward<F>(call)) != Outcome::Gone;
     }
     // Runs one entry into the adapter (a signal it follows or a public member), then, once no call
     // out of it is in progress, reads afresh what a change from inside the model left unfollowed.
@@ -192,7 +195,7 @@ struct ModelAdapter::Private {
         return parent.isNull() ? view->topLevelNodeCount() : parent.childCount();
     }
 
-    // The members that call out of the adapter answer whether the caller may go on (see Read()).
+    // The members that read the model answer whether the caller may go on (see Read()).
     [[nodiscard]] bool ChainOf(const QModelIndex& index, std::vector<QModelIndex>& chain, bool& below);
     [[nodiscard]] bool NodeOf(const QModelIndex& index, Node& node);
     [[nodiscard]] bool NodeOfParent(const QModelIndex& parent, Node& node, bool& shown);
@@ -488,7 +491,7 @@ void ModelAdapter::Private::RowsInserted(const QModelIndex& parent, int first, i
         return;
     if (IsLoaded(node)) {
         ++reshapes;
-        (void)LoadRows(node, parent, first, last);
+        static_cast<void>(LoadRows(node, parent, first, last));
     } else {
         Gained(node);
     }
@@ -619,7 +622,7 @@ bool ModelAdapter::Private::SaveLayout() {
 void ModelAdapter::Private::LayoutChanging() {
     // The rows are about to be reordered or reset.
     if (Follow())
-        (void)SaveLayout();
+        static_cast<void>(SaveLayout());
 }
 
 void ModelAdapter::Private::LayoutChanged() {
@@ -700,7 +703,7 @@ void ModelAdapter::Private::Fetch(const Node& node) {
     if (!IndexOf(node, index) || !index.isValid())
         return;
     if (!IsLoaded(node)) {
-        (void)Load(node, index);
+        static_cast<void>(Load(node, index));
         return;
     }
     bool children = false;
@@ -731,13 +734,13 @@ void ModelAdapter::Private::TreeSelected(const Node& node) {
     QModelIndex index;
     if (!IndexOf(node, index) || !selection)
         return;
-    (void)Call([&] {
+    static_cast<void>(Call([&] {
         if (index.isValid())
             selection->setCurrentIndex(index,
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         else
             selection->clear();
-    });
+    }));
 }
 
 void ModelAdapter::Private::CurrentChanged(const QModelIndex& current) {
@@ -752,7 +755,7 @@ void ModelAdapter::Private::CurrentChanged(const QModelIndex& current) {
         return;
     }
     node.setSelected(true);
-    (void)Call([&] { node.ensureVisible(); });
+    static_cast<void>(Call([&] { node.ensureVisible(); }));
 }
 
 void ModelAdapter::Private::Connect() {
