@@ -40,10 +40,6 @@ struct Options {
     std::uint32_t seed = 0;
     int ops = 5000;
     bool trace = false; // print every step
-    // Handlers may also delete the view where the tree's controller still reads its own state
-    // after the signal: inside a mouse press that selects a row, and in a collapse that single
-    // expand raises as it selects. Off by default, as those are faults of the controller.
-    bool controllerFaults = false;
 };
 
 class Dice {
@@ -138,7 +134,6 @@ private:
     void SendLie();
     void Storm();
     QModelIndex AnyIndex();
-    bool MayDeleteView(const char* where) const;
 
     // Checks (modelfuzzer_checks.cpp).
     bool CheckAll();
@@ -182,7 +177,6 @@ private:
     bool m_deleteModel = false; // a reaction asked for the model's deletion once the step ends
     bool m_layoutStep = false;  // this step's change keeps the expansion of the branches kept
     std::vector<QPersistentModelIndex> m_expanded;
-    bool m_inPress = false;
     int m_reacting = 0;
     mutable int m_quiet = 0;
     int m_unshaped = 0;     // reactions below an index(), parent() or flags() do not reshape

@@ -41,16 +41,6 @@ const char* CallName(LyingModel::Call call) {
 
 } // namespace
 
-bool ModelFuzzer::MayDeleteView(const char* where) const {
-    if (!m_tree)
-        return false;
-    if (m_options.controllerFaults)
-        return true;
-    // Where the controller still reads its own state after the signal: a label press that selected
-    // the row, and a collapse that single expand raises as it selects.
-    return !m_inPress && !(m_tree->singleExpand() && qstrcmp(where, "collapsed") == 0);
-}
-
 void ModelFuzzer::InstallHostility() {
     if (!m_lying)
         return;
@@ -130,7 +120,7 @@ void ModelFuzzer::React(const char* where, bool insideModel, bool mayReshape) {
     if (!mayReshape)
         pick = pick < 60 ? pick / 5 : pick < 80 ? 60 : 94;
     if (pick < 12) {
-        if (MayDeleteView(where)) {
+        if (m_tree) {
             m_trail.Note(in + QStringLiteral("the view deleted"));
             ++(insideModel ? m_viewsDeletedInModel : m_viewsDeletedInHandlers);
             delete m_tree.data();

@@ -343,17 +343,10 @@ void ModelFuzzer::Click(const Node& node, TreeView::HitPart part, bool twice) {
         return;
     QWidget* viewport = m_tree->viewport();
     const QPoint at = rect.center();
-    m_inPress = part == TreeView::HitLabel;
     bool alive = Mouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    m_inPress = false;
     alive = alive && Mouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    if (twice && alive) {
-        m_inPress = part == TreeView::HitLabel;
-        alive = Mouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-        m_inPress = false;
-        if (alive)
-            Mouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    }
+    if (twice && alive && Mouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton))
+        Mouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
 void ModelFuzzer::Key(int key, const QString& text) {

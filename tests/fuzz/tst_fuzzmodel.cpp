@@ -4,9 +4,6 @@
 //   FUZZ_SEEDS  how many consecutive seeds (default 1)
 //   FUZZ_OPS    steps per seed (default 5000)
 //   FUZZ_TRACE=1  print every step
-//   FUZZ_CONTROLLER_FAULTS=1  handlers may also delete the view where the tree's controller still
-//               reads its own state after the signal (a label press that selects, a collapse
-//               that single expand raises)
 // A failure prints the seed, the failing step and the last steps; the same FUZZ_SEED with FUZZ_OPS
 // set to that step plus one replays it. A crash under the sanitizers prints the same report.
 
@@ -48,7 +45,6 @@ private slots:
         options.seed = seed;
         options.ops = std::max(1, EnvInt("FUZZ_OPS", options.ops));
         options.trace = qEnvironmentVariable("FUZZ_TRACE") == QLatin1String("1");
-        options.controllerFaults = qEnvironmentVariable("FUZZ_CONTROLLER_FAULTS") == QLatin1String("1");
         modelfuzz::ModelFuzzer fuzzer(options);
         const bool passed = fuzzer.Run();
         std::fprintf(stderr, "%s\n", qPrintable(fuzzer.Summary()));
