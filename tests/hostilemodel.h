@@ -1,11 +1,14 @@
 #pragma once
 // A tree model for tests that aborts the test run when it is handed an index it never made, one of
 // a removed row, or one whose row moved since it was made; its rows can be lazy (fetched through
-// fetchMore()), and it inserts, removes, moves, renames, sorts and resets as a test tells it.
+// fetchMore()), and it inserts, removes, moves, renames, sorts and resets as a test tells it. A test
+// may also hook every call a view makes into it, to act from inside the model (delete the view,
+// change rows while they are read).
 
 #include <QAbstractItemModel>
 #include <QtGlobal>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,14 +26,21 @@ public:
 
     HostileModel() { m_items[0] = &m_root; }
 
+    // The model's methods a view calls, each of which runs onCall first when it is set (multiData()
+    // last, once it read the row).
+    enum class Call { Index, Parent, RowCount, HasChildren, CanFetchMore, FetchMore, Data, SetData, Flags };
+    std::function<void(Call)> onCall;
+
     Item* Root() { return &m_root; }
     int fetches = 0;
     mutable int reads = 0; // rows read through multiData(), as a view reads them
 
     // Changes, each with the model's signals.
-    Item* Insert(Item* parent, int row, const QString& text) {
+    // An inserted row may have rows of its own to fetch.
+    Item* Insert(Item* parent, int row, const QString& text, std::vector<QString> unfetched = {}) {
         beginInsertRows(IndexOf(parent), row, row);
         Item* item = Make(parent, row, text);
+        item->unfetched = std::move(unfetched);
         endInsertRows();
         return item;
     }
@@ -96,17 +106,20 @@ public:
 
     // The model's interface, every index checked.
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        Hook(Call::Index);
         const Item* p = ItemOf(parent);
         if (row < 0 || column != 0 || row >= static_cast<int>(p->rows.size()))
             return {};
         return createIndex(row, column, p->rows[static_cast<std::size_t>(row)]->id);
     }
     QModelIndex parent(const QModelIndex& child) const override {
+        Hook(Call::Parent);
         if (!child.isValid())
             return {};
         return IndexOf(ItemOf(child)->parent);
     }
     int rowCount(const QModelIndex& parent = {}) const override {
+        Hook(Call::RowCount);
         return static_cast<int>(ItemOf(parent)->rows.size());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
@@ -114,11 +127,16 @@ public:
         return 1;
     }
     bool hasChildren(const QModelIndex& parent = {}) const override {
+        Hook(Call::HasChildren);
         const Item* p = ItemOf(parent);
         return !p->rows.empty() || !p->unfetched.empty();
     }
-    bool canFetchMore(const QModelIndex& parent) const override { return !ItemOf(parent)->unfetched.empty(); }
+    bool canFetchMore(const QModelIndex& parent) const override {
+        Hook(Call::CanFetchMore);
+        return !ItemOf(parent)->unfetched.empty();
+    }
     void fetchMore(const QModelIndex& parent) override {
+        Hook(Call::FetchMore);
         Item* p = ItemOf(parent);
         if (p->unfetched.empty())
             return;
@@ -147,8 +165,10 @@ public:
         ++reads;
         for (QModelRoleData& d : span)
             d.setData(data(index, d.role()));
+        Hook(Call::Data);
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        Hook(Call::SetData);
         Require(index.isValid(), "setData() with an invalid index");
         if (role != Qt::CheckStateRole || refuseChecks)
             return false;
@@ -157,6 +177,7 @@ public:
         return true;
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Hook(Call::Flags);
         if (!index.isValid())
             return {};
         ItemOf(index);
@@ -166,6 +187,10 @@ public:
     bool refuseChecks = false;
 
 private:
+    void Hook(Call call) const {
+        if (onCall)
+            onCall(call);
+    }
     static void Require(bool ok, const char* what) {
         if (!ok)
             qFatal("HostileModel: %s", what);

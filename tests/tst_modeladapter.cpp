@@ -25,15 +25,19 @@ using namespace OndoTreeView;
 
 namespace {
 
-// A shown tree with an adapter over `model`, which Qt's model tester watches as well.
+// A shown tree with an adapter over `model`, which Qt's model tester watches as well unless told
+// not to (a test whose model acts from inside its own methods wants the adapter alone to call them).
 struct Shown {
+    enum Testing { Tested, Untested };
     QWidget window;
     TreeView* tree = new TreeView;
     ModelAdapter* adapter = new ModelAdapter(tree);
-    QAbstractItemModelTester tester;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 
-    explicit Shown(QAbstractItemModel* model)
-        : tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal) {
+    explicit Shown(QAbstractItemModel* model, Testing testing = Tested) {
+        if (testing == Tested)
+            tester = std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(tree);
         window.resize(320, 400);
@@ -91,6 +95,11 @@ private:
     QString m_folder;
     PlainIcons m_icons;
 };
+
+void Fill(QStandardItemModel& model, std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+        model.appendRow(new QStandardItem(QString::fromLatin1(text)));
+}
 
 // The hostile model with "a" (lazy rows a1, a2), "b" (row b1) and "c".
 struct Hostile {
@@ -237,6 +246,66 @@ private slots:
         QVERIFY(s.tree->selectedNode().isNull());
     }
 
+    void theTreeShowsTheCurrentIndex_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("its row moved") << "move"
+                                       << "b1";
+        QTest::newRow("a root index set above it") << "root"
+                                                   << "b1";
+        QTest::newRow("its row removed: the current index moves on") << "remove"
+                                                                     << "b2";
+    }
+    void theTreeShowsTheCurrentIndex() {
+        // However the current index of the selection model came where it is, the tree shows it.
+        QFETCH(QString, change);
+        QFETCH(QString, selected);
+        Hostile h;
+        h.model.Make(h.b, 1, QStringLiteral("b2"));
+        Shown s(&h.model);
+        // Given after the adapter connected to the model, so the adapter hears of a removal first.
+        QItemSelectionModel given(&h.model);
+        s.adapter->setSelectionModel(&given);
+        given.setCurrentIndex(h.model.IndexOf(h.b1), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(s.tree->selectedNode().text(), QStringLiteral("b1"));
+        if (change == "move")
+            h.model.Move(h.b, 0, h.model.Root(), 0);
+        else if (change == "root")
+            s.adapter->setRootIndex(h.model.IndexOf(h.b));
+        else
+            h.model.Remove(h.b, 0);
+        QCOMPARE(given.currentIndex().data().toString(), selected);
+        QCOMPARE(s.tree->selectedNode().text(), selected);
+        QCOMPARE(s.adapter->indexOf(s.tree->selectedNode()), given.currentIndex());
+    }
+
+    void aRowMovedIntoAnUnreadBranchIsOffered() {
+        Hostile h;
+        Shown s(&h.model);
+        QVERIFY(s.tree->topLevelNode(1).setExpanded(true)); // "b", so that "b1" is shown
+        const Node c = s.tree->topLevelNode(2);
+        QVERIFY(!c.childrenOnDemand());
+        h.model.Move(h.b, 0, h.c, 0);
+        QVERIFY(c.childrenOnDemand());
+        QVERIFY(c.setExpanded(true));
+        QCOMPARE(s.Rows(), (QStringList{"a", "b", "c", " b1"}));
+    }
+
+    void aMoveToTheEndOfTheIntRange() {
+        // A model tells of a move of its rows from the first to the end of the int range: the
+        // adapter takes away the nodes it has and reads again the rows the model has.
+        Hostile h;
+        Shown s(&h.model, Shown::Untested);
+        const QStringList rows = s.Rows();
+        for (const char* signal : {"rowsAboutToBeMoved", "rowsMoved"})
+            QMetaObject::invokeMethod(&h.model, signal, Qt::DirectConnection, Q_ARG(QModelIndex, {}),
+                                      Q_ARG(int, 0), Q_ARG(int, INT_MAX), Q_ARG(QModelIndex, {}),
+                                      Q_ARG(int, 0));
+        QCOMPARE(s.Rows(), rows);
+        for (int r = 0; r < s.tree->rowCount(); ++r)
+            QCOMPARE(s.adapter->nodeOf(s.adapter->indexOf(s.tree->nodeAtRow(r))), s.tree->nodeAtRow(r));
+    }
+
     void drawsTheRoles() {
         QStandardItemModel model;
         auto* plain = new QStandardItem(QStringLiteral("plain"));
@@ -347,6 +416,240 @@ private slots:
             const Node n = s.tree->nodeAtRow(r);
             QCOMPARE(s.adapter->indexOf(n).data().toString(), n.text());
         }
+    }
+    void aDestroyedModelEmptiesTheTreeAtOnce() {
+        auto model = std::make_unique<QStandardItemModel>();
+        Fill(*model, {"x", "y"});
+        Shown s(model.get(), Shown::Untested);
+        QCOMPARE(s.Rows(), (QStringList{"x", "y"}));
+        model.reset();
+        QVERIFY(s.Rows().isEmpty());
+        QVERIFY(!s.adapter->model());
+    }
+
+    void nothingLeftForAGoneModelReachesTheNext() {
+        auto first = std::make_unique<QStandardItemModel>();
+        Fill(*first, {"x", "y"});
+        Shown s(first.get(), Shown::Untested);
+        first.reset();
+        // A new model before the event loop runs again.
+        QStandardItemModel second;
+        Fill(second, {"a", "b", "c"});
+        s.adapter->setModel(&second);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.Rows(), (QStringList{"a", "b", "c"}));
+        second.appendRow(new QStandardItem(QStringLiteral("d")));
+        QCOMPARE(s.Rows(), (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(s.adapter->nodeOf(second.index(3, 0)), s.tree->topLevelNode(3));
+    }
+
+    void aModelDestroyedWithItsView_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("the model a child of the view, made before the adapter") << "view, before";
+        QTest::newRow("the model a child of the view, made after the adapter") << "view";
+        QTest::newRow("the model a child of the adapter") << "adapter";
+        QTest::newRow("the view first, then the model, in one window") << "view first";
+        QTest::newRow("the model first, then the view, in one window") << "model first";
+    }
+    void aModelDestroyedWithItsView() {
+        QFETCH(QString, owner);
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        QStandardItemModel* model = owner == "model first" ? new QStandardItemModel(window.get()) : nullptr;
+        auto* tree = new TreeView;
+        layout->addWidget(tree);
+        if (owner == "view, before")
+            model = new QStandardItemModel(tree);
+        auto* adapter = new ModelAdapter(tree);
+        if (owner == "view")
+            model = new QStandardItemModel(tree);
+        else if (owner == "adapter")
+            model = new QStandardItemModel(adapter);
+        else if (owner == "view first")
+            model = new QStandardItemModel(window.get());
+        for (const char* text : {"a", "b", "c"}) {
+            auto* item = new QStandardItem(QString::fromLatin1(text));
+            item->appendRow(new QStandardItem(QStringLiteral("%1 child").arg(QString::fromLatin1(text))));
+            model->appendRow(item);
+        }
+        adapter->setModel(model);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(tree->topLevelNode(0).setExpanded(true));
+        tree->topLevelNode(0).child(0).setSelected(true);
+        const QPointer<QStandardItemModel> watched(model);
+        window.reset();
+        QVERIFY(watched.isNull());
+        QCoreApplication::processEvents(); // nothing queued reaches what was destroyed
+    }
+
+    void aModelCallDeletesTheView_data() {
+        using Call = HostileModel::Call;
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("opening a lazy branch: canFetchMore") << Call::CanFetchMore << "expand a";
+        QTest::newRow("opening a lazy branch: fetchMore") << Call::FetchMore << "expand a";
+        QTest::newRow("opening a branch: index") << Call::Index << "expand b";
+        QTest::newRow("opening a branch: rowCount") << Call::RowCount << "expand b";
+        QTest::newRow("opening a branch: multiData") << Call::Data << "expand b";
+        QTest::newRow("opening a branch: hasChildren") << Call::HasChildren << "expand b";
+        QTest::newRow("a check toggled: index") << Call::Index << "check c";
+        QTest::newRow("a check toggled: setData") << Call::SetData << "check c";
+        QTest::newRow("the user's selection: index") << Call::Index << "key down to c";
+        QTest::newRow("the current index: parent") << Call::Parent << "current b1";
+        QTest::newRow("the current index: rowCount") << Call::RowCount << "current b1";
+        QTest::newRow("a row renamed: parent") << Call::Parent << "rename c";
+        QTest::newRow("a row renamed: multiData") << Call::Data << "rename c";
+        QTest::newRow("a row inserted: multiData") << Call::Data << "insert";
+        QTest::newRow("a row inserted: hasChildren") << Call::HasChildren << "insert";
+        QTest::newRow("a row removed, the model updating its persistent indexes: parent")
+            << Call::Parent << "remove under root";
+        QTest::newRow("a layout change: index") << Call::Index << "sort";
+        QTest::newRow("a layout change: multiData") << Call::Data << "sort";
+        QTest::newRow("a reset: rowCount") << Call::RowCount << "reset";
+    }
+    void aModelCallDeletesTheView() {
+        QFETCH(HostileModel::Call, call);
+        QFETCH(QString, trigger);
+        Hostile h;
+        Shown s(&h.model, Shown::Untested);
+        s.tree->setCheckBoxes(true);
+        if (trigger == "sort")
+            s.tree->topLevelNode(2).setSelected(true);
+        if (trigger == "key down to c")
+            s.tree->topLevelNode(1).setSelected(true);
+        if (trigger == "remove under root")
+            s.adapter->setRootIndex(h.model.IndexOf(h.b));
+        QCoreApplication::processEvents();
+        QPointer<TreeView> tree(s.tree);
+        const QPoint button =
+            s.Centre(s.tree->topLevelNode(trigger == "expand a" ? 0 : 1), TreeView::HitButton);
+        const QPoint check = s.Centre(s.tree->topLevelNode(2), TreeView::HitCheckBox);
+        h.model.onCall = [&](HostileModel::Call c) {
+            if (c == call)
+                delete tree.data();
+        };
+        QWidget* viewport = s.tree->viewport();
+        if (trigger.startsWith("expand"))
+            QTest::mousePress(viewport, Qt::LeftButton, {}, button);
+        else if (trigger == "check c")
+            QTest::mousePress(viewport, Qt::LeftButton, {}, check);
+        else if (trigger == "key down to c")
+            QTest::keyPress(s.tree, Qt::Key_Down);
+        else if (trigger == "current b1") // only the current index, so that the adapter is the first to ask
+            s.adapter->selectionModel()->setCurrentIndex(h.model.IndexOf(h.b1),
+                                                         QItemSelectionModel::NoUpdate);
+        else if (trigger == "rename c")
+            h.model.Rename(h.c, QStringLiteral("renamed"));
+        else if (trigger == "insert")
+            h.model.Insert(h.model.Root(), 1, QStringLiteral("new"));
+        else if (trigger == "remove under root")
+            h.model.Remove(h.b, 0);
+        else if (trigger == "sort")
+            h.model.SortDescending(h.model.Root());
+        else
+            h.model.Reset();
+        h.model.onCall = nullptr;
+        QVERIFY(tree.isNull());
+        QCoreApplication::processEvents();
+    }
+
+    void aSelectionHandlerDeletesTheView_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("the user's key moves the selection") << true;
+        QTest::newRow("code moves the current index") << false;
+    }
+    void aSelectionHandlerDeletesTheView() {
+        // The handler of the adapter's own selection model destroys the view, and the adapter with it.
+        QFETCH(bool, byKey);
+        Hostile h;
+        Shown s(&h.model);
+        QPointer<TreeView> tree(s.tree);
+        s.tree->topLevelNode(1).setSelected(true);
+        const QPointer<QItemSelectionModel> selection(s.adapter->selectionModel());
+        QObject::connect(selection, &QItemSelectionModel::currentChanged, s.tree,
+                         [&] { delete tree.data(); });
+        if (byKey)
+            QTest::keyPress(s.tree, Qt::Key_Down);
+        else
+            selection->setCurrentIndex(h.model.IndexOf(h.c), QItemSelectionModel::ClearAndSelect);
+        QVERIFY(tree.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(selection.isNull());
+    }
+
+    void rowsChangedWhileRead_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a row inserted before the one read")
+            << "insert" << QStringList{"a", "b", " new", " b1", "c"};
+        QTest::newRow("the row read removed") << "remove row" << QStringList{"a", "b", "c"};
+        QTest::newRow("the branch read removed") << "remove branch" << QStringList{"a", "c"};
+        QTest::newRow("a layout change") << "sort" << QStringList{"c", "b", " b1", "a"};
+        QTest::newRow("a reset") << "reset" << QStringList{};
+    }
+    void rowsChangedWhileRead() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        Hostile h;
+        Shown s(&h.model, Shown::Untested);
+        bool armed = true;
+        h.model.onCall = [&](HostileModel::Call c) {
+            if (c != HostileModel::Call::Data || !std::exchange(armed, false))
+                return;
+            if (change == "insert")
+                h.model.Insert(h.b, 0, QStringLiteral("new"));
+            else if (change == "remove row")
+                h.model.Remove(h.b, 0);
+            else if (change == "remove branch")
+                h.model.Remove(h.model.Root(), 1);
+            else if (change == "sort")
+                h.model.SortDescending(h.model.Root());
+            else
+                h.model.Reset();
+        };
+        // "b" opens, and its row "b1" is read; the node may be replaced as the adapter reads afresh.
+        s.tree->topLevelNode(1).setExpanded(true);
+        QVERIFY(!armed);
+        h.model.onCall = nullptr;
+        QCOMPARE(s.Rows(), expected);
+        for (int r = 0; r < s.tree->rowCount(); ++r) {
+            const Node n = s.tree->nodeAtRow(r);
+            QCOMPARE(s.adapter->nodeOf(s.adapter->indexOf(n)), n);
+            QCOMPARE(s.adapter->indexOf(n).data().toString(), n.text());
+        }
+    }
+
+    void aModelThatChangesOnEveryRead_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a layout change on every read") << "layout";
+        QTest::newRow("a row inserted on every read") << "insert";
+        QTest::newRow("dataChanged on every read") << "data";
+    }
+    void aModelThatChangesOnEveryRead() {
+        // However the model recurses, the adapter stops following it and warns; nothing overflows.
+        QFETCH(QString, change);
+        Hostile h;
+        Shown s(&h.model, Shown::Untested);
+        QPointer<TreeView> tree(s.tree);
+        int changes = 0;
+        h.model.onCall = [&](HostileModel::Call c) {
+            if (c != HostileModel::Call::Data || ++changes > 10000)
+                return;
+            if (change == "layout") {
+                emit h.model.layoutAboutToBeChanged();
+                emit h.model.layoutChanged();
+            } else if (change == "insert") {
+                h.model.Insert(h.model.Root(), 0, QStringLiteral("more"));
+            } else {
+                emit h.model.dataChanged(h.model.IndexOf(h.c), h.model.IndexOf(h.c));
+            }
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ModelAdapter: .*"));
+        h.model.Rename(h.c, QStringLiteral("renamed"));
+        h.model.onCall = nullptr;
+        QVERIFY(tree);
+        QVERIFY(changes < 10000);
     }
 };
 

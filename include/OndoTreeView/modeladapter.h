@@ -24,8 +24,9 @@ class TreeView;
 ///   canFetchMore() says so); until then a row with children is a node with children on demand.
 ///   A branch whose rows arrive later (a model that reads in the background) opens empty and fills
 ///   as the model inserts them. Expanding all in the tree opens only what is loaded.
-/// - Incrementally: dataChanged(), rowsInserted(), rowsAboutToBeRemoved() and rowsMoved() change
-///   only the nodes they name; a moved row is read again at its new place, its branch unloaded.
+/// - Incrementally: dataChanged(), rowsInserted(), rowsRemoved() and rowsMoved() change only the
+///   nodes they name; a moved row is read again at its new place, its branch unloaded (a selection
+///   it took with it follows the current index there).
 ///   layoutChanged() and modelReset() rebuild the loaded branches (one persistent index is kept
 ///   per loaded branch, none per row), keeping their expansion and the selection.
 /// - Drawn from the display, decoration (through imageSource(), which the adapter sets on the
@@ -34,7 +35,17 @@ class TreeView;
 ///   a check the user toggles is written back with setData(), and undone when the model refuses.
 /// - The selection is single: the tree's selected node and the selection model's current index
 ///   follow each other, whichever the user moved (the adapter's own selection model unless one is
-///   given).
+///   given); a new model or root index shows the selection model's current index.
+///
+/// - Whatever the model does: every call into it (and every call that may raise a signal of the
+///   tree or the selection model) is checked afterwards, so a model may change its rows, emit
+///   signals or destroy the view from inside any of its methods, and a handler may destroy the view
+///   in any signal the adapter raises. A change the model makes from inside its own methods, deep
+///   in the adapter's calls, is read afresh once they return; a model that changes its rows
+///   whenever they are read is given up on with a warning. Signals with indexes of another model
+///   or rows the model does not have change nothing.
+/// - A destroyed model leaves nothing behind: its nodes go at once (with the view, when the model
+///   goes while the view is being destroyed), and the next model shown starts clean.
 ///
 /// The adapter belongs to its view (as its child object) and owns neither the view nor the model.
 class ONDOTREEVIEW_EXPORT ModelAdapter : public QObject {

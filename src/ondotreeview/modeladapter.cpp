@@ -1,9 +1,11 @@
 // The model adapter: branches read on first opening, the model's signals turned into node changes,
-// the roles turned into node looks, the rebuild after a layout change or reset, and the selection
-// kept in step with a selection model.
+// the roles turned into node looks, the rebuild after a layout change or reset, the selection kept
+// in step with a selection model, and every call out of the adapter checked for what it left.
 
 #include <OndoTreeView/modeladapter.h>
 
+#include "ondotreeview/callout.h"
+#include "ondotreeview/lifeline.h"
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
@@ -15,8 +17,8 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <array>
+#include <climits>
 #include <vector>
 
 namespace OndoTreeView {
@@ -83,6 +85,13 @@ QColor BrushColour(const QVariant& v) {
     return v.value<QColor>();
 }
 
+// Persistent indexes kept past the adapter's destruction, until the event loop runs again.
+class PersistentIndexes : public QObject {
+public:
+    explicit PersistentIndexes(QObject* model) : QObject(model) {}
+    std::vector<QPersistentModelIndex> indexes;
+};
+
 } // namespace
 
 struct ModelAdapter::Private {
@@ -91,12 +100,29 @@ struct ModelAdapter::Private {
         Node node;
         QPersistentModelIndex index;
     };
+    // What became of the adapter across one call out of it.
+    enum class Outcome { Steady, Reshaped, Gone };
+    // Signals of the model are followed while fewer calls out of the adapter than this are in
+    // progress; deeper, a model changing itself from inside its own methods would recurse without
+    // end, and what it changed is read afresh once the outermost call has returned.
+    static constexpr int kFollowDepth = 4;
+    // Reading afresh is tried this often before the adapter gives up on a model that changes its
+    // rows whenever they are read.
+    static constexpr int kResyncs = 3;
+    // The longest chain of parents followed from an index up to the root index.
+    static constexpr int kDeepest = 1 << 16;
 
     explicit Private(ModelAdapter& q, TreeView* view) : q(q), view(view), icons(*new ModelIcons(view)) {}
+    ~Private() {
+        Retire(std::move(ownSelection));
+        KeepIndexes();
+    }
 
     ModelAdapter& q;
-    // The view owns the adapter; this turns null while the view's destruction is under way.
+    // The view owns the adapter. It is of no use once its destruction has begun (the adapter is
+    // then destroyed with the view's other children, the model perhaps before it).
     QPointer<TreeView> view;
+    bool viewDying = false;
     QPointer<QAbstractItemModel> model;
     QPersistentModelIndex root;
     bool rooted = false; // a root index was set: when its row goes, nothing is shown
@@ -106,41 +132,104 @@ struct ModelAdapter::Private {
     std::vector<QMetaObject::Connection> selectionLinks;
     bool topLoaded = false;
     QHash<const void*, Branch> branches; // by node record
-    NodeData* fetching = nullptr;        // the node whose branch is being read
-    bool syncing = false;                // the selection is being copied one way: ignore the echo
-    ModelIcons& icons;                   // the decorations' images
+    // The parent index whose rows fetchMore() is adding: they are read once it returns.
+    const QModelIndex* fetching = nullptr;
+    Node opening;         // the node the tree is opening, whose children are being read
+    bool syncing = false; // the selection is being copied one way: ignore the echo
+    ModelIcons& icons;    // the decorations' images
     // Saved across a layout change: the selection and each loaded branch's expansion.
     QPersistentModelIndex savedSelection;
     std::vector<std::pair<QPersistentModelIndex, bool>> savedBranches;
+
+    // The calls out of the adapter in progress, and whether the adapter still lives.
+    int calls = 0;
+    Lifeline life;
+    // Counts the changes to the shape of the shown rows: a read whose call out saw it change
+    // abandons what it was doing.
+    quint64 reshapes = 0;
+    // A change of the model was not followed, or a read was abandoned: the loaded branches are read
+    // afresh once no call out of the adapter is in progress any more.
+    bool outOfStep = false;
+
+    bool ViewUsable() const { return !viewDying && !view.isNull(); }
+
+    // Every call out of the adapter - into the model, into the selection model, or into the tree
+    // where it may raise signals - runs through Call() or Read(). Call() answers Alive, as every
+    // call out of the core does (callout.h): Alive::No when the adapter, its view or its model was
+    // destroyed meanwhile, or another model is shown. A read of the model answers more: whether the
+    // caller may go on with what it read, which it may not either once the shown rows changed shape
+    // beneath it, its rows and indexes then being stale (the adapter reads afresh later). The
+    // members below that read answer the same.
+    template <class F> Outcome Out(F&& call);
+    template <class F> Alive Call(F&& call) {
+        return Out(std::forward<F>(call)) == Outcome::Gone ? Alive::No : Alive::Yes;
+    }
+    template <class F> [[nodiscard]] bool Read(F&& call) {
+        const Outcome outcome = Out(std::forward<F>(call));
+        if (outcome == Outcome::Reshaped)
+            outOfStep = true;
+        return outcome == Outcome::Steady;
+    }
+    // Runs one entry into the adapter (a signal it follows or a public member), then, once no call
+    // out of it is in progress, reads afresh what a change from inside the model left unfollowed.
+    template <class F> void Enter(F&& entry);
+    // Whether a signal of the model is followed now; when not, it is read afresh later.
+    bool Follow() {
+        if (calls < kFollowDepth)
+            return true;
+        outOfStep = true;
+        return false;
+    }
+    void Resync();
 
     // Once the root row set by setRootIndex() is gone, no index is the root any more.
     bool IsRoot(const QModelIndex& parent) const { return parent == root && (!rooted || root.isValid()); }
     bool IsLoaded(const Node& node) const {
         return node.isNull() ? topLoaded : branches.contains(node.data_ptr());
     }
+    bool IsShown(const QModelIndex& index) const { return !index.isValid() || index.model() == model; }
     Node ChildOf(const Node& parent, int row) const {
         return parent.isNull() ? view->topLevelNode(row) : parent.child(row);
     }
-    // The node of a parent index and whether it stands for a node at all (false: not shown).
-    bool NodeOfParent(const QModelIndex& parent, Node& node) const;
-    QModelIndex IndexOf(const Node& node) const;
+    int ChildCount(const Node& parent) const {
+        return parent.isNull() ? view->topLevelNodeCount() : parent.childCount();
+    }
 
+    // The members that read the model answer whether the caller may go on (see Read()).
+    [[nodiscard]] bool ChainOf(const QModelIndex& index, std::vector<QModelIndex>& chain, bool& below);
+    [[nodiscard]] bool NodeOf(const QModelIndex& index, Node& node);
+    [[nodiscard]] bool NodeOfParent(const QModelIndex& parent, Node& node, bool& shown);
+    [[nodiscard]] bool IndexOf(const Node& node, QModelIndex& index);
+    [[nodiscard]] bool LoadNode(const QModelIndex& index, Node& node);
+    [[nodiscard]] bool Load(const Node& node, const QModelIndex& index);
+    [[nodiscard]] bool LoadRows(const Node& parent, const QModelIndex& index, int first, int last);
+    [[nodiscard]] bool Apply(const Node& node, const QModelIndex& index, bool fresh);
+    [[nodiscard]] bool SaveLayout();
+    [[nodiscard]] bool Rebuild();
+    [[nodiscard]] bool RestoreBranch(const Node& node, const QModelIndex& index,
+                                     const QHash<QModelIndex, bool>& loaded);
+    void Prune();
+    void Forget(); // the loaded branches and what was saved for them
+
+    void Retire(std::unique_ptr<QItemSelectionModel> selectionModel);
+    void KeepIndexes();
     void Connect();
     void Disconnect();
     void ConnectSelection();
-    void Load(const Node& node, const QModelIndex& index);
-    void LoadRows(const Node& parent, const QModelIndex& index, int first, int last);
-    void Apply(const Node& node, const QModelIndex& index, bool fresh);
-    void Prune();
-    void Rebuild();
-    void RestoreBranch(const Node& node, const QModelIndex& index, const QHash<QModelIndex, bool>& loaded);
+    void SetModel(QAbstractItemModel* model);
+    void SetRootIndex(const QModelIndex& index);
+    void FollowCurrent();
 
     // The model's signals.
     void RowsInserted(const QModelIndex& parent, int first, int last);
-    void RowsRemoving(const QModelIndex& parent, int first, int last);
+    void Gained(const Node& node);
+    void RowsRemoved(const QModelIndex& parent, int first, int last);
+    void RowsMoving(const QModelIndex& from, int first, int last);
+    void RemoveNodes(const QModelIndex& parent, int first, int last);
     void RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to, int row);
     void DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void LayoutChanging();
+    void LayoutChanged();
     void ModelGone();
 
     // The tree's and the selection model's signals.
@@ -150,64 +239,207 @@ struct ModelAdapter::Private {
     void CurrentChanged(const QModelIndex& current);
 };
 
-bool ModelAdapter::Private::NodeOfParent(const QModelIndex& parent, Node& node) const {
-    node = Node();
-    if (IsRoot(parent))
-        return true;
-    node = q.nodeOf(parent);
-    return !node.isNull();
+template <class F> ModelAdapter::Private::Outcome ModelAdapter::Private::Out(F&& call) {
+    const QAbstractItemModel* shown = model.data();
+    const quint64 shape = reshapes;
+    {
+        const Lifeline::Hold hold(life);
+        ++calls;
+        std::forward<F>(call)();
+        if (hold.ended())
+            return Outcome::Gone;
+        --calls;
+    }
+    if (!ViewUsable() || model.data() != shown)
+        return Outcome::Gone;
+    return reshapes == shape ? Outcome::Steady : Outcome::Reshaped;
 }
 
-QModelIndex ModelAdapter::Private::IndexOf(const Node& node) const {
+template <class F> void ModelAdapter::Private::Enter(F&& entry) {
+    if (!ViewUsable())
+        return;
+    {
+        const Lifeline::Hold hold(life);
+        std::forward<F>(entry)();
+        if (hold.ended())
+            return;
+    }
+    if (calls == 0 && outOfStep && ViewUsable())
+        Resync();
+}
+
+void ModelAdapter::Private::Resync() {
+    const Lifeline::Hold hold(life);
+    for (int attempt = 0; outOfStep; ++attempt) {
+        outOfStep = false;
+        if (attempt == kResyncs) {
+            qWarning("ModelAdapter: the model keeps changing its rows while they are read; the tree "
+                     "shows them as last read");
+            return;
+        }
+        // A rebuild the model interrupted is tried again; one after which the adapter or its view
+        // is gone, or the model no longer shown, ends here.
+        if (!SaveLayout() || !Rebuild()) {
+            if (hold.ended() || !ViewUsable())
+                return;
+        }
+    }
+}
+
+bool ModelAdapter::Private::ChainOf(const QModelIndex& index, std::vector<QModelIndex>& chain, bool& below) {
+    // The rows from `index` up to the root index, the nearest the root last.
+    below = false;
+    QModelIndex i;
+    if (!Read([&] { i = index.siblingAtColumn(0); }))
+        return false;
+    while (i.isValid() && !IsRoot(i)) {
+        if (i.model() != model || chain.size() == kDeepest)
+            return true; // a parent of another model, or a chain of parents without end
+        chain.push_back(i);
+        if (!Read([&] { i = model->parent(chain.back()); }))
+            return false;
+    }
+    below = IsRoot(i);
+    return true;
+}
+
+bool ModelAdapter::Private::NodeOf(const QModelIndex& index, Node& node) {
+    node = Node();
+    if (!model || !index.isValid() || index.model() != model)
+        return true;
+    std::vector<QModelIndex> chain;
+    bool below = false;
+    if (!ChainOf(index, chain, below))
+        return false;
+    if (!below)
+        return true;
+    Node n;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!IsLoaded(n))
+            return true;
+        n = ChildOf(n, it->row());
+        if (n.isNull())
+            return true;
+    }
+    node = n;
+    return true;
+}
+
+bool ModelAdapter::Private::NodeOfParent(const QModelIndex& parent, Node& node, bool& shown) {
+    // The node of a parent index, and whether it stands for a node at all (false: not shown).
+    node = Node();
+    shown = IsRoot(parent);
+    if (shown || !IsShown(parent))
+        return true;
+    if (!NodeOf(parent, node))
+        return false;
+    shown = !node.isNull();
+    return true;
+}
+
+bool ModelAdapter::Private::IndexOf(const Node& node, QModelIndex& index) {
+    index = QModelIndex();
     if (!model || node.isNull() || node.isRemoved() || node.tree() != view)
-        return {};
+        return true;
     const Node parent = node.parent();
     const auto it = parent.isNull() ? branches.end() : branches.find(parent.data_ptr());
     if (!parent.isNull() && it == branches.end())
-        return {};
+        return true;
     const QModelIndex parentIndex = parent.isNull() ? QModelIndex(root) : QModelIndex(it->index);
     if (!parent.isNull() && !parentIndex.isValid())
-        return {};
-    return model->index(node.position(), 0, parentIndex);
+        return true;
+    const int row = node.position();
+    return Read([&] { index = model->index(row, 0, parentIndex); });
+}
+
+bool ModelAdapter::Private::LoadNode(const QModelIndex& index, Node& node) {
+    node = Node();
+    if (!model || !index.isValid() || index.model() != model)
+        return true;
+    std::vector<QModelIndex> chain;
+    bool below = false;
+    if (!ChainOf(index, chain, below))
+        return false;
+    if (!below)
+        return true;
+    Node n;
+    QModelIndex parent = root;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!IsLoaded(n)) {
+            n.setChildrenOnDemand(false);
+            if (!Load(n, parent))
+                return false;
+        }
+        n = ChildOf(n, it->row());
+        if (n.isNull())
+            return true;
+        parent = *it;
+    }
+    node = n;
+    return true;
 }
 
 // --- Reading rows ---------------------------------------------------------------------------
 
-void ModelAdapter::Private::Load(const Node& node, const QModelIndex& index) {
-    NodeData* previous = std::exchange(fetching, node.data_ptr());
-    if (model->canFetchMore(index))
-        model->fetchMore(index);
-    fetching = previous;
-    if (node.isRemoved() || !model)
-        return;
+bool ModelAdapter::Private::Load(const Node& node, const QModelIndex& index) {
+    {
+        // Rows fetchMore() adds to this branch are read below, with the others.
+        const ScopedSet fetchingHere(life, fetching, &index);
+        bool more = false;
+        if (!Read([&] { more = model->canFetchMore(index); }))
+            return false;
+        if (more && !Read([&] { model->fetchMore(index); }))
+            return false;
+    }
+    if (node.isRemoved())
+        return false;
     if (node.isNull())
         topLoaded = true;
     else
         branches.insert(node.data_ptr(), Branch{node, QPersistentModelIndex(index)});
-    const int rows = model->rowCount(index);
+    int rows = 0;
+    if (!Read([&] { rows = model->rowCount(index); }))
+        return false;
     if (rows > 0)
-        LoadRows(node, index, 0, rows - 1);
-    else if (!node.isNull() && model->hasChildren(index))
+        return LoadRows(node, index, 0, rows - 1);
+    bool children = false;
+    if (!node.isNull() && !Read([&] { children = model->hasChildren(index); }))
+        return false;
+    if (children)
         node.setChildrenOnDemand(true); // its rows are on their way: it opens empty and fills
+    return true;
 }
 
-void ModelAdapter::Private::LoadRows(const Node& parent, const QModelIndex& index, int first, int last) {
-    for (int row = first; row <= last; ++row) {
-        const QModelIndex child = model->index(row, 0, index);
+bool ModelAdapter::Private::LoadRows(const Node& parent, const QModelIndex& index, int first, int last) {
+    if (first < 0)
+        return true;
+    for (qint64 at = first; at <= last; ++at) {
+        const int row = int(at);
+        QModelIndex child;
+        if (!Read([&] { child = model->index(row, 0, index); }))
+            return false;
+        if (!child.isValid() || child.model() != model)
+            return true; // the model has fewer rows than it told
         const Node node = view->insertNode(parent, row, QString(), QString());
         if (node.isNull())
-            return;
-        Apply(node, child, true);
-        if (model->hasChildren(child))
+            return true;
+        if (!Apply(node, child, true))
+            return false;
+        bool children = false;
+        if (!Read([&] { children = model->hasChildren(child); }))
+            return false;
+        if (children)
             node.setChildrenOnDemand(true);
     }
+    return true;
 }
 
-void ModelAdapter::Private::Apply(const Node& node, const QModelIndex& index, bool fresh) {
+bool ModelAdapter::Private::Apply(const Node& node, const QModelIndex& index, bool fresh) {
     std::array<QModelRoleData, RoleCount> data{QModelRoleData(kRoles[0]), QModelRoleData(kRoles[1]),
                                                QModelRoleData(kRoles[2]), QModelRoleData(kRoles[3]),
                                                QModelRoleData(kRoles[4]), QModelRoleData(kRoles[5])};
-    model->multiData(index, QModelRoleDataSpan(data.data(), data.size()));
+    if (!Read([&] { model->multiData(index, QModelRoleDataSpan(data.data(), data.size())); }))
+        return false;
     const QString text = data[Display].data().toString();
     if (!fresh || !text.isEmpty())
         node.setText(text);
@@ -238,35 +470,78 @@ void ModelAdapter::Private::Apply(const Node& node, const QModelIndex& index, bo
         node.setBackColour(Colour::fixed(BrushColour(back)));
     else if (node.hasBackColour())
         node.setBackColour(Colour());
+    return true;
 }
 
 // --- The model's signals --------------------------------------------------------------------
+//
+// A model may send any of them with indexes of another model, rows it does not have, or out of
+// their pairs; each is checked against what the tree holds before it changes a node.
 
 void ModelAdapter::Private::RowsInserted(const QModelIndex& parent, int first, int last) {
+    if (fetching && parent == *fetching)
+        return; // read once fetchMore() returns
+    if (!Follow()) {
+        ++reshapes;
+        return;
+    }
     Node node;
-    if (!NodeOfParent(parent, node))
+    bool shown = false;
+    if (!NodeOfParent(parent, node, shown) || !shown)
         return;
     if (IsLoaded(node)) {
-        LoadRows(node, parent, first, last);
-    } else if (!node.isNull() && node.data_ptr() != fetching && node.childCount() == 0) {
-        // An unread branch gained rows: it now has children to fetch.
-        node.setChildrenOnDemand(true);
+        ++reshapes;
+        static_cast<void>(LoadRows(node, parent, first, last));
+    } else {
+        Gained(node);
     }
 }
 
-void ModelAdapter::Private::RowsRemoving(const QModelIndex& parent, int first, int last) {
-    // The root row itself, or one of its ancestors, is going: nothing is left to show.
-    for (QModelIndex r = rooted ? QModelIndex(root) : QModelIndex(); r.isValid(); r = r.parent())
-        if (r.parent() == parent && r.row() >= first && r.row() <= last) {
+void ModelAdapter::Private::Gained(const Node& node) {
+    // An unread branch gained rows: it now has children to fetch.
+    if (!node.isNull() && node.childCount() == 0)
+        node.setChildrenOnDemand(true);
+}
+
+void ModelAdapter::Private::RowsRemoved(const QModelIndex& parent, int first, int last) {
+    // The nodes go once the rows have: until then the tree still matches the model, for whatever
+    // reads it meanwhile (the selection model moves its current index off the rows going).
+    if (!Follow()) {
+        ++reshapes;
+        return;
+    }
+    if (rooted && !root.isValid()) {
+        // The root row itself, or one of its ancestors, went: nothing is left to show.
+        if (topLoaded || view->topLevelNodeCount() > 0) {
+            ++reshapes;
             branches.clear();
             topLoaded = false;
             view->clear();
-            return;
         }
-    Node node;
-    if (!NodeOfParent(parent, node) || !IsLoaded(node))
         return;
-    for (int row = last; row >= first; --row)
+    }
+    RemoveNodes(parent, first, last);
+}
+
+void ModelAdapter::Private::RowsMoving(const QModelIndex& from, int first, int last) {
+    // The rows leave their branch now, while their old place still names them; rowsMoved() reads
+    // them at their new one.
+    if (!Follow()) {
+        ++reshapes;
+        return;
+    }
+    RemoveNodes(from, first, last);
+}
+
+void ModelAdapter::Private::RemoveNodes(const QModelIndex& parent, int first, int last) {
+    if (!IsShown(parent))
+        return;
+    Node node;
+    bool shown = false;
+    if (!NodeOfParent(parent, node, shown) || !shown || !IsLoaded(node))
+        return;
+    ++reshapes;
+    for (int row = std::min(last, ChildCount(node) - 1); row >= std::max(first, 0); --row)
         ChildOf(node, row).remove();
     Prune();
 }
@@ -274,25 +549,48 @@ void ModelAdapter::Private::RowsRemoving(const QModelIndex& parent, int first, i
 void ModelAdapter::Private::RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to,
                                       int row) {
     // The rows left their old branch in rowsAboutToBeMoved(); here they are read at their new place.
-    Node node;
-    if (!NodeOfParent(to, node) || !IsLoaded(node))
+    if (!Follow()) {
+        ++reshapes;
         return;
-    const int count = end - start + 1;
-    const int first = from == to && row > end ? row - count : row;
-    LoadRows(node, to, first, first + count - 1);
+    }
+    Node node;
+    bool shown = false;
+    if (start < 0 || start > end || !NodeOfParent(to, node, shown))
+        return;
+    if (shown && !IsLoaded(node)) {
+        Gained(node);
+    } else if (shown) {
+        ++reshapes;
+        const qint64 count = qint64(end) - start + 1;
+        const qint64 first = from == to && row > end ? row - count : row;
+        if (first >= 0 && first <= INT_MAX &&
+            !LoadRows(node, to, int(first), int(std::min<qint64>(first + count - 1, INT_MAX))))
+            return;
+    }
+    // A selection that went with the rows, or a current index they brought below the root index,
+    // is shown where the rows are now.
+    if (view->selectedNode().isNull())
+        FollowCurrent();
 }
 
 void ModelAdapter::Private::DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-    if (topLeft.column() > 0 || !topLeft.isValid())
+    if (!topLeft.isValid() || topLeft.column() > 0 || topLeft.model() != model || !Follow())
         return;
-    const QModelIndex parent = topLeft.parent();
+    QModelIndex parent;
+    if (!Read([&] { parent = model->parent(topLeft); }))
+        return;
     Node node;
-    if (!NodeOfParent(parent, node) || !IsLoaded(node))
+    bool shown = false;
+    if (!NodeOfParent(parent, node, shown) || !shown || !IsLoaded(node))
         return;
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+    const int last = bottomRight.model() == model ? std::min(bottomRight.row(), ChildCount(node) - 1) : -1;
+    for (int row = std::max(topLeft.row(), 0); row <= last; ++row) {
         const Node child = ChildOf(node, row);
-        if (!child.isNull())
-            Apply(child, model->index(row, 0, parent), false);
+        QModelIndex index;
+        if (!Read([&] { index = model->index(row, 0, parent); }))
+            return;
+        if (!child.isNull() && index.isValid() && !Apply(child, index, false))
+            return;
     }
 }
 
@@ -301,96 +599,163 @@ void ModelAdapter::Private::Prune() {
         it = it->node.isRemoved() ? branches.erase(it) : std::next(it);
 }
 
-void ModelAdapter::Private::LayoutChanging() {
-    // The rows are about to be reordered: what is loaded, open and selected is kept by persistent
-    // indexes, one per loaded branch.
+void ModelAdapter::Private::Forget() {
+    branches.clear();
+    topLoaded = false;
     savedBranches.clear();
-    for (const Branch& b : std::as_const(branches))
-        savedBranches.emplace_back(b.index, b.node.isExpanded());
-    savedSelection = QPersistentModelIndex(IndexOf(view->selectedNode()));
+    savedSelection = QPersistentModelIndex();
 }
 
-void ModelAdapter::Private::Rebuild() {
+bool ModelAdapter::Private::SaveLayout() {
+    // What is loaded, open and selected is kept by persistent indexes, one per loaded branch, which
+    // the model keeps up to date as it changes. A branch the tree is opening counts as open.
+    savedBranches.clear();
+    for (const Branch& b : std::as_const(branches))
+        savedBranches.emplace_back(b.index, b.node.isExpanded() || b.node == opening);
+    QModelIndex selected;
+    if (!IndexOf(view->selectedNode(), selected))
+        return false;
+    savedSelection = QPersistentModelIndex(selected);
+    return true;
+}
+
+void ModelAdapter::Private::LayoutChanging() {
+    // The rows are about to be reordered or reset.
+    if (Follow())
+        static_cast<void>(SaveLayout());
+}
+
+void ModelAdapter::Private::LayoutChanged() {
+    ++reshapes;
+    // Rows may have changed parents: a current index now below the root index is shown.
+    if (Follow() && Rebuild() && view->selectedNode().isNull())
+        FollowCurrent();
+}
+
+bool ModelAdapter::Private::Rebuild() {
     QHash<QModelIndex, bool> loaded;
     for (const auto& [index, expanded] : savedBranches)
-        if (index.isValid())
+        if (index.isValid() && index.model() == model)
             loaded.insert(index, expanded);
     savedBranches.clear();
-    const QModelIndex selected = savedSelection;
-    savedSelection = QPersistentModelIndex();
-    const QScopedValueRollback guard(syncing, true);
+    const QPersistentModelIndex selected = std::exchange(savedSelection, QPersistentModelIndex());
+    const ScopedSet sync(life, syncing, true);
+    ++reshapes;
     branches.clear();
     topLoaded = false;
     view->clear();
     if (!model || (rooted && !root.isValid()))
-        return;
-    RestoreBranch(Node(), root, loaded);
+        return true;
+    if (!RestoreBranch(Node(), root, loaded))
+        return false;
     if (selected.isValid()) {
-        const Node node = q.nodeOf(selected);
+        Node node;
+        if (!NodeOf(selected, node))
+            return false;
         node.setSelected(true);
-        node.ensureVisible();
+        if (!Call([&] { node.ensureVisible(); }))
+            return false;
     }
+    return true;
 }
 
-void ModelAdapter::Private::RestoreBranch(const Node& node, const QModelIndex& index,
+bool ModelAdapter::Private::RestoreBranch(const Node& node, const QModelIndex& index,
                                           const QHash<QModelIndex, bool>& loaded) {
-    Load(node, index);
-    const int rows = node.isNull() ? view->topLevelNodeCount() : node.childCount();
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex child = model->index(row, 0, index);
+    if (!Load(node, index))
+        return false;
+    const int rows = ChildCount(node);
+    for (int row = 0; row < rows && !loaded.isEmpty(); ++row) {
+        QModelIndex child;
+        if (!Read([&] { child = model->index(row, 0, index); }))
+            return false;
         const auto it = loaded.constFind(child);
-        if (it == loaded.cend())
-            continue;
         const Node childNode = ChildOf(node, row);
+        if (it == loaded.cend() || childNode.isNull())
+            continue;
         childNode.setChildrenOnDemand(false);
-        RestoreBranch(childNode, child, loaded);
-        if (*it)
-            childNode.setExpanded(true);
+        if (!RestoreBranch(childNode, child, loaded))
+            return false;
+        if (*it && !Read([&] { childNode.setExpanded(true); }))
+            return false;
     }
+    return true;
+}
+
+void ModelAdapter::Private::ModelGone() {
+    // The model may go while the view itself is being destroyed (both children of one window, or
+    // the model a child of the view): the nodes then go with the view. Otherwise they go now, so
+    // that nothing of this model is left for the next one.
+    Disconnect();
+    Forget();
+    root = QPersistentModelIndex();
+    rooted = false;
+    outOfStep = false;
+    ++reshapes;
+    ownSelection.reset();
+    if (ViewUsable())
+        view->clear();
 }
 
 // --- The tree's signals and the selection ----------------------------------------------------
 
 void ModelAdapter::Private::Fetch(const Node& node) {
-    const QModelIndex index = IndexOf(node);
-    if (!index.isValid())
+    QModelIndex index;
+    if (!IndexOf(node, index) || !index.isValid())
         return;
-    if (!IsLoaded(node))
-        Load(node, index);
-    else if (node.childCount() == 0 && model->hasChildren(index))
+    if (!IsLoaded(node)) {
+        static_cast<void>(Load(node, index));
+        return;
+    }
+    bool children = false;
+    if (node.childCount() == 0 && !Read([&] { children = model->hasChildren(index); }))
+        return;
+    if (children)
         node.setChildrenOnDemand(true);
 }
 
 void ModelAdapter::Private::CheckToggled(const Node& node) {
-    const QModelIndex index = IndexOf(node);
-    const bool checked = node.isChecked();
-    if (index.isValid() && model->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole))
+    QModelIndex index;
+    if (!IndexOf(node, index))
         return;
-    node.setChecked(!checked);
+    const bool checked = node.isChecked();
+    bool taken = false;
+    if (index.isValid() && !Call([&] {
+            taken = model->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        }))
+        return;
+    if (!taken)
+        node.setChecked(!checked);
 }
 
 void ModelAdapter::Private::TreeSelected(const Node& node) {
     if (syncing || !selection)
         return;
-    const QScopedValueRollback guard(syncing, true);
-    const QModelIndex index = IndexOf(node);
-    if (index.isValid())
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
-        selection->clear();
+    const ScopedSet sync(life, syncing, true);
+    QModelIndex index;
+    if (!IndexOf(node, index) || !selection)
+        return;
+    static_cast<void>(Call([&] {
+        if (index.isValid())
+            selection->setCurrentIndex(index,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selection->clear();
+    }));
 }
 
 void ModelAdapter::Private::CurrentChanged(const QModelIndex& current) {
     if (syncing)
         return;
-    const QScopedValueRollback guard(syncing, true);
-    const Node node = q.loadNode(current);
+    const ScopedSet sync(life, syncing, true);
+    Node node;
+    if (!LoadNode(current, node))
+        return;
     if (node.isNull()) {
         view->selectedNode().setSelected(false);
         return;
     }
     node.setSelected(true);
-    node.ensureVisible();
+    static_cast<void>(Call([&] { node.ensureVisible(); }));
 }
 
 void ModelAdapter::Private::Connect() {
@@ -399,33 +764,51 @@ void ModelAdapter::Private::Connect() {
         modelLinks.push_back(QObject::connect(m, signal, &q, slot));
     };
     link(&QAbstractItemModel::rowsInserted,
-         [this](const QModelIndex& p, int first, int last) { RowsInserted(p, first, last); });
-    link(&QAbstractItemModel::rowsAboutToBeRemoved,
-         [this](const QModelIndex& p, int first, int last) { RowsRemoving(p, first, last); });
+         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsInserted(p, first, last); }); });
+    link(&QAbstractItemModel::rowsRemoved,
+         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsRemoved(p, first, last); }); });
     link(&QAbstractItemModel::rowsAboutToBeMoved,
-         [this](const QModelIndex& p, int first, int last) { RowsRemoving(p, first, last); });
+         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsMoving(p, first, last); }); });
     link(&QAbstractItemModel::rowsMoved,
          [this](const QModelIndex& from, int start, int end, const QModelIndex& to, int row) {
-             RowsMoved(from, start, end, to, row);
+             Enter([&] { RowsMoved(from, start, end, to, row); });
          });
     link(&QAbstractItemModel::dataChanged,
-         [this](const QModelIndex& tl, const QModelIndex& br) { DataChanged(tl, br); });
-    link(&QAbstractItemModel::layoutAboutToBeChanged, [this] { LayoutChanging(); });
-    link(&QAbstractItemModel::layoutChanged, [this] { Rebuild(); });
-    link(&QAbstractItemModel::modelAboutToBeReset, [this] { LayoutChanging(); });
-    link(&QAbstractItemModel::modelReset, [this] { Rebuild(); });
+         [this](const QModelIndex& tl, const QModelIndex& br) { Enter([&] { DataChanged(tl, br); }); });
+    link(&QAbstractItemModel::layoutAboutToBeChanged, [this] { Enter([&] { LayoutChanging(); }); });
+    link(&QAbstractItemModel::layoutChanged, [this] { Enter([&] { LayoutChanged(); }); });
+    link(&QAbstractItemModel::modelAboutToBeReset, [this] { Enter([&] { LayoutChanging(); }); });
+    link(&QAbstractItemModel::modelReset, [this] { Enter([&] { LayoutChanged(); }); });
     link(&QObject::destroyed, [this] { ModelGone(); });
 }
 
-void ModelAdapter::Private::ModelGone() {
-    // The model may go while the view itself is being destroyed (both children of one window):
-    // the nodes are cleared later, by a call that dies with the view.
-    Disconnect();
-    branches.clear();
-    topLoaded = false;
-    savedBranches.clear();
-    ownSelection.reset();
-    QMetaObject::invokeMethod(view, &TreeView::clear, Qt::QueuedConnection);
+void ModelAdapter::Private::Retire(std::unique_ptr<QItemSelectionModel> selectionModel) {
+    // The adapter's own selection model may be the very object whose signal led here (a handler of
+    // its currentChanged() destroyed the view, or showed another model): it is deleted once the
+    // event loop runs again, and with its model at the latest. Without a model nothing emits it.
+    if (!selectionModel || !model)
+        return;
+    QItemSelectionModel* retired = selectionModel.release();
+    retired->setParent(model);
+    retired->deleteLater();
+}
+
+void ModelAdapter::Private::KeepIndexes() {
+    // The model may be walking its list of persistent indexes (it calls its own parent() as it
+    // updates them) when a call from there destroyed the view and the adapter with it: the
+    // adapter's own persistent indexes, which would leave that list under the model's feet, go
+    // once the event loop runs again, and with the model at the latest.
+    if (!model)
+        return;
+    auto* kept = new PersistentIndexes(model);
+    kept->indexes.reserve(static_cast<std::size_t>(branches.size() + savedBranches.size()) + 2);
+    kept->indexes.push_back(std::exchange(root, QPersistentModelIndex()));
+    kept->indexes.push_back(std::exchange(savedSelection, QPersistentModelIndex()));
+    for (Branch& b : branches)
+        kept->indexes.push_back(std::exchange(b.index, QPersistentModelIndex()));
+    for (auto& saved : savedBranches)
+        kept->indexes.push_back(std::exchange(saved.first, QPersistentModelIndex()));
+    kept->deleteLater();
 }
 
 void ModelAdapter::Private::Disconnect() {
@@ -439,17 +822,66 @@ void ModelAdapter::Private::ConnectSelection() {
         QObject::disconnect(c);
     selectionLinks.clear();
     if (selection)
-        selectionLinks.push_back(QObject::connect(selection, &QItemSelectionModel::currentChanged, &q,
-                                                  [this](const QModelIndex& c) { CurrentChanged(c); }));
+        selectionLinks.push_back(
+            QObject::connect(selection, &QItemSelectionModel::currentChanged, &q,
+                             [this](const QModelIndex& c) { Enter([&] { CurrentChanged(c); }); }));
+}
+
+void ModelAdapter::Private::SetModel(QAbstractItemModel* m) {
+    Disconnect();
+    const bool own = !selection || selection == ownSelection.get();
+    Retire(std::move(ownSelection));
+    model = m;
+    root = QPersistentModelIndex();
+    rooted = false;
+    outOfStep = false;
+    Forget();
+    ++reshapes;
+    ownSelection = m ? std::make_unique<QItemSelectionModel>(m) : nullptr;
+    if (own)
+        selection = ownSelection.get();
+    ConnectSelection();
+    if (m)
+        Connect();
+    if (Rebuild())
+        FollowCurrent();
+}
+
+void ModelAdapter::Private::SetRootIndex(const QModelIndex& index) {
+    if (index.isValid() && index.model() != model)
+        return;
+    QModelIndex row;
+    if (!Read([&] { row = index.siblingAtColumn(0); }))
+        return;
+    root = QPersistentModelIndex(row);
+    rooted = index.isValid();
+    savedBranches.clear();
+    savedSelection = QPersistentModelIndex();
+    if (Rebuild())
+        FollowCurrent();
+}
+
+void ModelAdapter::Private::FollowCurrent() {
+    // A new model or root index shows the selection model's current index, where it is shown.
+    if (selection)
+        CurrentChanged(selection->currentIndex());
 }
 
 // --- The public members ------------------------------------------------------------------------
 
 ModelAdapter::ModelAdapter(TreeView* view) : QObject(view), d(std::make_unique<Private>(*this, view)) {
     view->setImageSource(&d->icons);
-    connect(view, &TreeView::fetchChildren, this, [this](const Node& n) { d->Fetch(n); });
-    connect(view, &TreeView::nodeCheckToggled, this, [this](const Node& n) { d->CheckToggled(n); });
-    connect(view, &TreeView::selectedNodeChanged, this, [this](const Node& n) { d->TreeSelected(n); });
+    // The view tells its children of its destruction before it destroys them.
+    connect(view, &QObject::destroyed, this, [this] { d->viewDying = true; });
+    connect(view, &TreeView::fetchChildren, this, [this](const Node& n) {
+        // The node is opening, also while what the model changed meanwhile is read afresh.
+        const ScopedSet open(d->life, d->opening, n);
+        d->Enter([&] { d->Fetch(n); });
+    });
+    connect(view, &TreeView::nodeCheckToggled, this,
+            [this](const Node& n) { d->Enter([&] { d->CheckToggled(n); }); });
+    connect(view, &TreeView::selectedNodeChanged, this,
+            [this](const Node& n) { d->Enter([&] { d->TreeSelected(n); }); });
 }
 
 ModelAdapter::~ModelAdapter() {
@@ -457,7 +889,7 @@ ModelAdapter::~ModelAdapter() {
 }
 
 TreeView* ModelAdapter::view() const {
-    return d->view;
+    return d->viewDying ? nullptr : d->view.data();
 }
 
 QAbstractItemModel* ModelAdapter::model() const {
@@ -465,19 +897,7 @@ QAbstractItemModel* ModelAdapter::model() const {
 }
 
 void ModelAdapter::setModel(QAbstractItemModel* model) {
-    d->Disconnect();
-    d->model = model;
-    d->root = QPersistentModelIndex();
-    d->rooted = false;
-    const bool own = !d->selection || d->selection == d->ownSelection.get();
-    d->ownSelection = model ? std::make_unique<QItemSelectionModel>(model) : nullptr;
-    if (own)
-        d->selection = d->ownSelection.get();
-    d->ConnectSelection();
-    if (model)
-        d->Connect();
-    d->savedBranches.clear();
-    d->Rebuild();
+    d->Enter([&] { d->SetModel(model); });
 }
 
 QModelIndex ModelAdapter::rootIndex() const {
@@ -485,12 +905,7 @@ QModelIndex ModelAdapter::rootIndex() const {
 }
 
 void ModelAdapter::setRootIndex(const QModelIndex& index) {
-    if (index.isValid() && index.model() != d->model)
-        return;
-    d->root = QPersistentModelIndex(index.siblingAtColumn(0));
-    d->rooted = index.isValid();
-    d->savedBranches.clear();
-    d->Rebuild();
+    d->Enter([&] { d->SetRootIndex(index); });
 }
 
 QItemSelectionModel* ModelAdapter::selectionModel() const {
@@ -498,68 +913,54 @@ QItemSelectionModel* ModelAdapter::selectionModel() const {
 }
 
 void ModelAdapter::setSelectionModel(QItemSelectionModel* selectionModel) {
-    d->selection = selectionModel ? selectionModel : d->ownSelection.get();
-    d->ConnectSelection();
-    if (d->selection)
-        d->CurrentChanged(d->selection->currentIndex());
+    d->Enter([&] {
+        d->selection = selectionModel ? selectionModel : d->ownSelection.get();
+        d->ConnectSelection();
+        if (d->selection)
+            d->CurrentChanged(d->selection->currentIndex());
+    });
 }
 
 ImageSource* ModelAdapter::imageSource() const {
     return &d->icons;
 }
 
+// The lookups below call the model too; once a call shows the adapter or its rows changed, they
+// answer nothing rather than a guess.
+
 QModelIndex ModelAdapter::indexOf(const Node& node) const {
-    return d->IndexOf(node);
+    QModelIndex index;
+    if (!d->ViewUsable() || !d->IndexOf(node, index))
+        return {};
+    return index;
 }
 
 Node ModelAdapter::nodeOf(const QModelIndex& index) const {
-    if (!d->model || !index.isValid() || index.model() != d->model)
-        return {};
-    // The rows from the root index down to `index`, then the nodes down those rows.
-    std::vector<int> rows;
-    QModelIndex i = index.siblingAtColumn(0);
-    for (; i.isValid() && !d->IsRoot(i); i = i.parent())
-        rows.push_back(i.row());
-    if (!d->IsRoot(i))
-        return {};
     Node node;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (!d->IsLoaded(node))
-            return {};
-        node = d->ChildOf(node, *it);
-        if (node.isNull())
-            return {};
-    }
+    if (!d->ViewUsable() || !d->NodeOf(index, node))
+        return {};
     return node;
 }
 
 Node ModelAdapter::loadNode(const QModelIndex& index) {
-    if (!d->model || !index.isValid() || index.model() != d->model)
-        return {};
-    std::vector<QModelIndex> chain;
-    QModelIndex i = index.siblingAtColumn(0);
-    for (; i.isValid() && !d->IsRoot(i); i = i.parent())
-        chain.push_back(i);
-    if (!d->IsRoot(i))
-        return {};
     Node node;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!d->IsLoaded(node)) {
-            node.setChildrenOnDemand(false);
-            d->Load(node, it->parent());
-        }
-        node = d->ChildOf(node, it->row());
-        if (node.isNull())
-            return {};
-    }
-    return node;
+    Node loaded;
+    d->Enter([&] {
+        if (d->LoadNode(index, node))
+            loaded = node;
+    });
+    return loaded;
 }
 
 bool ModelAdapter::isLoaded(const QModelIndex& index) const {
+    if (!d->ViewUsable())
+        return false;
     if (d->IsRoot(index))
         return d->topLoaded;
-    const Node node = nodeOf(index);
-    return !node.isNull() && d->IsLoaded(node);
+    Node node;
+    if (!d->NodeOf(index, node) || node.isNull())
+        return false;
+    return d->IsLoaded(node);
 }
 
 } // namespace OndoTreeView
