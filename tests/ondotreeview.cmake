@@ -1,6 +1,6 @@
 # Tests of the tree-view control's core, which link the core and Qt and nothing of the program.
 tvd_add_test(tst_treelayout SOURCES tst_treelayout.cpp LIBS Qt6::Widgets)
-tvd_add_test(tst_corecolours SOURCES tst_corecolours.cpp LIBS Qt6::Widgets)
+tvd_add_test(tst_corecolors SOURCES tst_corecolors.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_corenode SOURCES tst_corenode.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_nodeslab SOURCES tst_nodeslab.cpp LIBS Qt6::Widgets)
 tvd_add_test(tst_coreimages SOURCES tst_coreimages.cpp LIBS Qt6::Widgets)

@@ -48,7 +48,7 @@ struct Fixture {
     // What the style draws for `element` in a box of `size` on the tree's background.
     QImage StyleDrawn(QStyle::PrimitiveElement element, QStyleOption& option, QSize size) const {
         QImage image(size, QImage::Format_RGB32);
-        image.fill(tree->backColour());
+        image.fill(tree->backgroundColor());
         QPainter painter(&image);
         option.rect = QRect(QPoint(0, 0), size);
         tree->style()->drawPrimitive(element, &option, &painter, tree);
@@ -73,7 +73,7 @@ private slots:
         QFETCH(bool, dark);
         Fixture f(dark ? DarkPalette() : QApplication::style()->standardPalette());
         const QImage image = f.Grab();
-        const QColor background = f.tree->backColour();
+        const QColor background = f.tree->backgroundColor();
         const QRect open = f.tree->partRect(f.a, TreeView::HitButton);
         const QRect closed = f.tree->partRect(f.b, TreeView::HitButton);
         QVERIFY(!open.isEmpty() && !closed.isEmpty());
@@ -97,21 +97,21 @@ private slots:
     // their colour whatever its contrast.
     void classicOnceTheColourIsSet() {
         Fixture f(DarkPalette());
-        f.tree->setColour(TreeView::ButtonColour, f.tree->colour(TreeView::ButtonColour));
-        f.tree->setLineColour(QColor(0x30, 0x30, 0x30));
+        f.tree->setColor(TreeView::ButtonColor, f.tree->color(TreeView::ButtonColor));
+        f.tree->setLineColor(QColor(0x30, 0x30, 0x30));
         QCoreApplication::processEvents();
         const QImage image = f.Grab();
         const QRect box = f.tree->partRect(f.a, TreeView::HitButton);
-        QCOMPARE(image.pixelColor(box.topLeft()), f.tree->buttonColour());
-        QCOMPARE(image.pixelColor(box.bottomRight()), f.tree->buttonColour());
+        QCOMPARE(image.pixelColor(box.topLeft()), f.tree->buttonColor());
+        QCOMPARE(image.pixelColor(box.bottomRight()), f.tree->buttonColor());
         const QRect label = f.tree->partRect(f.a1, TreeView::HitLabel);
         bool lineSeen = false;
         for (int x = 0; x < label.left(); ++x)
             lineSeen = lineSeen || image.pixelColor(x, label.center().y()) == QColor(0x30, 0x30, 0x30);
         QVERIFY(lineSeen);
-        f.tree->resetButtonColour();
+        f.tree->resetButtonColor();
         QCoreApplication::processEvents();
-        QVERIFY(f.Grab().pixelColor(box.topLeft()) != f.tree->buttonColour());
+        QVERIFY(f.Grab().pixelColor(box.topLeft()) != f.tree->buttonColor());
     }
 
     void checkBoxes_data() {
@@ -128,14 +128,14 @@ private slots:
         f.tree->setCheckBoxes(true);
         f.c.setChecked(true);
         if (markSet)
-            f.tree->setColour(TreeView::CheckMarkColour, f.tree->colour(TreeView::CheckMarkColour));
+            f.tree->setColor(TreeView::CheckMarkColor, f.tree->color(TreeView::CheckMarkColor));
         QCoreApplication::processEvents();
         const QImage image = f.Grab();
         for (const Node& node : {f.b, f.c}) {
             const QRect box = f.tree->partRect(node, TreeView::HitCheckBox);
             QVERIFY(!box.isEmpty());
             if (markSet) {
-                QCOMPARE(image.pixelColor(box.topLeft()), f.tree->buttonColour());
+                QCOMPARE(image.pixelColor(box.topLeft()), f.tree->buttonColor());
                 continue;
             }
             QStyleOptionViewItem option;
@@ -160,14 +160,14 @@ private slots:
         Fixture f(QApplication::style()->standardPalette());
         const QColor fore(0xff, 0xee, 0x00);
         if (foreSet)
-            f.tree->setSelectedForeColour(fore);
+            f.tree->setSelectedForegroundColor(fore);
         f.c.setSelected(true);
         f.tree->setFocus();
         QTRY_VERIFY(f.tree->hasFocus());
         QCoreApplication::processEvents();
         const QRect box = f.tree->visualRect(f.c);
         const QColor corner = f.Grab().pixelColor(box.topLeft());
-        QCOMPARE(corner, foreSet ? fore : f.tree->selectedBackColour());
+        QCOMPARE(corner, foreSet ? fore : f.tree->selectedBackgroundColor());
     }
 };
 

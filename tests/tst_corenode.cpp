@@ -62,14 +62,14 @@ private slots:
 
     void formattingReadsBack() {
         Tree t;
-        QVERIFY(!t.a.hasBackColour());
-        QCOMPARE(t.a.backColour(), t.model->Colours().back);
+        QVERIFY(!t.a.hasBackgroundColor());
+        QCOMPARE(t.a.backgroundColor(), t.model->Colors().back);
         // A colour assigned counts as set even when it is the tree's own.
-        QVERIFY(t.a.setBackColour(t.model->Colours().back));
-        QVERIFY(t.a.hasBackColour());
-        QVERIFY(t.a.setForeColour(Colour::fixed(Qt::red, 5), RowState::Hot));
-        QCOMPARE(t.a.foreColour(RowState::Hot), Colour::fixed(Qt::red, 5));
-        QVERIFY(!t.a.hasForeColour());
+        QVERIFY(t.a.setBackgroundColor(t.model->Colors().back));
+        QVERIFY(t.a.hasBackgroundColor());
+        QVERIFY(t.a.setForegroundColor(Color::fixed(Qt::red, 5), RowState::Hot));
+        QCOMPARE(t.a.foregroundColor(RowState::Hot), Color::fixed(Qt::red, 5));
+        QVERIFY(!t.a.hasForegroundColor());
         const QFont f(QStringLiteral("Serif"), 13);
         auto tag = std::make_shared<int>(7);
         QVERIFY(t.a.setFont(&f, tag));
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(none.isNull() && !none.isRemoved());
         QVERIFY(!none.setText(QStringLiteral("x")));
         QVERIFY(!none.setImage(1));
-        QVERIFY(!none.setBackColour(Colour::fixed(Qt::red)));
+        QVERIFY(!none.setBackgroundColor(Color::fixed(Qt::red)));
         QVERIFY(!none.setFont(nullptr));
         QVERIFY(!none.setBold(true));
         QVERIFY(!none.setItemNumber(1));

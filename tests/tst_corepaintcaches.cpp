@@ -95,8 +95,8 @@ struct Window {
         for (int i = 0; i < 40; ++i)
             tree->addNode(gamma, QString(), QStringLiteral("Gamma leaf %1").arg(i), i % 2);
         gamma.setExpanded(true);
-        gamma.child(4).setForeColour(Colour::fixed(QColor(0x20, 0x60, 0xc0)));
-        gamma.child(6).setBackColour(Colour::fixed(QColor(0xf0, 0xe0, 0x90)));
+        gamma.child(4).setForegroundColor(Color::fixed(QColor(0x20, 0x60, 0xc0)));
+        gamma.child(6).setBackgroundColor(Color::fixed(QColor(0xf0, 0xe0, 0x90)));
     }
 
     static QList<QIcon> Icons() {
@@ -223,13 +223,13 @@ private slots:
         });
         QTest::newRow("node bold") << Change([](Window& w) { w.alpha2.setBold(true); });
         QTest::newRow("node fore colour")
-            << Change([](Window& w) { w.alpha3.setForeColour(Colour::fixed(QColor(0xc0, 0x10, 0x10))); });
+            << Change([](Window& w) { w.alpha3.setForegroundColor(Color::fixed(QColor(0xc0, 0x10, 0x10))); });
         QTest::newRow("node back colour")
-            << Change([](Window& w) { w.alpha3.setBackColour(Colour::fixed(QColor(0x90, 0xd0, 0x90))); });
+            << Change([](Window& w) { w.alpha3.setBackgroundColor(Color::fixed(QColor(0x90, 0xd0, 0x90))); });
         QTest::newRow("tree back colour")
-            << Change([](Window& w) { w.tree->setBackColour(QColor(0xff, 0xf8, 0xe0)); });
+            << Change([](Window& w) { w.tree->setBackgroundColor(QColor(0xff, 0xf8, 0xe0)); });
         QTest::newRow("tree line colour")
-            << Change([](Window& w) { w.tree->setLineColour(QColor(0xc0, 0x40, 0x40)); });
+            << Change([](Window& w) { w.tree->setLineColor(QColor(0xc0, 0x40, 0x40)); });
         QTest::newRow("alternating row colours")
             << Change([](Window& w) { w.tree->setAlternatingRowColors(true); });
         QTest::newRow("alternating rows, scrolled a row") << Change([](Window& w) {

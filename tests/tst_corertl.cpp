@@ -102,7 +102,7 @@ private slots:
         int i = 0;
         for (Window* w : {&ltr, &rtl}) {
             if (!styledIndicators)
-                w->tree->setButtonColour(QColor(0x40, 0x40, 0xa0));
+                w->tree->setButtonColor(QColor(0x40, 0x40, 0xa0));
             if (focused)
                 w->selected.setSelected(true);
             QVERIFY(coretreetest::ShowFocused(w->window, w->tree));

@@ -305,8 +305,8 @@ private slots:
             QTest::newRow(flag) << QByteArray(flag) << QVariant(true);
         QTest::newRow("nodeFormatting") << QByteArray("nodeFormatting") << QVariant(false);
         for (const char* colour :
-             {"backColour", "foreColour", "lineColour", "selectedBackColour", "selectedForeColour",
-              "buttonColour", "checkMarkColour", "itemNumberColour"})
+             {"backgroundColor", "foregroundColor", "lineColor", "selectedBackgroundColor",
+              "selectedForegroundColor", "buttonColor", "checkMarkColor", "itemNumberColor"})
             QTest::newRow(colour) << QByteArray(colour) << QVariant(QColor(0x12, 0x34, 0x56));
     }
     void properties() {
@@ -331,17 +331,17 @@ private slots:
 
     void coloursCountAsSetOnceAssigned() {
         TreeView tree;
-        QVERIFY(!tree.isColourSet(TreeView::ButtonColour));
-        QCOMPARE(tree.buttonColour().rgb(), tree.palette().color(QPalette::Mid).rgb());
-        tree.setColour(TreeView::ButtonColour, tree.colour(TreeView::ButtonColour)); // its own default
-        QVERIFY(tree.isColourSet(TreeView::ButtonColour));
-        tree.resetButtonColour();
-        QVERIFY(!tree.isColourSet(TreeView::ButtonColour));
+        QVERIFY(!tree.isColorSet(TreeView::ButtonColor));
+        QCOMPARE(tree.buttonColor().rgb(), tree.palette().color(QPalette::Mid).rgb());
+        tree.setColor(TreeView::ButtonColor, tree.color(TreeView::ButtonColor)); // its own default
+        QVERIFY(tree.isColorSet(TreeView::ButtonColor));
+        tree.resetButtonColor();
+        QVERIFY(!tree.isColorSet(TreeView::ButtonColor));
         // An unset colour follows the palette.
         QPalette dark = tree.palette();
         dark.setColor(QPalette::Base, QColor(20, 20, 20));
         tree.setPalette(dark);
-        QCOMPARE(tree.backColour().rgb(), QColor(20, 20, 20).rgb());
+        QCOMPARE(tree.backgroundColor().rgb(), QColor(20, 20, 20).rgb());
     }
 
     // A caller's mistake returns a failure and changes nothing.

@@ -325,10 +325,10 @@ private slots:
         Shown s(&model);
         const Node p = s.tree->topLevelNode(0);
         const Node l = s.tree->topLevelNode(1);
-        QVERIFY(!p.hasFont() && !p.hasForeColour() && p.isCheckBoxHidden() && p.image() == -1);
+        QVERIFY(!p.hasFont() && !p.hasForegroundColor() && p.isCheckBoxHidden() && p.image() == -1);
         QVERIFY(l.font().bold());
-        QCOMPARE(l.foreColour().resolve(QPalette()), QColor(Qt::red));
-        QCOMPARE(l.backColour().resolve(QPalette()), QColor(Qt::yellow));
+        QCOMPARE(l.foregroundColor().resolve(QPalette()), QColor(Qt::red));
+        QCOMPARE(l.backgroundColor().resolve(QPalette()), QColor(Qt::yellow));
         QVERIFY(l.isChecked() && !l.isCheckBoxHidden());
         QCOMPARE(l.image(), 0);
         QCOMPARE(s.adapter->imageSource()->count(), 1);
@@ -341,7 +341,7 @@ private slots:
         // A change of looks follows dataChanged.
         looks->setForeground(QColor(Qt::green));
         looks->setText(QStringLiteral("changed"));
-        QCOMPARE(l.foreColour().resolve(QPalette()), QColor(Qt::green));
+        QCOMPARE(l.foregroundColor().resolve(QPalette()), QColor(Qt::green));
         QCOMPARE(l.text(), QStringLiteral("changed"));
     }
 

@@ -88,7 +88,7 @@ private slots:
         Open(dark);
         // The item-numbering tree: lines and style-drawn buttons on its base colour.
         TreeView& numbers = *m_w->tvwNumbers();
-        const QColor base = numbers.backColour();
+        const QColor base = numbers.backgroundColor();
         const Node open = numbers.GetNodes().Item(QStringLiteral("1SUB1"));
         const Node closed = numbers.GetNodes().Item(QStringLiteral("1SUB2"));
         QVERIFY(open.Expanded());

@@ -157,9 +157,9 @@ private slots:
         QCOMPARE(tv.ColourSetting1(), 0x7f123456);
         tv.SetBackColor(SystemColour(platform::COLOR_INFOBK));
         QCOMPARE(tv.BackColor(), SystemColour(platform::COLOR_INFOBK));
-        QVERIFY(tv.colour(Core::BackColour).isPaletteColour());
-        QVERIFY(tv.isColourSet(Core::BackColour));
-        QVERIFY(!tv.isColourSet(Core::ForeColour));
+        QVERIFY(tv.color(Core::BackgroundColor).isPaletteColor());
+        QVERIFY(tv.isColorSet(Core::BackgroundColor));
+        QVERIFY(!tv.isColorSet(Core::ForegroundColor));
     }
 
     void settingsBecomeTheCoresEnums() {

@@ -180,8 +180,8 @@ void tst_treefeatures::coloursPaintedInEachState() {
     QTRY_COMPARE(f.Shot().pixelColor(row.right() - 2, row.center().y()),
                  *platform::ResolveColour(back, &f.tv->palette()));
     const QImage shot = f.Shot();
-    const QColor backColour = *platform::ResolveColour(back, &f.tv->palette());
-    const QColor ink = Ink(shot, f.tv->VisualRect(n), backColour);
+    const QColor backgroundColor = *platform::ResolveColour(back, &f.tv->palette());
+    const QColor ink = Ink(shot, f.tv->VisualRect(n), backgroundColor);
     QVERIFY2(Distance(ink, *platform::ResolveColour(fore, &f.tv->palette())) <= 64,
              qPrintable(QStringLiteral("ink %1").arg(ink.name())));
     // The plain node next to it keeps the tree's colours.

@@ -173,7 +173,7 @@ void tst_treelayout::itemNumberAndContent() {
     QCOMPARE(g.Content(),
              QRect(g.check.left(), g.row.top(), g.number.right() - g.check.left() + 1, g.row.height()));
     // A node with OptionB has no box, but its column stays, so captions line up.
-    s.b->SetFlag(kOptionB, true);
+    s.b->SetFlag(kNoCheckBox, true);
     const RowBoxes nb = s.layout.BoxesOf(s.b);
     QVERIFY(nb.check.isEmpty());
     QCOMPARE(nb.image.left(), s.layout.BoxesOf(s.a).image.left());
@@ -200,16 +200,16 @@ void tst_treelayout::scrolling() {
 void tst_treelayout::hitTest_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("part");
-    QTest::newRow("button") << "button" << int(kHitButton);
-    QTest::newRow("indent left of the cell") << "indent" << int(kHitIndent);
-    QTest::newRow("check box") << "check" << int(kHitCheckBox);
-    QTest::newRow("gap after the check box") << "check gap" << int(kHitCheckBox);
-    QTest::newRow("image") << "image" << int(kHitIcon);
-    QTest::newRow("caption") << "label" << int(kHitLabel);
-    QTest::newRow("item number") << "number" << int(kHitLabel);
-    QTest::newRow("right of the caption") << "right" << int(kHitRight);
-    QTest::newRow("below the last row") << "below" << int(kHitNowhere);
-    QTest::newRow("outside the viewport") << "outside" << int(kHitNowhere);
+    QTest::newRow("button") << "button" << int(TreeView::HitButton);
+    QTest::newRow("indent left of the cell") << "indent" << int(TreeView::HitIndent);
+    QTest::newRow("check box") << "check" << int(TreeView::HitCheckBox);
+    QTest::newRow("gap after the check box") << "check gap" << int(TreeView::HitCheckBox);
+    QTest::newRow("image") << "image" << int(TreeView::HitImage);
+    QTest::newRow("caption") << "label" << int(TreeView::HitLabel);
+    QTest::newRow("item number") << "number" << int(TreeView::HitLabel);
+    QTest::newRow("right of the caption") << "right" << int(TreeView::HitRight);
+    QTest::newRow("below the last row") << "below" << int(TreeView::HitNowhere);
+    QTest::newRow("outside the viewport") << "outside" << int(TreeView::HitNowhere);
 }
 
 void tst_treelayout::hitTest() {
@@ -247,8 +247,8 @@ void tst_treelayout::hitTest() {
         p = QPoint(200, y);
     const HitInfo hit = s.layout.HitTest(p);
     QCOMPARE(hit.part, part);
-    QCOMPARE(hit.node, part == kHitNowhere ? nullptr : s.a1);
-    QCOMPARE(hit.row, part == kHitNowhere ? -1 : 1);
+    QCOMPARE(hit.node, part == TreeView::HitNowhere ? nullptr : s.a1);
+    QCOMPARE(hit.row, part == TreeView::HitNowhere ? -1 : 1);
 }
 
 using StoreChange = std::function<void(Store&)>;

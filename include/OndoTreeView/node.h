@@ -3,7 +3,7 @@
 // record alive, so it stays safe after the node is removed: reads answer what the record still
 // knows, and every change that needs the node in a tree returns false and does nothing.
 
-#include <OndoTreeView/colour.h>
+#include <OndoTreeView/color.h>
 #include <OndoTreeView/ondotreeview_export.h>
 #include <OndoTreeView/rowstate.h>
 
@@ -107,21 +107,21 @@ public:
     /// handle.
     bool setSelectedImage(int image) const;
 
-    /// The node's back colour in a row state: its own where set, else the tree's for that state;
-    /// a hot row without a hot back colour keeps the node's normal one. A node no longer in a tree
-    /// answers with the colours of a new tree where it has none of its own.
-    Colour backColour(RowState state = RowState::Normal) const;
-    /// The node's text colour in a row state, found as backColour() is.
-    Colour foreColour(RowState state = RowState::Normal) const;
-    /// True once a back colour was assigned for the state, even the tree's own value.
-    bool hasBackColour(RowState state = RowState::Normal) const;
-    /// True once a text colour was assigned for the state, even the tree's own value.
-    bool hasForeColour(RowState state = RowState::Normal) const;
-    /// Sets the node's back colour for a row state; a colour that is none is drawn as the tree's
-    /// colour for the state. Returns false for a null handle.
-    bool setBackColour(const Colour& colour, RowState state = RowState::Normal) const;
-    /// Sets the node's text colour for a row state, as setBackColour() does.
-    bool setForeColour(const Colour& colour, RowState state = RowState::Normal) const;
+    /// The node's back color in a row state: its own where set, else the tree's for that state;
+    /// a hot row without a hot back color keeps the node's normal one. A node no longer in a tree
+    /// answers with the colors of a new tree where it has none of its own.
+    Color backgroundColor(RowState state = RowState::Normal) const;
+    /// The node's text color in a row state, found as backgroundColor() is.
+    Color foregroundColor(RowState state = RowState::Normal) const;
+    /// True once a back color was assigned for the state, even the tree's own value.
+    bool hasBackgroundColor(RowState state = RowState::Normal) const;
+    /// True once a text color was assigned for the state, even the tree's own value.
+    bool hasForegroundColor(RowState state = RowState::Normal) const;
+    /// Sets the node's back color for a row state; a color that is none is drawn as the tree's
+    /// color for the state. Returns false for a null handle.
+    bool setBackgroundColor(const Color& color, RowState state = RowState::Normal) const;
+    /// Sets the node's text color for a row state, as setBackgroundColor() does.
+    bool setForegroundColor(const Color& color, RowState state = RowState::Normal) const;
 
     /// True when the node has a font of its own; false: it is drawn in the tree's.
     bool hasFont() const;
@@ -159,8 +159,8 @@ public:
     NodeData* data_ptr() const { return m_data; }
 
 private:
-    Colour colourOf(int role) const;
-    bool setColour(int role, const Colour& colour) const;
+    Color colorOf(int role) const;
+    bool setColor(int role, const Color& color) const;
 
     NodeData* m_data = nullptr;
 };

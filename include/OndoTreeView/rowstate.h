@@ -1,10 +1,9 @@
 #pragma once
-// OndoTreeView::RowState: the states a row is drawn in, each with its own back and fore colours.
+// OndoTreeView::RowState: the states a row is drawn in, each with its own back and fore colors.
 
 namespace OndoTreeView {
 
-/// The states a row is drawn in; a node may have its own colours for each of them. A program that
-/// numbers state colours 1 to 4 numbers them as Hot to DropTarget.
+/// The states a row is drawn in; a node may have its own colors for each of them.
 enum class RowState {
     Normal,            ///< No other state applies.
     Hot,               ///< The pointer is over the row.

@@ -3,7 +3,7 @@
 // per node, the count of its shown descendants, so that appending, selecting and scrolling a node
 // into view cost O(depth * log n) and painting costs O(visible rows) at millions of nodes.
 
-#include <OndoTreeView/colour.h>
+#include <OndoTreeView/color.h>
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/ondotreeview_export.h>
@@ -25,7 +25,7 @@ class TreeViewPrivate;
 
 /// A tree view for large trees: nodes are values handed out as Node handles, each with a caption,
 /// an optional key (tree-wide, for finding it again), images from an ImageSource, a check box and
-/// its own colours and font.
+/// its own colors and font.
 ///
 /// Signals are raised for what the user does (and assistive technology, which acts as the user's
 /// keys); a change made by code raises none, with one exception: fetchChildren(), raised whenever a
@@ -98,7 +98,7 @@ class TreeViewPrivate;
 /// - The pointer resting on a row shows the node's tool tip, or with captionToolTips (or
 ///   hotTracking) a cut-off caption in full; moving onto a row with a status tip, and off it again,
 ///   sends the tree a QStatusTipEvent (a main window's status bar shows it).
-/// - Dragging over the tree shows the node under the pointer in its DropTarget colours (with
+/// - Dragging over the tree shows the node under the pointer in its DropTarget colors (with
 ///   dragAutoExpand, a collapsed node expands after a short hover: the expand pair); a drop raises
 ///   dropRequested(). Nothing moves by itself.
 ///
@@ -121,7 +121,7 @@ class TreeViewPrivate;
 ///   the left-to-right row mirrored: indentation, lines and buttons from the right edge, the style's
 ///   arrows pointing the other way, the caption a right-to-left paragraph under Qt's bidirectional
 ///   rules; positions in signals and the boxes of partRect() and visualRect() are where things show.
-/// - alternatingRowColors draws every other row, where the row shows the tree's back colour, in the
+/// - alternatingRowColors draws every other row, where the row shows the tree's back color, in the
 ///   palette's AlternateBase.
 /// - Rows have one height per tree: the tree font's line height, the image height when images
 ///   show, the check box when boxes show, plus two pixels.
@@ -137,22 +137,22 @@ class TreeViewPrivate;
 ///   whole row under the pointer and shows a cut-off caption in full as a tool tip.
 /// - A drag carries the node's caption as text and its key under the type
 ///   "application/x-ondo-treeview-node"; the label editor accepts text of any length.
-/// - Colours: ButtonColour draws check-box frames and expand buttons, CheckMarkColour check
-///   marks, ItemNumberColour item numbers. A node's state colours: Hot (default: the node's own
-///   back colour, link-coloured text), SelectedFocused (default: the tree's selected colours),
-///   SelectedUnfocused (default: button colours, or the tree's selected colours once those were
-///   set), DropTarget (default: the tree's selected colours). Without nodeFormatting the nodes'
-///   own colours, fonts and bold option are ignored.
-/// - Indicators: until ButtonColour is set (isColourSet(), even to its default), expand buttons
-///   are the style's branch indicators; while neither ButtonColour nor CheckMarkColour is set,
-///   check boxes are the style's item check boxes; while a selected caption's colour is the
-///   tree's default (SelectedForeColour unset, no state colour of the node's own), the focus frame
+/// - Colors: ButtonColor draws check-box frames and expand buttons, CheckMarkColor check
+///   marks, ItemNumberColor item numbers. A node's state colors: Hot (default: the node's own
+///   back color, link-colored text), SelectedFocused (default: the tree's selected colors),
+///   SelectedUnfocused (default: button colors, or the tree's selected colors once those were
+///   set), DropTarget (default: the tree's selected colors). Without nodeFormatting the nodes'
+///   own colors, fonts and bold option are ignored.
+/// - Indicators: until ButtonColor is set (isColorSet(), even to its default), expand buttons
+///   are the style's branch indicators; while neither ButtonColor nor CheckMarkColor is set,
+///   check boxes are the style's item check boxes; while a selected caption's color is the
+///   tree's default (SelectedForegroundColor unset, no state color of the node's own), the focus frame
 ///   is the style's, shown when the style shows it in item views (Fusion: once the keyboard moved
-///   the focus). Tree lines are the tree's own: an unset LineColour is drawn in the palette's Mid,
-///   or Mid blended towards Text or Base, so that it keeps 3:1 against the back colour.
-/// - Under a dark palette (Window darker than WindowText), a caption whose colour is a palette
-///   colour on a fixed back colour, and that contrasts less than 4.5:1 with it, is drawn in the
-///   palette's Text or Base, whichever contrasts more; fixed caption colours are always kept.
+///   the focus). Tree lines are the tree's own: an unset LineColor is drawn in the palette's Mid,
+///   or Mid blended towards Text or Base, so that it keeps 3:1 against the back color.
+/// - Under a dark palette (Window darker than WindowText), a caption whose color is a palette
+///   color on a fixed back color, and that contrasts less than 4.5:1 with it, is drawn in the
+///   palette's Text or Base, whichever contrasts more; fixed caption colors are always kept.
 class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_OBJECT
     /// Which of images, expand buttons and tree lines the rows show (all by default).
@@ -175,7 +175,7 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_PROPERTY(bool hotTracking READ hotTracking WRITE setHotTracking NOTIFY hotTrackingChanged)
     /// Nodes show their item numbers after the caption (off by default).
     Q_PROPERTY(bool itemNumbers READ itemNumbers WRITE setItemNumbers NOTIFY itemNumbersChanged)
-    /// Nodes' own colours, fonts and bold option apply (on by default).
+    /// Nodes' own colors, fonts and bold option apply (on by default).
     Q_PROPERTY(bool nodeFormatting READ nodeFormatting WRITE setNodeFormatting NOTIFY nodeFormattingChanged)
     /// Whether the user can drag nodes and drop on the tree (NoDrag by default).
     Q_PROPERTY(DragMode dragMode READ dragMode WRITE setDragMode NOTIFY dragModeChanged)
@@ -188,30 +188,29 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     /// tracking too (off by default).
     Q_PROPERTY(
         bool captionToolTips READ captionToolTips WRITE setCaptionToolTips NOTIFY captionToolTipsChanged)
-    /// The rows' background; see ColourRole BackColour.
+    /// The rows' background; see ColorRole BackgroundColor.
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor RESET resetBackgroundColor
+                   NOTIFY colorsChanged)
+    /// The captions; see ColorRole ForegroundColor.
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor RESET resetForegroundColor
+                   NOTIFY colorsChanged)
+    /// Tree lines; see ColorRole LineColor.
+    Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor RESET resetLineColor NOTIFY colorsChanged)
+    /// The selection's background; see ColorRole SelectedBackgroundColor.
+    Q_PROPERTY(QColor selectedBackgroundColor READ selectedBackgroundColor WRITE setSelectedBackgroundColor
+                   RESET resetSelectedBackgroundColor NOTIFY colorsChanged)
+    /// The selection's caption; see ColorRole SelectedForegroundColor.
+    Q_PROPERTY(QColor selectedForegroundColor READ selectedForegroundColor WRITE setSelectedForegroundColor
+                   RESET resetSelectedForegroundColor NOTIFY colorsChanged)
+    /// Expand buttons and check-box frames; see ColorRole ButtonColor.
     Q_PROPERTY(
-        QColor backColour READ backColour WRITE setBackColour RESET resetBackColour NOTIFY coloursChanged)
-    /// The captions; see ColourRole ForeColour.
-    Q_PROPERTY(
-        QColor foreColour READ foreColour WRITE setForeColour RESET resetForeColour NOTIFY coloursChanged)
-    /// Tree lines; see ColourRole LineColour.
-    Q_PROPERTY(
-        QColor lineColour READ lineColour WRITE setLineColour RESET resetLineColour NOTIFY coloursChanged)
-    /// The selection's background; see ColourRole SelectedBackColour.
-    Q_PROPERTY(QColor selectedBackColour READ selectedBackColour WRITE setSelectedBackColour RESET
-                   resetSelectedBackColour NOTIFY coloursChanged)
-    /// The selection's caption; see ColourRole SelectedForeColour.
-    Q_PROPERTY(QColor selectedForeColour READ selectedForeColour WRITE setSelectedForeColour RESET
-                   resetSelectedForeColour NOTIFY coloursChanged)
-    /// Expand buttons and check-box frames; see ColourRole ButtonColour.
-    Q_PROPERTY(QColor buttonColour READ buttonColour WRITE setButtonColour RESET resetButtonColour NOTIFY
-                   coloursChanged)
-    /// Check marks; see ColourRole CheckMarkColour.
-    Q_PROPERTY(QColor checkMarkColour READ checkMarkColour WRITE setCheckMarkColour RESET resetCheckMarkColour
-                   NOTIFY coloursChanged)
-    /// Item numbers; see ColourRole ItemNumberColour.
-    Q_PROPERTY(QColor itemNumberColour READ itemNumberColour WRITE setItemNumberColour RESET
-                   resetItemNumberColour NOTIFY coloursChanged)
+        QColor buttonColor READ buttonColor WRITE setButtonColor RESET resetButtonColor NOTIFY colorsChanged)
+    /// Check marks; see ColorRole CheckMarkColor.
+    Q_PROPERTY(QColor checkMarkColor READ checkMarkColor WRITE setCheckMarkColor RESET resetCheckMarkColor
+                   NOTIFY colorsChanged)
+    /// Item numbers; see ColorRole ItemNumberColor.
+    Q_PROPERTY(QColor itemNumberColor READ itemNumberColor WRITE setItemNumberColor RESET resetItemNumberColor
+                   NOTIFY colorsChanged)
 
 public:
     /// The parts a row shows besides its caption.
@@ -244,19 +243,19 @@ public:
     };
     Q_ENUM(DragMode)
 
-    /// The tree-wide colours. Each is unset until assigned (even to its default value): an unset
-    /// colour follows the palette.
-    enum ColourRole {
-        BackColour,         ///< the rows' background (default: the palette's Base)
-        ForeColour,         ///< the captions (default: Text)
-        LineColour,         ///< tree lines (default: Mid)
-        SelectedBackColour, ///< the selection's background (default: Highlight)
-        SelectedForeColour, ///< the selection's caption (default: HighlightedText)
-        ButtonColour,       ///< expand buttons and check-box frames (default: Mid)
-        CheckMarkColour,    ///< check marks (default: Text)
-        ItemNumberColour,   ///< item numbers (default: disabled Text)
+    /// The tree-wide colors. Each is unset until assigned (even to its default value): an unset
+    /// color follows the palette.
+    enum ColorRole {
+        BackgroundColor,         ///< the rows' background (default: the palette's Base)
+        ForegroundColor,         ///< the captions (default: Text)
+        LineColor,               ///< tree lines (default: Mid)
+        SelectedBackgroundColor, ///< the selection's background (default: Highlight)
+        SelectedForegroundColor, ///< the selection's caption (default: HighlightedText)
+        ButtonColor,             ///< expand buttons and check-box frames (default: Mid)
+        CheckMarkColor,          ///< check marks (default: Text)
+        ItemNumberColor,         ///< item numbers (default: disabled Text)
     };
-    Q_ENUM(ColourRole)
+    Q_ENUM(ColorRole)
 
     /// Where scrollTo() places a node's row, as in Qt's item views.
     enum ScrollHint {
@@ -382,7 +381,7 @@ public:
     void setHotTracking(bool on);             ///< see hotTracking()
     bool itemNumbers() const;                 ///< nodes show their item numbers
     void setItemNumbers(bool on);             ///< see itemNumbers()
-    bool nodeFormatting() const;              ///< nodes' own colours and fonts apply (default)
+    bool nodeFormatting() const;              ///< nodes' own colors and fonts apply (default)
     void setNodeFormatting(bool on);          ///< see nodeFormatting()
     DragMode dragMode() const;                ///< see the dragMode property
     void setDragMode(DragMode mode);          ///< see the dragMode property
@@ -393,47 +392,51 @@ public:
     bool captionToolTips() const;             ///< cut-off captions show in full as tool tips
     void setCaptionToolTips(bool on);         ///< see captionToolTips()
 
-    // Colours
-    /// The colour of a role as set, with its tag; the palette slot of its default when unset.
-    Colour colour(ColourRole role) const;
-    /// True once the role's colour was assigned, even its default value.
-    bool isColourSet(ColourRole role) const;
-    /// Sets the role's colour; a palette colour follows the palette, a none colour draws the
+    // Colors
+    /// The color of a role as set, with its tag; the palette slot of its default when unset.
+    Color color(ColorRole role) const;
+    /// True once the role's color was assigned, even its default value.
+    bool isColorSet(ColorRole role) const;
+    /// Sets the role's color; a palette color follows the palette, a none color draws the
     /// default while counting as set.
-    void setColour(ColourRole role, const Colour& colour);
-    /// Makes the role's colour unset again.
-    void resetColour(ColourRole role);
-    /// The role's colour as drawn in the current palette.
-    QColor resolvedColour(ColourRole role) const;
+    void setColor(ColorRole role, const Color& color);
+    /// Makes the role's color unset again.
+    void resetColor(ColorRole role);
+    /// The role's color as drawn in the current palette.
+    QColor resolvedColor(ColorRole role) const;
 
-    QColor backColour() const { return resolvedColour(BackColour); }                 ///< BackColour
-    void setBackColour(const QColor& c) { setFixedColour(BackColour, c); }           ///< BackColour
-    void resetBackColour() { resetColour(BackColour); }                              ///< BackColour
-    QColor foreColour() const { return resolvedColour(ForeColour); }                 ///< ForeColour
-    void setForeColour(const QColor& c) { setFixedColour(ForeColour, c); }           ///< ForeColour
-    void resetForeColour() { resetColour(ForeColour); }                              ///< ForeColour
-    QColor lineColour() const { return resolvedColour(LineColour); }                 ///< LineColour
-    void setLineColour(const QColor& c) { setFixedColour(LineColour, c); }           ///< LineColour
-    void resetLineColour() { resetColour(LineColour); }                              ///< LineColour
-    QColor selectedBackColour() const { return resolvedColour(SelectedBackColour); } ///< SelectedBackColour
-    void setSelectedBackColour(const QColor& c) {
-        setFixedColour(SelectedBackColour, c);
-    }                                                                                ///< SelectedBackColour
-    void resetSelectedBackColour() { resetColour(SelectedBackColour); }              ///< SelectedBackColour
-    QColor selectedForeColour() const { return resolvedColour(SelectedForeColour); } ///< SelectedForeColour
-    void setSelectedForeColour(const QColor& c) {
-        setFixedColour(SelectedForeColour, c);
-    }                                                                                  ///< SelectedForeColour
-    void resetSelectedForeColour() { resetColour(SelectedForeColour); }                ///< SelectedForeColour
-    QColor buttonColour() const { return resolvedColour(ButtonColour); }               ///< ButtonColour
-    void setButtonColour(const QColor& c) { setFixedColour(ButtonColour, c); }         ///< ButtonColour
-    void resetButtonColour() { resetColour(ButtonColour); }                            ///< ButtonColour
-    QColor checkMarkColour() const { return resolvedColour(CheckMarkColour); }         ///< CheckMarkColour
-    void setCheckMarkColour(const QColor& c) { setFixedColour(CheckMarkColour, c); }   ///< CheckMarkColour
-    void resetCheckMarkColour() { resetColour(CheckMarkColour); }                      ///< CheckMarkColour
-    QColor itemNumberColour() const { return resolvedColour(ItemNumberColour); }       ///< ItemNumberColour
-    void setItemNumberColour(const QColor& c) { setFixedColour(ItemNumberColour, c); } ///< ItemNumberColour
-    void resetItemNumberColour() { resetColour(ItemNumberColour); }                    ///< ItemNumberColour
+    QColor backgroundColor() const { return resolvedColor(BackgroundColor); }       ///< BackgroundColor
+    void setBackgroundColor(const QColor& c) { setFixedColor(BackgroundColor, c); } ///< BackgroundColor
+    void resetBackgroundColor() { resetColor(BackgroundColor); }                    ///< BackgroundColor
+    QColor foregroundColor() const { return resolvedColor(ForegroundColor); }       ///< ForegroundColor
+    void setForegroundColor(const QColor& c) { setFixedColor(ForegroundColor, c); } ///< ForegroundColor
+    void resetForegroundColor() { resetColor(ForegroundColor); }                    ///< ForegroundColor
+    QColor lineColor() const { return resolvedColor(LineColor); }                   ///< LineColor
+    void setLineColor(const QColor& c) { setFixedColor(LineColor, c); }             ///< LineColor
+    void resetLineColor() { resetColor(LineColor); }                                ///< LineColor
+    QColor selectedBackgroundColor() const {
+        return resolvedColor(SelectedBackgroundColor);
+    } ///< SelectedBackgroundColor
+    void setSelectedBackgroundColor(const QColor& c) {
+        setFixedColor(SelectedBackgroundColor, c);
+    }                                                                            ///< SelectedBackgroundColor
+    void resetSelectedBackgroundColor() { resetColor(SelectedBackgroundColor); } ///< SelectedBackgroundColor
+    QColor selectedForegroundColor() const {
+        return resolvedColor(SelectedForegroundColor);
+    } ///< SelectedForegroundColor
+    void setSelectedForegroundColor(const QColor& c) {
+        setFixedColor(SelectedForegroundColor, c);
+    }                                                                             ///< SelectedForegroundColor
+    void resetSelectedForegroundColor() { resetColor(SelectedForegroundColor); }  ///< SelectedForegroundColor
+    QColor buttonColor() const { return resolvedColor(ButtonColor); }             ///< ButtonColor
+    void setButtonColor(const QColor& c) { setFixedColor(ButtonColor, c); }       ///< ButtonColor
+    void resetButtonColor() { resetColor(ButtonColor); }                          ///< ButtonColor
+    QColor checkMarkColor() const { return resolvedColor(CheckMarkColor); }       ///< CheckMarkColor
+    void setCheckMarkColor(const QColor& c) { setFixedColor(CheckMarkColor, c); } ///< CheckMarkColor
+    void resetCheckMarkColor() { resetColor(CheckMarkColor); }                    ///< CheckMarkColor
+    QColor itemNumberColor() const { return resolvedColor(ItemNumberColor); }     ///< ItemNumberColor
+    void setItemNumberColor(const QColor& c) { setFixedColor(ItemNumberColor, c); } ///< ItemNumberColor
+    void resetItemNumberColor() { resetColor(ItemNumberColor); }                    ///< ItemNumberColor
 
     // Accessibility
     /// The name assistive technology reads when accessibleName() is empty: by default the text of
@@ -459,8 +462,8 @@ signals:
     void dragAutoExpandChanged(bool on);                                  ///< dragAutoExpand changed
     void alternatingRowColorsChanged(bool on);                            ///< alternatingRowColors changed
     void captionToolTipsChanged(bool on);                                 ///< captionToolTips changed
-    /// A tree-wide colour was set or reset.
-    void coloursChanged(OndoTreeView::TreeView::ColourRole role);
+    /// A tree-wide color was set or reset.
+    void colorsChanged(OndoTreeView::TreeView::ColorRole role);
 
     /// A mouse button went down over the tree, at `pos` in viewport pixels.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
@@ -544,7 +547,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override; ///< reimplemented
 
 private:
-    void setFixedColour(ColourRole role, const QColor& colour);
+    void setFixedColor(ColorRole role, const QColor& color);
 
     friend class TreeViewPrivate;
     std::unique_ptr<TreeViewPrivate> d;

@@ -22,7 +22,7 @@ public:
     struct Key {
         QString text;       // as shown
         CaptionFont font;   // underline of hot tracking included
-        QRgb fore = 0;      // the caption's colour
+        QRgb fore = 0;      // the caption's color
         QRgb back = 0;      // the box's fill, under the caption
         int drawnWidth = 0; // glyphs starting this far into the caption or further are not drawn
         int rowHeight = 0;
@@ -49,7 +49,7 @@ public:
     // a paint of ever new rows (a page down) next to nothing.
     Entry* Seen(const Key& key, int width);
     // Makes the image of a caption seen before: of `box`, the part of its `label` box in the viewport,
-    // on the key's back colour, with `caption` drawn at `textLeft`. False when the caption's glyphs
+    // on the key's back color, with `caption` drawn at `textLeft`. False when the caption's glyphs
     // reach outside the label, or it is drawn by the full text layout: it stays drawn.
     bool MakeImage(Entry& entry, const Key& key, const CaptionText& caption, const QRect& label,
                    const QRect& box, int textLeft);

@@ -1,4 +1,4 @@
-// Relative luminance and contrast ratio, and the line and caption colours chosen with them.
+// Relative luminance and contrast ratio, and the line and caption colors chosen with them.
 
 #include "ondotreeview/contrast.h"
 
@@ -29,8 +29,8 @@ QColor StrongerOf(const QPalette& palette, const QColor& back) {
 
 } // namespace
 
-double RelativeLuminance(const QColor& colour) {
-    const QColor c = colour.toRgb();
+double RelativeLuminance(const QColor& color) {
+    const QColor c = color.toRgb();
     return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue());
 }
 
@@ -45,7 +45,7 @@ bool IsDarkPalette(const QPalette& palette) {
            RelativeLuminance(palette.color(QPalette::WindowText));
 }
 
-QColor UnsetLineColour(const QPalette& palette, const QColor& back) {
+QColor UnsetLineColor(const QPalette& palette, const QColor& back) {
     const QColor mid = palette.color(QPalette::Mid).toRgb();
     if (ContrastRatio(mid, back) >= kGraphicsContrast)
         return mid;
@@ -59,7 +59,7 @@ QColor UnsetLineColour(const QPalette& palette, const QColor& back) {
     return target;
 }
 
-QColor ReadableTextColour(const QPalette& palette, const QColor& fore, const QColor& back) {
+QColor ReadableTextColor(const QPalette& palette, const QColor& fore, const QColor& back) {
     if (ContrastRatio(fore, back) >= kTextContrast)
         return fore;
     return StrongerOf(palette, back);

@@ -79,7 +79,7 @@ private:
     QSize m_size{16, 16};
 };
 
-QColor BrushColour(const QVariant& v) {
+QColor BrushColor(const QVariant& v) {
     if (v.canConvert<QBrush>())
         return v.value<QBrush>().color();
     return v.value<QColor>();
@@ -462,14 +462,14 @@ bool ModelAdapter::Private::Apply(const Node& node, const QModelIndex& index, bo
     }
     const QVariant fore = data[Foreground].data();
     if (fore.isValid())
-        node.setForeColour(Colour::fixed(BrushColour(fore)));
-    else if (node.hasForeColour())
-        node.setForeColour(Colour());
+        node.setForegroundColor(Color::fixed(BrushColor(fore)));
+    else if (node.hasForegroundColor())
+        node.setForegroundColor(Color());
     const QVariant back = data[Background].data();
     if (back.isValid())
-        node.setBackColour(Colour::fixed(BrushColour(back)));
-    else if (node.hasBackColour())
-        node.setBackColour(Colour());
+        node.setBackgroundColor(Color::fixed(BrushColor(back)));
+    else if (node.hasBackgroundColor())
+        node.setBackgroundColor(Color());
     return true;
 }
 

@@ -201,38 +201,38 @@ bool Node::setSelectedImage(int image) const {
     return true;
 }
 
-Colour Node::colourOf(int role) const {
-    // A removed node, or one whose tree is gone, answers with the colours of a new tree.
-    static const TreeColours defaults;
+Color Node::colorOf(int role) const {
+    // A removed node, or one whose tree is gone, answers with the colors of a new tree.
+    static const TreeColors defaults;
     const TreeModel* m = TreeModel::ModelOf(m_data);
-    return NodeColour(m ? m->Colours() : defaults, m_data, role);
+    return NodeColor(m ? m->Colors() : defaults, m_data, role);
 }
 
-bool Node::setColour(int role, const Colour& colour) const {
+bool Node::setColor(int role, const Color& color) const {
     if (!m_data)
         return false;
-    ExtraOf(m_data).Set(role, colour);
+    ExtraOf(m_data).Set(role, color);
     Touch(m_data);
     return true;
 }
 
-Colour Node::backColour(RowState state) const {
-    return colourOf(RolesOf(state).back);
+Color Node::backgroundColor(RowState state) const {
+    return colorOf(RolesOf(state).back);
 }
-Colour Node::foreColour(RowState state) const {
-    return colourOf(RolesOf(state).fore);
+Color Node::foregroundColor(RowState state) const {
+    return colorOf(RolesOf(state).fore);
 }
-bool Node::hasBackColour(RowState state) const {
+bool Node::hasBackgroundColor(RowState state) const {
     return m_data && m_data->extra && m_data->extra->Has(RolesOf(state).back);
 }
-bool Node::hasForeColour(RowState state) const {
+bool Node::hasForegroundColor(RowState state) const {
     return m_data && m_data->extra && m_data->extra->Has(RolesOf(state).fore);
 }
-bool Node::setBackColour(const Colour& colour, RowState state) const {
-    return setColour(RolesOf(state).back, colour);
+bool Node::setBackgroundColor(const Color& color, RowState state) const {
+    return setColor(RolesOf(state).back, color);
 }
-bool Node::setForeColour(const Colour& colour, RowState state) const {
-    return setColour(RolesOf(state).fore, colour);
+bool Node::setForegroundColor(const Color& color, RowState state) const {
+    return setColor(RolesOf(state).fore, color);
 }
 
 bool Node::hasFont() const {
@@ -259,25 +259,25 @@ std::shared_ptr<void> Node::fontTag() const {
 }
 
 bool Node::isBold() const {
-    return m_data && m_data->Has(kOptionA);
+    return m_data && m_data->Has(kBold);
 }
 
 bool Node::setBold(bool bold) const {
     if (!m_data)
         return false;
-    m_data->SetFlag(kOptionA, bold);
+    m_data->SetFlag(kBold, bold);
     Touch(m_data);
     return true;
 }
 
 bool Node::isCheckBoxHidden() const {
-    return m_data && m_data->Has(kOptionB);
+    return m_data && m_data->Has(kNoCheckBox);
 }
 
 bool Node::setCheckBoxHidden(bool hidden) const {
     if (!m_data)
         return false;
-    m_data->SetFlag(kOptionB, hidden);
+    m_data->SetFlag(kNoCheckBox, hidden);
     Touch(m_data);
     return true;
 }

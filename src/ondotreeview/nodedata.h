@@ -5,7 +5,7 @@
 // and the rarely set formatting in an optional side record.
 
 #include "ondotreeview/nodeslab.h"
-#include <OndoTreeView/colour.h>
+#include <OndoTreeView/color.h>
 
 #include <QFont>
 #include <QString>
@@ -23,12 +23,12 @@ struct NodeData;
 
 // Formatting that few nodes carry; allocated on the first setting.
 struct NodeExtra {
-    enum Slot : int { Back = 0, Fore = 1, StateBack1 = 2, StateFore1 = 6, ColourCount = 10 };
-    std::array<Colour, ColourCount> colours{};
-    std::uint16_t colourSet = 0; // bit i: colours[i] was set
+    enum Slot : int { Back = 0, Fore = 1, StateBack1 = 2, StateFore1 = 6, ColorCount = 10 };
+    std::array<Color, ColorCount> colors{};
+    std::uint16_t colorSet = 0; // bit i: colors[i] was set
     bool hasFont = false;
     QFont font;
-    // The caller's own object for the font, handed back as given (the program's shared font object).
+    // The caller's own object for the font, handed back as given (a font object of its own, say).
     std::shared_ptr<void> fontTag;
     std::int32_t itemNumber = 0;
     std::int32_t selectedImage = -1;
@@ -38,10 +38,10 @@ struct NodeExtra {
     // own strings are.
     std::unique_ptr<char16_t[]> ownStrings;
 
-    bool Has(int i) const { return (colourSet >> i) & 1u; }
-    void Set(int i, Colour c) {
-        colours[static_cast<std::size_t>(i)] = c;
-        colourSet = static_cast<std::uint16_t>(colourSet | (1u << i));
+    bool Has(int i) const { return (colorSet >> i) & 1u; }
+    void Set(int i, Color c) {
+        colors[static_cast<std::size_t>(i)] = c;
+        colorSet = static_cast<std::uint16_t>(colorSet | (1u << i));
     }
 };
 
@@ -124,8 +124,8 @@ struct ChildList {
 enum NodeFlag : std::uint16_t {
     kExpanded = 1u << 0,
     kChecked = 1u << 1,
-    kOptionA = 1u << 2,
-    kOptionB = 1u << 3,
+    kBold = 1u << 2,
+    kNoCheckBox = 1u << 3,
     kRemoved = 1u << 4,
     kIsRoot = 1u << 5,     // the invisible root record of a tree
     kKeyDup = 1u << 6,     // another node of the tree had or has the same key

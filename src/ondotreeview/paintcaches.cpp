@@ -63,15 +63,15 @@ const QPalette& InkPalettes::With(const QPalette& palette, const QColor& ink) {
     return m_entries.front().palette;
 }
 
-const QBrush& DotTile::BrushFor(const QColor& colour) {
-    if (m_brush.style() != Qt::TexturePattern || m_colour != colour) {
+const QBrush& DotTile::BrushFor(const QColor& color) {
+    if (m_brush.style() != Qt::TexturePattern || m_color != color) {
         QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
         tile.fill(Qt::transparent);
         QPainter painter(&tile);
-        painter.fillRect(tile.rect(), QBrush(colour, Qt::Dense4Pattern));
+        painter.fillRect(tile.rect(), QBrush(color, Qt::Dense4Pattern));
         painter.end();
         m_brush = QBrush(tile);
-        m_colour = colour;
+        m_color = color;
     }
     return m_brush;
 }

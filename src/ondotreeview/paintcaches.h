@@ -10,15 +10,15 @@
 // - rawFonts: the raw fonts of QFonts. Key: the font's key; the tree's two fonts apart. Lets go:
 //   beyond 64 fonts; everything on FontsChanged. Guarded by tst_corepaintcaches.
 // - captionImages: a caption's pixels in its box. Key: the shown text, the font, the fore and back
-//   colours, the drawn width, the row height, the device pixel ratio, the image format and the
+//   colors, the drawn width, the row height, the device pixel ratio, the image format and the
 //   paragraph's direction. Lets go: what the last full paint did not use. Guarded by
 //   tst_corepaintcaches and tst_corerepaint.
 // - paintedRows: the boxes of each painted row. Key: the row's place in the viewport. Lets go: on
 //   every note. Guarded by tst_corepaintcaches and tst_treelayout.
-// - dots: the tree lines' dot tile. Key: the lines' colour. Lets go: one colour at a time. Guarded
+// - dots: the tree lines' dot tile. Key: the lines' color. Lets go: one color at a time. Guarded
 //   by tst_corepaintcaches.
-// - inkPalettes: the palette a style's expand button is drawn with on a row of its own colour, its
-//   text colours made readable there. Key: the tree's palette and the ink. Lets go: beyond eight.
+// - inkPalettes: the palette a style's expand button is drawn with on a row of its own color, its
+//   text colors made readable there. Key: the tree's palette and the ink. Lets go: beyond eight.
 //   It keeps the palette's cache key the same from paint to paint, which the style's own pixmap
 //   cache is keyed by (a palette made anew each time would fill that cache for good). Guarded by
 //   tst_corepaintcaches and tst_windowcycle.
@@ -81,19 +81,19 @@ private:
     mutable bool m_valid = false;
 };
 
-// The dots of tree lines as a ready-made tile of the pattern in the lines' colour: the painter
-// colours a pattern brush anew on every fill, a texture brush it takes as it is. The tile is the
+// The dots of tree lines as a ready-made tile of the pattern in the lines' color: the painter
+// colors a pattern brush anew on every fill, a texture brush it takes as it is. The tile is the
 // pattern itself, painted once, so the dots fall on the same pixels.
 class DotTile {
 public:
-    const QBrush& BrushFor(const QColor& colour);
+    const QBrush& BrushFor(const QColor& color);
 
 private:
-    QColor m_colour;
+    QColor m_color;
     QBrush m_brush;
 };
 
-// Palettes with their text colours set to one ink, made once for each.
+// Palettes with their text colors set to one ink, made once for each.
 class InkPalettes {
 public:
     const QPalette& With(const QPalette& palette, const QColor& ink);

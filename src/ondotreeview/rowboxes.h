@@ -2,6 +2,8 @@
 // The boxes of one row's parts in viewport pixels, and where a point falls on a row: what the row
 // layout answers, painting draws in, and hit-testing reads.
 
+#include <OndoTreeView/treeview.h>
+
 #include <QRect>
 #include <cstdint>
 
@@ -9,20 +11,12 @@ namespace OndoTreeView {
 
 struct NodeData;
 
-// Where a point falls on a row; the values are the HitTest flags of DragDropRequest.
-enum HitPart : std::int32_t {
-    kHitNowhere = 1,
-    kHitIcon = 2,
-    kHitLabel = 4,
-    kHitIndent = 8,
-    kHitButton = 16,
-    kHitRight = 32,
-    kHitCheckBox = 64,
-};
+// Where a point falls on a row: the public API's parts.
+using HitPart = TreeView::HitPart;
 
 struct HitInfo {
     NodeData* node = nullptr;
-    std::int32_t part = kHitNowhere;
+    HitPart part = TreeView::HitNowhere;
     std::int32_t row = -1;
 };
 

@@ -222,7 +222,7 @@ QAccessibleInterface* TreeItemAccessible::parent() const {
 
 bool TreeItemAccessible::HasCheckBox() const {
     TreeView* tree = Tree();
-    return tree && tree->checkBoxes() && !m_node.data_ptr()->Has(kOptionB);
+    return tree && tree->checkBoxes() && !m_node.data_ptr()->Has(kNoCheckBox);
 }
 
 QString TreeItemAccessible::text(QAccessible::Text t) const {

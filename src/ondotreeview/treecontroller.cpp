@@ -46,7 +46,7 @@ bool TypeAheadKey(const QString& text, Qt::KeyboardModifiers modifiers) {
 }
 
 bool Pressable(std::int32_t part) {
-    return part != kHitButton && part != kHitCheckBox;
+    return part != TreeView::HitButton && part != TreeView::HitCheckBox;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ Alive TreeController::ContextMenuKey() {
         return Alive::Yes;
     // The menu a handler opens for it belongs at the node's row, so that row must be on screen.
     m_host.ScrollToNode(sel);
-    TreeEvent event(TreeEvent::Type::NodeRightClick, Node(sel));
+    TreeEvent event(TreeEvent::Type::NodeRightClicked, Node(sel));
     event.byKeyboard = true;
     return m_host.Raise(event);
 }
@@ -120,9 +120,9 @@ Alive TreeController::SelectByUser(NodeData* data, bool singleExpand) {
     const Node previous(old);
     m_model.SetSelected(data);
     m_host.ScrollToNode(data);
-    if (!Raise(TreeEvent::Type::SelectionChanged))
+    if (!Raise(TreeEvent::Type::SelectedNodeChanged))
         return Alive::No;
-    if (!m_options.singleSel || !singleExpand || node.isRemoved())
+    if (!m_options.singleExpand || !singleExpand || node.isRemoved())
         return Alive::Yes;
     // Single expand: the previous selection's branch collapses and the new selection expands (in
     // history style a click toggles instead).
@@ -187,7 +187,7 @@ Alive TreeController::ExpandByUser(NodeData* data, bool fetch) {
     if (!data || !data->Expandable() || data->Has(kExpanded) || (!fetch && !data->children))
         return Alive::Yes;
     const Node node(data);
-    TreeEvent before(TreeEvent::Type::BeforeExpand, node);
+    TreeEvent before(TreeEvent::Type::ExpandRequested, node);
     if (!m_host.Raise(before))
         return Alive::No;
     if (before.cancel || node.isRemoved())
@@ -221,14 +221,14 @@ Alive TreeController::ExpandByUser(NodeData* data, bool fetch) {
         if (last >= m_layout.TopRow() + visible)
             m_host.SetTopRow(std::min(row, last - visible + 1));
     }
-    return Raise(TreeEvent::Type::Expand, node);
+    return Raise(TreeEvent::Type::Expanded, node);
 }
 
 Alive TreeController::CollapseByUser(NodeData* data) {
     if (!data || !data->Has(kExpanded))
         return Alive::Yes;
     const Node node(data);
-    TreeEvent before(TreeEvent::Type::BeforeCollapse, node);
+    TreeEvent before(TreeEvent::Type::CollapseRequested, node);
     if (!m_host.Raise(before))
         return Alive::No;
     if (before.cancel || node.isRemoved())
@@ -241,7 +241,7 @@ Alive TreeController::CollapseByUser(NodeData* data) {
     };
     const bool hadSelection = holdsSelection();
     m_model.SetExpanded(data, false);
-    if (!Raise(TreeEvent::Type::Collapse, node))
+    if (!Raise(TreeEvent::Type::Collapsed, node))
         return Alive::No;
     // The selection would be hidden inside the collapsed branch: it moves to the collapsed node.
     if (hadSelection && !node.isRemoved() && !data->Has(kExpanded) && holdsSelection())
@@ -277,11 +277,11 @@ Alive TreeController::ExpandAllByUser(NodeData* data) {
 }
 
 Alive TreeController::ToggleCheckByUser(NodeData* data) {
-    if (!data || !m_options.checkBoxes || data->Has(kOptionB))
+    if (!data || !m_options.checkBoxes || data->Has(kNoCheckBox))
         return Alive::Yes;
     const Node node(data);
     m_model.SetChecked(data, !data->Has(kChecked));
-    return Raise(TreeEvent::Type::NodeCheck, node);
+    return Raise(TreeEvent::Type::NodeCheckToggled, node);
 }
 
 Alive TreeController::MoveSelection(int key) {
@@ -332,9 +332,9 @@ Alive TreeController::BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers m
     m_editPending = Node();
     DropPress();
     const std::uint64_t gesture = m_gesture;
-    m_press.button = button; // followed from here, so a modal loop inside MouseDown drops it
+    m_press.button = button; // followed from here, so a modal loop inside mousePressed() drops it
     m_press.pos = pos;
-    TreeEvent down = TreeEvent::Mouse(TreeEvent::Type::MouseDown, button, {}, modifiers, pos);
+    TreeEvent down = TreeEvent::Mouse(TreeEvent::Type::MousePressed, button, {}, modifiers, pos);
     if (!m_host.Raise(down))
         return Alive::No;
     if (m_gesture != gesture)
@@ -359,10 +359,11 @@ Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifi
         // Followed, but the release raises no click. On a button or check box the second press acts
         // as a press.
         if (!node.isNull() && !Pressable(part))
-            return part == kHitButton ? ToggleByUser(node.data_ptr()) : ToggleCheckByUser(node.data_ptr());
-        if (!node.isNull() && !Raise(TreeEvent::Type::NodeDblClick, node))
+            return part == TreeView::HitButton ? ToggleByUser(node.data_ptr())
+                                               : ToggleCheckByUser(node.data_ptr());
+        if (!node.isNull() && !Raise(TreeEvent::Type::NodeDoubleClicked, node))
             return Alive::No;
-        if (!Raise(TreeEvent::Type::DblClick))
+        if (!Raise(TreeEvent::Type::DoubleClicked))
             return Alive::No;
         // As Qt's item views: a double click activates, unless a single click does already.
         if (!node.isNull() && !node.isRemoved() && !m_host.ActivatesOnSingleClick() &&
@@ -378,13 +379,13 @@ Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     m_press.clicks = true;
     if (node.isNull())
         return Alive::Yes;
-    if (part == kHitButton)
+    if (part == TreeView::HitButton)
         return ToggleByUser(node.data_ptr());
-    if (part == kHitCheckBox)
+    if (part == TreeView::HitCheckBox)
         return ToggleCheckByUser(node.data_ptr());
     const std::uint64_t gesture = m_gesture;
     const bool wasSelected = m_model.Selected() == node.data_ptr();
-    m_press.editOnRelease = wasSelected && m_options.labelEdit && part == kHitLabel;
+    m_press.editOnRelease = wasSelected && m_options.labelEdit && part == TreeView::HitLabel;
     if (!wasSelected && !SelectByUser(node.data_ptr()))
         return Alive::No;
     if (m_options.historyStyle && !node.isRemoved() && m_gesture == gesture)
@@ -401,7 +402,7 @@ Alive TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modi
         if (press.button == Qt::LeftButton && press.clicks) {
             if (sameNode && Pressable(press.part)) {
                 const Node node = press.node;
-                if (!Raise(TreeEvent::Type::NodeClick, node))
+                if (!Raise(TreeEvent::Type::NodeClicked, node))
                     return Alive::No;
                 if (press.editOnRelease && !node.isRemoved() && m_model.Selected() == node.data_ptr()) {
                     // A second click on the selected caption edits it, unless it becomes a double click.
@@ -412,14 +413,14 @@ Alive TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modi
                     !Raise(TreeEvent::Type::Activated, node))
                     return Alive::No;
             }
-            if (QRect(QPoint(), m_layout.ViewportSize()).contains(pos) && !Raise(TreeEvent::Type::Click))
+            if (QRect(QPoint(), m_layout.ViewportSize()).contains(pos) && !Raise(TreeEvent::Type::Clicked))
                 return Alive::No;
         } else if (press.button == Qt::RightButton && sameNode) {
-            if (!Raise(TreeEvent::Type::NodeRightClick, press.node))
+            if (!Raise(TreeEvent::Type::NodeRightClicked, press.node))
                 return Alive::No;
         }
     }
-    TreeEvent up = TreeEvent::Mouse(TreeEvent::Type::MouseUp, button, {}, modifiers, pos);
+    TreeEvent up = TreeEvent::Mouse(TreeEvent::Type::MouseReleased, button, {}, modifiers, pos);
     return m_host.Raise(up);
 }
 
@@ -427,7 +428,7 @@ Alive TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modif
     // A release the control never saw (taken by a modal loop, or outside the window) ends the press.
     if (m_press.active() && !(buttons & m_press.button))
         DropPress();
-    TreeEvent move = TreeEvent::Mouse(TreeEvent::Type::MouseMove, Qt::NoButton, buttons, modifiers, pos);
+    TreeEvent move = TreeEvent::Mouse(TreeEvent::Type::MouseMoved, Qt::NoButton, buttons, modifiers, pos);
     if (!m_host.Raise(move))
         return Alive::No;
     if (m_options.hotTracking)

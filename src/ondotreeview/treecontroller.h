@@ -22,29 +22,30 @@
 
 namespace OndoTreeView {
 
-// One event the controller raises. The host raises it to program code and reports back `cancel`
-// for the Before events.
+// One event the controller raises. The host raises it as its signal to the caller's handlers and
+// reports back `cancel` for the requests (ExpandRequested, CollapseRequested).
 struct TreeEvent {
+    // Named after the signals they raise.
     enum class Type {
-        MouseDown, // button, modifiers, pos
-        MouseUp,   // button, modifiers, pos
-        MouseMove, // buttons, modifiers, pos
-        Click,
-        DblClick,
-        NodeClick,
-        NodeDblClick,
-        NodeRightClick,
-        NodeCheck,
+        MousePressed,  // button, modifiers, pos
+        MouseReleased, // button, modifiers, pos
+        MouseMoved,    // buttons, modifiers, pos
+        Clicked,
+        DoubleClicked,
+        NodeClicked,
+        NodeDoubleClicked,
+        NodeRightClicked,
+        NodeCheckToggled,
         Activated,
-        BeforeExpand,  // may cancel
-        FetchChildren, // an on-demand node is about to open: its children are to be added now
-        Expand,
-        BeforeCollapse, // may cancel
-        Collapse,
-        SelectionChanged,
+        ExpandRequested, // may cancel
+        FetchChildren,   // an on-demand node is about to open: its children are to be added now
+        Expanded,
+        CollapseRequested, // may cancel
+        Collapsed,
+        SelectedNodeChanged,
     };
     explicit TreeEvent(Type t, Node n = Node()) : type(t), node(std::move(n)) {}
-    // A mouse event; `button` for MouseDown and MouseUp, `buttons` for MouseMove.
+    // A mouse event; `button` for MousePressed and MouseReleased, `buttons` for MouseMoved.
     static TreeEvent Mouse(Type t, Qt::MouseButton button, Qt::MouseButtons buttons,
                            Qt::KeyboardModifiers modifiers, QPoint pos) {
         TreeEvent e(t);
@@ -88,7 +89,7 @@ public:
 
 // The behaviours of the tree's settings that the controller follows.
 struct ControllerOptions {
-    bool singleSel = false;    // selecting expands, and the previous selection's branch collapses
+    bool singleExpand = false; // selecting expands, and the previous selection's branch collapses
     bool historyStyle = false; // a click toggles; expanding collapses the expanded siblings
     bool labelEdit = false;    // a second click on the selection, or F2, edits its caption
     bool checkBoxes = false;   // Space and clicks toggle check boxes
@@ -102,7 +103,7 @@ struct PressState {
     Qt::MouseButton button = Qt::NoButton;
     QPoint pos;                 // viewport pixels
     std::int32_t part = 0;      // the HitPart pressed on
-    bool clicks = false;        // the release may raise NodeClick / Click
+    bool clicks = false;        // the release may raise nodeClicked() and clicked()
     bool editOnRelease = false; // the press was on the caption of the already selected node
     bool active() const { return button != Qt::NoButton; }
 };
@@ -162,7 +163,7 @@ private:
     // Raises FetchChildren for an on-demand node; `opens` is set false when the node is not to
     // open after all (the handler added no children or removed the node).
     Alive Fetch(const Node& node, bool& opens);
-    // Starts following a press; `goes` is set false when a handler of its MouseDown ended it.
+    // Starts following a press; `goes` is set false when a handler of its mousePressed() ended it.
     Alive BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool& goes);
     Alive CollapseBranchOf(const Node& previous, const Node& node);
 

@@ -55,17 +55,17 @@ int TreeLayout::RootColumns() const {
 }
 
 QFont TreeLayout::NodeFont(const NodeData* node) const {
-    const bool custom = m_options.customDraw;
+    const bool custom = m_options.nodeFormatting;
     QFont f = custom && node->extra && node->extra->hasFont ? node->extra->font : m_font;
-    if (custom && node->Has(kOptionA))
+    if (custom && node->Has(kBold))
         f.setBold(true);
     return f;
 }
 
 const QRawFont& TreeLayout::RawFontFor(const NodeData* node) const {
-    if (m_options.customDraw && node->extra && node->extra->hasFont)
+    if (m_options.nodeFormatting && node->extra && node->extra->hasFont)
         return m_caches.rawFonts.Get(NodeFont(node));
-    return m_caches.rawFonts.ForTree(m_options.customDraw && node->Has(kOptionA));
+    return m_caches.rawFonts.ForTree(m_options.nodeFormatting && node->Has(kBold));
 }
 
 QString TreeLayout::ItemNumberText(const NodeData* node) const {
@@ -90,7 +90,7 @@ RowBoxes TreeLayout::RowStart(const NodeData* node, int depth, std::int32_t row)
     int x = x0 + columns * kIndentWidth;
     g.contentLeft = x;
     if (m_options.checkBoxes) {
-        if (!node->Has(kOptionB))
+        if (!node->Has(kNoCheckBox))
             g.check = QRect(x, y + (rowH - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
         x += kCheckBoxSize + kImageGap;
     }
@@ -187,19 +187,20 @@ HitInfo TreeLayout::HitTest(QPoint visual) const {
     const int x = pos.x();
     const int textRight = g.Text().right();
     if (!g.cell.isEmpty() && g.cell.contains(pos))
-        hit.part = g.button.isEmpty() ? kHitIndent : kHitButton;
+        hit.part = g.button.isEmpty() ? TreeView::HitIndent : TreeView::HitButton;
     else if (x < g.contentLeft)
-        hit.part = kHitIndent; // NOLINT(bugprone-branch-clone): the last else's answer too; the order matters
+        hit.part = TreeView::HitIndent; // NOLINT(bugprone-branch-clone): the last else's answer too; the
+                                        // order matters
     else if (!g.check.isEmpty() && x < g.check.right() + 1 + kImageGap)
-        hit.part = kHitCheckBox;
+        hit.part = TreeView::HitCheckBox;
     else if (!g.image.isEmpty() && x >= g.image.left() && x < g.label.left())
-        hit.part = kHitIcon;
+        hit.part = TreeView::HitImage;
     else if (x >= g.label.left() && x <= textRight)
-        hit.part = kHitLabel;
+        hit.part = TreeView::HitLabel;
     else if (x > textRight)
-        hit.part = kHitRight;
+        hit.part = TreeView::HitRight;
     else
-        hit.part = kHitIndent;
+        hit.part = TreeView::HitIndent;
     return hit;
 }
 

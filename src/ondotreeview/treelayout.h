@@ -21,14 +21,14 @@ struct NodeData;
 
 // What the tree shows on a row, as its settings decide.
 struct LayoutOptions {
-    bool lines = true;        // tree lines
-    bool buttons = true;      // expand buttons
-    bool rootLines = true;    // root nodes have lines and a button too
-    bool checkBoxes = false;  // a check box on every node without OptionB
-    bool itemNumbers = false; // a node's item number after its caption
-    bool customDraw = true;   // per-node fonts and the bold option apply
-    bool rightToLeft = false; // the rows are mirrored: indentation from the right edge
-    QSize imageSize;          // the image column's size; empty: no images
+    bool lines = true;          // tree lines
+    bool buttons = true;        // expand buttons
+    bool rootLines = true;      // root nodes have lines and a button too
+    bool checkBoxes = false;    // a check box on every node but those that hide theirs
+    bool itemNumbers = false;   // a node's item number after its caption
+    bool nodeFormatting = true; // per-node fonts and the bold option apply
+    bool rightToLeft = false;   // the rows are mirrored: indentation from the right edge
+    QSize imageSize;            // the image column's size; empty: no images
 };
 
 class TreeLayout {

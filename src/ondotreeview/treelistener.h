@@ -19,7 +19,7 @@ public:
         Caption,    // the caption or the item number
         Checked,    // the check mark
         Expandable, // the node gained its first child or lost its last
-        Looks,      // formatting: colours, fonts, options, images
+        Looks,      // formatting: colors, fonts, options, images
     };
 
     virtual ~TreeListener() = default;

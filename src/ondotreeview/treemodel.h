@@ -5,7 +5,7 @@
 // along the path to the root only. The model raises no events; it tells its listeners what changed.
 
 #include "ondotreeview/keyindex.h"
-#include "ondotreeview/nodecolours.h"
+#include "ondotreeview/nodecolors.h"
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/nodeslab.h"
 #include "ondotreeview/treelistener.h"
@@ -37,9 +37,9 @@ public:
         Tell([&](TreeListener& l) { l.NodeChanged(node, change); });
     }
 
-    // The tree-wide colours a node falls back to where it has none of its own.
-    TreeColours& Colours() { return m_colours; }
-    const TreeColours& Colours() const { return m_colours; }
+    // The tree-wide colors a node falls back to where it has none of its own.
+    TreeColors& Colors() { return m_colors; }
+    const TreeColors& Colors() const { return m_colors; }
 
     NodeData* Root() { return &m_root; }
     const NodeData* Root() const { return &m_root; }
@@ -127,7 +127,7 @@ private:
     std::uint64_t m_generation = 0;
     QObject* m_owner;
     std::vector<TreeListener*> m_listeners;
-    TreeColours m_colours;
+    TreeColors m_colors;
 };
 
 } // namespace OndoTreeView

@@ -22,10 +22,10 @@ namespace OndoTreeView {
 TreeViewPrivate::TreeViewPrivate(TreeView& view)
     : q(view), model(std::make_unique<TreeModel>(&view)), layout(*model, caches), listener(*this),
       host(*this), controller(&view, *model, layout, host) {
-    s.lineColour = DefaultColour(TreeView::LineColour);
-    s.buttonColour = DefaultColour(TreeView::ButtonColour);
-    s.checkMarkColour = DefaultColour(TreeView::CheckMarkColour);
-    s.itemNumberColour = DefaultColour(TreeView::ItemNumberColour);
+    s.lineColor = DefaultColor(TreeView::LineColor);
+    s.buttonColor = DefaultColor(TreeView::ButtonColor);
+    s.checkMarkColor = DefaultColor(TreeView::CheckMarkColor);
+    s.itemNumberColor = DefaultColor(TreeView::ItemNumberColor);
 }
 
 TreeView::TreeView(QWidget* parent)
@@ -214,7 +214,7 @@ void TreeView::scrollContentsBy(int, int) {
 
 void TreeViewPrivate::SyncSettings() {
     ControllerOptions c;
-    c.singleSel = s.singleExpand;
+    c.singleExpand = s.singleExpand;
     c.historyStyle = s.historyStyle;
     c.labelEdit = s.labelEditing;
     c.checkBoxes = s.checkBoxes;
@@ -227,7 +227,7 @@ void TreeViewPrivate::SyncSettings() {
     o.rootLines = s.lineStyle == TreeView::RootLines;
     o.checkBoxes = s.checkBoxes;
     o.itemNumbers = s.itemNumbers;
-    o.customDraw = s.nodeFormatting;
+    o.nodeFormatting = s.nodeFormatting;
     o.rightToLeft = q.layoutDirection() == Qt::RightToLeft;
     // Images show only with an image source that gives its images a size.
     const QSize imageSize = s.images ? s.images->size() : QSize();

@@ -1,7 +1,7 @@
 // Drag and drop with dragMode ManualDrag. Dragging a node past the drag distance raises
 // dragStarting() with copy and move allowed and starts the drag with the actions the handler left
 // (none: no drag). Over the tree the node under the pointer is the drop target (DropTarget
-// colours); with dragAutoExpand a collapsed target expands after a short hover. A drop raises
+// colors); with dragAutoExpand a collapsed target expands after a short hover. A drop raises
 // dropRequested(); the tree moves nothing itself.
 
 #include "ondotreeview/treeview_p.h"

@@ -29,34 +29,34 @@ Alive TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     TreeView* t = &q;
     const Node node(e.node);
     switch (e.type) {
-    case Type::MouseDown:
+    case Type::MousePressed:
         return Raise([&] { emit t->mousePressed(e.button, e.modifiers, e.pos); });
-    case Type::MouseUp:
+    case Type::MouseReleased:
         return Raise([&] { emit t->mouseReleased(e.button, e.modifiers, e.pos); });
-    case Type::MouseMove:
+    case Type::MouseMoved:
         return Raise([&] { emit t->mouseMoved(e.buttons, e.modifiers, e.pos); });
-    case Type::Click:
+    case Type::Clicked:
         return Raise([&] { emit t->clicked(); });
-    case Type::DblClick:
+    case Type::DoubleClicked:
         return Raise([&] { emit t->doubleClicked(); });
-    case Type::NodeClick:
+    case Type::NodeClicked:
         return Raise([&] { emit t->nodeClicked(node); });
-    case Type::NodeDblClick:
+    case Type::NodeDoubleClicked:
         return Raise([&] { emit t->nodeDoubleClicked(node); });
-    case Type::NodeRightClick:
+    case Type::NodeRightClicked:
         return Raise([&] {
             emit t->nodeRightClicked(node,
                                      e.byKeyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse);
         });
-    case Type::NodeCheck:
+    case Type::NodeCheckToggled:
         return Raise([&] { emit t->nodeCheckToggled(node); });
     case Type::Activated:
         return Raise([&] { emit t->activated(node); });
-    case Type::BeforeExpand:
-    case Type::BeforeCollapse: {
+    case Type::ExpandRequested:
+    case Type::CollapseRequested: {
         NodeEvent event(node);
         const Alive alive = Raise([&] {
-            if (e.type == Type::BeforeExpand)
+            if (e.type == Type::ExpandRequested)
                 emit t->expandRequested(&event);
             else
                 emit t->collapseRequested(&event);
@@ -66,11 +66,11 @@ Alive TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     }
     case Type::FetchChildren:
         return Raise([&] { emit t->fetchChildren(node); });
-    case Type::Expand:
+    case Type::Expanded:
         return Raise([&] { emit t->expanded(node); });
-    case Type::Collapse:
+    case Type::Collapsed:
         return Raise([&] { emit t->collapsed(node); });
-    case Type::SelectionChanged:
+    case Type::SelectedNodeChanged:
         return Raise([&] { emit t->selectedNodeChanged(Node(model->Selected())); });
     }
     return Alive::Yes;
@@ -124,7 +124,7 @@ void TreeViewPrivate::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
         return;
     }
     const bool cutOff = g.label.left() < 0 || g.label.right() >= q.viewport()->width();
-    if (!cutOff || hit.part == kHitButton || hit.part == kHitCheckBox) {
+    if (!cutOff || hit.part == TreeView::HitButton || hit.part == TreeView::HitCheckBox) {
         QToolTip::hideText();
         return;
     }

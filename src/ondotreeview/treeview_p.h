@@ -7,7 +7,7 @@
 #include "ondotreeview/callout.h"
 #include "ondotreeview/captionimages.h"
 #include "ondotreeview/inputwatch.h"
-#include "ondotreeview/nodecolours.h"
+#include "ondotreeview/nodecolors.h"
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/paintcaches.h"
 #include "ondotreeview/treecontroller.h"
@@ -65,11 +65,11 @@ struct ViewSettings {
     bool hotTracking = false;
     bool alternatingRowColors = false;
     bool captionToolTips = false;
-    // The colours of the roles the node store does not keep.
-    Colour lineColour;
-    Colour buttonColour;
-    Colour checkMarkColour;
-    Colour itemNumberColour;
+    // The colors of the roles the node store does not keep.
+    Color lineColor;
+    Color buttonColor;
+    Color checkMarkColor;
+    Color itemNumberColor;
     ImageSource* images = nullptr;
 };
 
@@ -112,7 +112,7 @@ private:
     TreeViewPrivate& m_view;
 };
 
-// What every row of one paint event is drawn with: the colours that are the same on every row and
+// What every row of one paint event is drawn with: the colors that are the same on every row and
 // which indicators the style draws (treeview_paint.cpp).
 struct PaintSetup {
     QStyleOption option; // the tree's state and palette, for the style's indicators
@@ -120,7 +120,7 @@ struct PaintSetup {
     bool styleCheckBoxes = false;
     bool selectedForeSet = false;
     bool darkPalette = false;
-    QColor treeBack;      // the tree's back colour, under buttons and check boxes
+    QColor treeBack;      // the tree's back color, under buttons and check boxes
     QColor alternateBack; // every other row's, with alternatingRowColors
     QColor button;        // check-box frames and expand buttons, when classic
     QColor tick;          // check marks, when classic
@@ -176,15 +176,15 @@ public:
     // The record of `node` when it is a node of this tree, else null.
     NodeData* Own(const Node& node) const;
 
-    // Colours (treeview_properties.cpp).
-    Colour& ColourSlot(TreeView::ColourRole role);
-    const Colour& ColourSlot(TreeView::ColourRole role) const;
-    static Colour DefaultColour(TreeView::ColourRole role);
-    // Stores a role's colour and whether it counts as set; signals when either changed.
-    void SetColour(TreeView::ColourRole role, const Colour& colour, bool set);
-    QColor Resolved(const Colour& colour, TreeView::ColourRole fallback) const;
-    // The colour drawn for `colour`: itself, or when none the tree's for the role, or its default.
-    Colour Effective(const Colour& colour, TreeView::ColourRole fallback) const;
+    // Colors (treeview_properties.cpp).
+    Color& ColorSlot(TreeView::ColorRole role);
+    const Color& ColorSlot(TreeView::ColorRole role) const;
+    static Color DefaultColor(TreeView::ColorRole role);
+    // Stores a role's color and whether it counts as set; signals when either changed.
+    void SetColor(TreeView::ColorRole role, const Color& color, bool set);
+    QColor Resolved(const Color& color, TreeView::ColorRole fallback) const;
+    // The color drawn for `color`: itself, or when none the tree's for the role, or its default.
+    Color Effective(const Color& color, TreeView::ColorRole fallback) const;
 
     // Painting (treeview_paint.cpp): what every row is drawn with, then one row; PaintRow returns
     // the row's right edge (the caption's or the item number's).
@@ -215,9 +215,9 @@ public:
     TreeView& q;
     std::unique_ptr<TreeModel> model;
     ViewSettings s;
-    std::array<bool, 8> colourSet{}; // per ColourRole: assigned since the tree was made
-    PaintCaches caches;              // every cache of the paint (paintcaches.h)
-    TreeLayout layout;               // metrics, the scroll position in rows, and each row's boxes
+    std::array<bool, 8> colorSet{}; // per ColorRole: assigned since the tree was made
+    PaintCaches caches;             // every cache of the paint (paintcaches.h)
+    TreeLayout layout;              // metrics, the scroll position in rows, and each row's boxes
 
     // The widest row seen so far, which sets the horizontal extent.
     int contentWidth = 0;

@@ -3,15 +3,15 @@
 // visited: a RowCursor seeks the first one through the row index and walks on in display order,
 // carrying the ancestors that indentation and tree lines need.
 //
-// Indicators follow the widget's style while their colour is unset: expand buttons
+// Indicators follow the widget's style while their color is unset: expand buttons
 // (PE_IndicatorBranch, with only State_Children and State_Open, so the style adds no lines of its
-// own) while ButtonColour is unset; check boxes (PE_IndicatorItemViewItemCheck) while neither
-// ButtonColour nor CheckMarkColour is, since the box is one indicator in both; the focus frame
-// (PE_FrameFocusRect, shown as the style shows it in item views) while the caption colour it
-// follows is the tree's default, that is while the node has no selected caption colour of its own
-// and SelectedForeColour is unset. A colour once set, even to its default value, draws the classic
-// indicator in it. Tree lines are always the tree's own; unset, their colour keeps 3:1 against the
-// background. Under a dark palette, a palette caption colour on a node's fixed back colour that
+// own) while ButtonColor is unset; check boxes (PE_IndicatorItemViewItemCheck) while neither
+// ButtonColor nor CheckMarkColor is, since the box is one indicator in both; the focus frame
+// (PE_FrameFocusRect, shown as the style shows it in item views) while the caption color it
+// follows is the tree's default, that is while the node has no selected caption color of its own
+// and SelectedForegroundColor is unset. A color once set, even to its default value, draws the classic
+// indicator in it. Tree lines are always the tree's own; unset, their color keeps 3:1 against the
+// background. Under a dark palette, a palette caption color on a node's fixed back color that
 // contrasts less than 4.5:1 gives way to the palette's Text or Base, whichever reads better.
 
 #include "ondotreeview/captionimages.h"
@@ -86,11 +86,11 @@ void DottedRect(QPainter& p, const QBrush& dots, const QRect& box) {
 // A one-pixel outline of the whole of `r`, drawn as four filled strips: whole device pixels at
 // every device pixel ratio, where a pen's line on integer coordinates straddles the device pixels
 // at a ratio of 2 and shifts the outline by half a pixel.
-void FrameRect(QPainter& p, const QRect& r, const QColor& colour) {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
-    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
-    p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
+void FrameRect(QPainter& p, const QRect& r, const QColor& color) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), color);
+    p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), color);
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void TreeView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     // The dots of tree lines scale with the device pixel ratio: a dense screen shows the same dots.
     painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
-    const QColor back = resolvedColour(BackColour);
+    const QColor back = resolvedColor(BackgroundColor);
     for (const QRect& rect : region)
         painter.fillRect(rect, back);
     const TreeLayout& layout = d->layout;
@@ -192,7 +192,7 @@ void PaintLines(const RowPaint& r, const RowBoxes& g, const RowCursor& cursor, c
 }
 
 // Expand button: the style's branch indicator on the row's background, or a crisp box in the tree's
-// back colour with a minus, and a plus while collapsed, in the button colour. Either covers the
+// back color with a minus, and a plus while collapsed, in the button color. Either covers the
 // tree lines under it.
 void PaintButton(const RowPaint& r) {
     const QRect& b = r.g.button;
@@ -205,11 +205,11 @@ void PaintButton(const RowPaint& r) {
         option.state = (option.state & QStyle::State_Enabled) | QStyle::State_Children;
         if (r.node->Has(kExpanded))
             option.state |= QStyle::State_Open;
-        // On a row filled in its own colour, the style's ink (the palette's text colours) may not
+        // On a row filled in its own color, the style's ink (the palette's text colors) may not
         // show: it then takes whichever of Text and Base reads better there.
         if (r.under != r.base) {
             const QColor ink =
-                ReadableTextColour(option.palette, option.palette.color(QPalette::WindowText), r.under);
+                ReadableTextColor(option.palette, option.palette.color(QPalette::WindowText), r.under);
             option.palette = r.caches.inkPalettes.With(option.palette, ink);
         }
         r.widget->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &r.p, r.widget);
@@ -225,8 +225,8 @@ void PaintButton(const RowPaint& r) {
         r.p.fillRect(QRect(cx, b.top() + 2, 1, b.height() - 4), mark);
 }
 
-// Check box: the style's item check box, or a frame in the button colour with a tick in the
-// check-mark colour.
+// Check box: the style's item check box, or a frame in the button color with a tick in the
+// check-mark color.
 void PaintCheckBox(const RowPaint& r) {
     if (r.g.check.isEmpty())
         return;
@@ -283,11 +283,11 @@ void PaintCaption(const RowPaint& r, const CaptionText& caption, const QColor& f
 
 // Item number, after the caption.
 void PaintNumber(const RowPaint& r, const QString& number, const QFont& numberFont,
-                 const QColor& numberColour) {
+                 const QColor& numberColor) {
     if (number.isEmpty())
         return;
     r.p.setFont(numberFont);
-    r.p.setPen(numberColour);
+    r.p.setPen(numberColor);
     // The padding on the side toward the caption.
     if (r.widget->layoutDirection() == Qt::RightToLeft)
         r.p.drawText(r.g.number.adjusted(0, 0, -TreeLayout::kTextPadding, 0),
@@ -298,7 +298,7 @@ void PaintNumber(const RowPaint& r, const QString& number, const QFont& numberFo
 }
 
 // Focus rectangle around the selection while the tree has focus: the style's focus frame, or a
-// dotted one in the caption's colour.
+// dotted one in the caption's color.
 void PaintFocus(const RowPaint& r, const QColor& fore, const QColor& back, const QRect& box, bool styled) {
     if (styled) {
         QStyleOptionFocusRect option;
@@ -320,20 +320,20 @@ void PaintFocus(const RowPaint& r, const QColor& fore, const QColor& back, const
 PaintSetup TreeViewPrivate::SetUpPaint() const {
     PaintSetup setup;
     setup.option.initFrom(&q);
-    const auto isSet = [this](TreeView::ColourRole role) {
-        return colourSet[static_cast<std::size_t>(role)];
+    const auto isSet = [this](TreeView::ColorRole role) {
+        return colorSet[static_cast<std::size_t>(role)];
     };
-    setup.styleButtons = !isSet(TreeView::ButtonColour);
-    setup.styleCheckBoxes = !isSet(TreeView::ButtonColour) && !isSet(TreeView::CheckMarkColour);
-    setup.selectedForeSet = isSet(TreeView::SelectedForeColour);
+    setup.styleButtons = !isSet(TreeView::ButtonColor);
+    setup.styleCheckBoxes = !isSet(TreeView::ButtonColor) && !isSet(TreeView::CheckMarkColor);
+    setup.selectedForeSet = isSet(TreeView::SelectedForegroundColor);
     setup.darkPalette = IsDarkPalette(q.palette());
-    setup.treeBack = Resolved(model->Colours().back, TreeView::BackColour);
+    setup.treeBack = Resolved(model->Colors().back, TreeView::BackgroundColor);
     setup.alternateBack = q.palette().color(QPalette::AlternateBase);
-    setup.button = Resolved(s.buttonColour, TreeView::ButtonColour);
-    setup.tick = Resolved(s.checkMarkColour, TreeView::CheckMarkColour);
-    setup.line = isSet(TreeView::LineColour) ? Resolved(s.lineColour, TreeView::LineColour)
-                                             : UnsetLineColour(q.palette(), setup.treeBack);
-    setup.itemNumber = Resolved(s.itemNumberColour, TreeView::ItemNumberColour);
+    setup.button = Resolved(s.buttonColor, TreeView::ButtonColor);
+    setup.tick = Resolved(s.checkMarkColor, TreeView::CheckMarkColor);
+    setup.line = isSet(TreeView::LineColor) ? Resolved(s.lineColor, TreeView::LineColor)
+                                            : UnsetLineColor(q.palette(), setup.treeBack);
+    setup.itemNumber = Resolved(s.itemNumberColor, TreeView::ItemNumberColor);
     return setup;
 }
 
@@ -353,24 +353,24 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
         state = focus ? RowState::SelectedFocused : RowState::SelectedUnfocused;
     else if (hot)
         state = RowState::Hot;
-    const TreeColours& treeColours = model->Colours();
-    const NodeData* colours = s.nodeFormatting ? node : nullptr;
-    const ColourRoles roles = RolesOf(state);
-    const Colour back = Effective(NodeColour(treeColours, colours, roles.back), TreeView::BackColour);
-    const Colour fore = Effective(NodeColour(treeColours, colours, roles.fore), TreeView::ForeColour);
+    const TreeColors& treeColors = model->Colors();
+    const NodeData* colors = s.nodeFormatting ? node : nullptr;
+    const ColorRoles roles = RolesOf(state);
+    const Color back = Effective(NodeColor(treeColors, colors, roles.back), TreeView::BackgroundColor);
+    const Color fore = Effective(NodeColor(treeColors, colors, roles.fore), TreeView::ForegroundColor);
     // Alternate rows show the palette's AlternateBase where the row would show the tree's back
-    // colour, as Qt's item views draw them.
+    // color, as Qt's item views draw them.
     const QColor rowBase =
         s.alternatingRowColors && (cursor.Row() & 1) ? setup.alternateBack : setup.treeBack;
-    const bool ownBack = colours && colours->extra && colours->extra->Has(roles.back);
-    QColor backColour = back.resolve(q.palette());
-    if (!ownBack && backColour == setup.treeBack)
-        backColour = rowBase;
-    QColor foreColour = fore.resolve(q.palette());
-    // A theme's text colour on a back colour the program fixed: under a dark palette the two may
-    // meet as light on light, which the program never chose.
-    if (setup.darkPalette && back.isFixed() && fore.isPaletteColour())
-        foreColour = ReadableTextColour(q.palette(), foreColour, backColour);
+    const bool ownBack = colors && colors->extra && colors->extra->Has(roles.back);
+    QColor backgroundColor = back.resolve(q.palette());
+    if (!ownBack && backgroundColor == setup.treeBack)
+        backgroundColor = rowBase;
+    QColor foregroundColor = fore.resolve(q.palette());
+    // A theme's text color on a back color the caller fixed: under a dark palette the two may
+    // meet as light on light, which the caller never chose.
+    if (setup.darkPalette && back.isFixed() && fore.isPaletteColor())
+        foregroundColor = ReadableTextColor(q.palette(), foregroundColor, backgroundColor);
 
     // The caption is laid out once, for its width and for drawing; only what can show in the
     // viewport is drawn, and the row's start is known before the caption. A caption painted alike
@@ -388,8 +388,8 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     if (imageable) {
         key = {shown,
                CaptionFont::Of(font, raw),
-               foreColour.rgba(),
-               backColour.rgba(),
+               foregroundColor.rgba(),
+               backgroundColor.rgba(),
                drawnWidth,
                g.row.height(),
                setup.ratio,
@@ -415,14 +415,14 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     // Drawn where the row shows: mirrored right to left.
     const RowBoxes vg = layout.Visual(g);
-    const RowPaint r{p, vg, node, setup, &q, fullRow ? backColour : rowBase, rowBase, layout.Caches()};
+    const RowPaint r{p, vg, node, setup, &q, fullRow ? backgroundColor : rowBase, rowBase, layout.Caches()};
     const int textLeft = vg.label.left() + TreeLayout::kTextPadding;
 
     const QRect textBox = vg.Text();
     if (rowBase != setup.treeBack)
         p.fillRect(vg.row, rowBase);
-    if (backColour != rowBase)
-        p.fillRect(fullRow ? vg.row : textBox, backColour);
+    if (backgroundColor != rowBase)
+        p.fillRect(fullRow ? vg.row : textBox, backgroundColor);
     if (layout.Options().lines) {
         const QBrush& dots = layout.Caches().dots.BrushFor(setup.line);
         PaintLines(r, g, cursor, layout, dots, cursor.Depth() == 0 && model->PrevSibling(node) == nullptr);
@@ -437,7 +437,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
                                                                                 vg.label, box, textLeft)))) {
         p.drawImage(box.topLeft(), known->image);
     } else {
-        PaintCaption(r, layOut(), foreColour);
+        PaintCaption(r, layOut(), foregroundColor);
         // Drawn alike by the last paint too, it gets its entry, and the next paint that shows it so
         // makes its image. A caption taller than its row is drawn clipped, always.
         if (imageable && !known) {
@@ -447,9 +447,10 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     }
     PaintNumber(r, layout.ItemNumberText(node), q.font(), setup.itemNumber);
     if (selected && focus) {
-        // The frame follows the caption's colour: the style's while that colour is the tree's default.
-        const bool ownFore = colours && colours->extra && colours->extra->Has(roles.fore);
-        PaintFocus(r, foreColour, backColour, fullRow ? vg.row : textBox, !ownFore && !setup.selectedForeSet);
+        // The frame follows the caption's color: the style's while that color is the tree's default.
+        const bool ownFore = colors && colors->extra && colors->extra->Has(roles.fore);
+        PaintFocus(r, foregroundColor, backgroundColor, fullRow ? vg.row : textBox,
+                   !ownFore && !setup.selectedForeSet);
     }
     return g.Text().right();
 }

@@ -1,4 +1,4 @@
-// The tree view's settings and colours, each set through Apply with the kind of refresh it needs
+// The tree view's settings and colors, each set through Apply with the kind of refresh it needs
 // and announced by its change signal. The signal is a setter's last step: a handler may destroy
 // the tree.
 
@@ -162,108 +162,108 @@ void TreeView::setDragAutoExpand(bool on) {
     d->Apply(d->s.dragAutoExpand, on, TreeViewPrivate::Refresh::None, &TreeView::dragAutoExpandChanged);
 }
 
-// --- Colours ----------------------------------------------------------------------------------
+// --- Colors ----------------------------------------------------------------------------------
 
-Colour TreeViewPrivate::DefaultColour(TreeView::ColourRole role) {
-    const TreeColours defaults;
+Color TreeViewPrivate::DefaultColor(TreeView::ColorRole role) {
+    const TreeColors defaults;
     switch (role) {
-    case TreeView::BackColour:
+    case TreeView::BackgroundColor:
         return defaults.back;
-    case TreeView::ForeColour:
-    case TreeView::CheckMarkColour:
+    case TreeView::ForegroundColor:
+    case TreeView::CheckMarkColor:
         return defaults.fore;
-    case TreeView::SelectedBackColour:
+    case TreeView::SelectedBackgroundColor:
         return defaults.selectedBack;
-    case TreeView::SelectedForeColour:
+    case TreeView::SelectedForegroundColor:
         return defaults.selectedFore;
-    case TreeView::LineColour:
-    case TreeView::ButtonColour:
-        return Colour::fromPalette(QPalette::Active, QPalette::Mid);
-    case TreeView::ItemNumberColour:
-        return Colour::fromPalette(QPalette::Disabled, QPalette::Text);
+    case TreeView::LineColor:
+    case TreeView::ButtonColor:
+        return Color::fromPalette(QPalette::Active, QPalette::Mid);
+    case TreeView::ItemNumberColor:
+        return Color::fromPalette(QPalette::Disabled, QPalette::Text);
     }
     return {};
 }
 
-Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) {
-    TreeColours& tree = model->Colours();
+Color& TreeViewPrivate::ColorSlot(TreeView::ColorRole role) {
+    TreeColors& tree = model->Colors();
     switch (role) {
-    case TreeView::BackColour:
+    case TreeView::BackgroundColor:
         return tree.back;
-    case TreeView::ForeColour:
+    case TreeView::ForegroundColor:
         return tree.fore;
-    case TreeView::SelectedBackColour:
+    case TreeView::SelectedBackgroundColor:
         return tree.selectedBack;
-    case TreeView::SelectedForeColour:
+    case TreeView::SelectedForegroundColor:
         return tree.selectedFore;
-    case TreeView::LineColour:
-        return s.lineColour;
-    case TreeView::ButtonColour:
-        return s.buttonColour;
-    case TreeView::CheckMarkColour:
-        return s.checkMarkColour;
-    case TreeView::ItemNumberColour:
+    case TreeView::LineColor:
+        return s.lineColor;
+    case TreeView::ButtonColor:
+        return s.buttonColor;
+    case TreeView::CheckMarkColor:
+        return s.checkMarkColor;
+    case TreeView::ItemNumberColor:
         break;
     }
-    return s.itemNumberColour;
+    return s.itemNumberColor;
 }
 
-const Colour& TreeViewPrivate::ColourSlot(TreeView::ColourRole role) const {
-    return const_cast<TreeViewPrivate*>(this)->ColourSlot(role);
+const Color& TreeViewPrivate::ColorSlot(TreeView::ColorRole role) const {
+    return const_cast<TreeViewPrivate*>(this)->ColorSlot(role);
 }
 
-Colour TreeViewPrivate::Effective(const Colour& colour, TreeView::ColourRole fallback) const {
-    // A none colour draws the tree's colour for the role, and a none tree colour its default;
+Color TreeViewPrivate::Effective(const Color& color, TreeView::ColorRole fallback) const {
+    // A none color draws the tree's color for the role, and a none tree color its default;
     // only what is needed is looked at, since rows are painted through here.
-    if (!colour.isNone())
-        return colour;
-    const Colour& tree = ColourSlot(fallback);
+    if (!color.isNone())
+        return color;
+    const Color& tree = ColorSlot(fallback);
     if (!tree.isNone())
         return tree;
-    const Colour defaults = DefaultColour(fallback);
-    return defaults.isNone() ? Colour::fixed(Qt::black) : defaults;
+    const Color defaults = DefaultColor(fallback);
+    return defaults.isNone() ? Color::fixed(Qt::black) : defaults;
 }
 
-QColor TreeViewPrivate::Resolved(const Colour& colour, TreeView::ColourRole fallback) const {
-    return Effective(colour, fallback).resolve(q.palette());
+QColor TreeViewPrivate::Resolved(const Color& color, TreeView::ColorRole fallback) const {
+    return Effective(color, fallback).resolve(q.palette());
 }
 
-Colour TreeView::colour(ColourRole role) const {
-    return d->ColourSlot(role);
+Color TreeView::color(ColorRole role) const {
+    return d->ColorSlot(role);
 }
 
-bool TreeView::isColourSet(ColourRole role) const {
-    return d->colourSet[static_cast<std::size_t>(role)];
+bool TreeView::isColorSet(ColorRole role) const {
+    return d->colorSet[static_cast<std::size_t>(role)];
 }
 
-void TreeViewPrivate::SetColour(TreeView::ColourRole role, const Colour& colour, bool set) {
-    Colour& slot = ColourSlot(role);
-    bool& wasSet = colourSet[static_cast<std::size_t>(role)];
-    if (slot == colour && wasSet == set)
+void TreeViewPrivate::SetColor(TreeView::ColorRole role, const Color& color, bool set) {
+    Color& slot = ColorSlot(role);
+    bool& wasSet = colorSet[static_cast<std::size_t>(role)];
+    if (slot == color && wasSet == set)
         return;
-    slot = colour;
+    slot = color;
     wasSet = set;
     RepaintAll();
-    emit q.coloursChanged(role);
+    emit q.colorsChanged(role);
 }
 
-void TreeView::setColour(ColourRole role, const Colour& colour) {
-    d->SetColour(role, colour, true);
+void TreeView::setColor(ColorRole role, const Color& color) {
+    d->SetColor(role, color, true);
 }
 
-void TreeView::resetColour(ColourRole role) {
-    d->SetColour(role, TreeViewPrivate::DefaultColour(role), false);
+void TreeView::resetColor(ColorRole role) {
+    d->SetColor(role, TreeViewPrivate::DefaultColor(role), false);
 }
 
-QColor TreeView::resolvedColour(ColourRole role) const {
-    return d->Resolved(d->ColourSlot(role), role);
+QColor TreeView::resolvedColor(ColorRole role) const {
+    return d->Resolved(d->ColorSlot(role), role);
 }
 
-void TreeView::setFixedColour(ColourRole role, const QColor& colour) {
-    if (colour.isValid())
-        setColour(role, Colour::fixed(colour));
+void TreeView::setFixedColor(ColorRole role, const QColor& color) {
+    if (color.isValid())
+        setColor(role, Color::fixed(color));
     else
-        resetColour(role);
+        resetColor(role);
 }
 
 // --- Accessibility ----------------------------------------------------------------------------

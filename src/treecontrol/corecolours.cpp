@@ -7,20 +7,20 @@ namespace ondo {
 using platform::OleColor;
 using platform::SystemColour;
 
-Colour CoreColour(OleColor colour) {
+Color CoreColour(OleColor colour) {
     if ((colour & 0xff000000u) == 0)
-        return Colour::fixed(platform::ColorFromRgb(colour), colour);
+        return Color::fixed(platform::ColorFromRgb(colour), colour);
     if ((colour & 0xffffff00u) == platform::kSystemColourFlag) {
         if (auto slot = platform::SystemColourSlot(static_cast<int>(colour & 0xff)))
-            return Colour::fromPalette(slot->group, slot->role, colour);
+            return Color::fromPalette(slot->group, slot->role, colour);
     }
-    return Colour::none(colour);
+    return Color::none(colour);
 }
 
-OleColor ProgramColour(const Colour& colour) {
+OleColor ProgramColour(const Color& colour) {
     // A system colour value always has its flag bits set, so a palette colour tagged 0 is one of
     // the core's defaults.
-    if (!colour.isPaletteColour() || colour.tag() != 0)
+    if (!colour.isPaletteColor() || colour.tag() != 0)
         return colour.tag();
     // The system colours the core's default slots answer to, in the order that picks the one the
     // program names for each slot.

@@ -157,39 +157,39 @@ RowState CheckedState(int state) {
 
 OleColor Node::BackColor() const {
     Need(Data());
-    return ProgramColour(m_node.backColour());
+    return ProgramColour(m_node.backgroundColor());
 }
 void Node::SetBackColor(OleColor colour) const {
-    Check(m_node, m_node.setBackColour(CoreColour(colour)));
+    Check(m_node, m_node.setBackgroundColor(CoreColour(colour)));
 }
 OleColor Node::ForeColor() const {
     Need(Data());
-    return ProgramColour(m_node.foreColour());
+    return ProgramColour(m_node.foregroundColor());
 }
 void Node::SetForeColor(OleColor colour) const {
-    Check(m_node, m_node.setForeColour(CoreColour(colour)));
+    Check(m_node, m_node.setForegroundColor(CoreColour(colour)));
 }
 
 OleColor Node::StateBackColor(int state) const {
     const RowState s = CheckedState(state);
     Need(Data());
-    return ProgramColour(m_node.backColour(s));
+    return ProgramColour(m_node.backgroundColor(s));
 }
 
 void Node::SetStateBackColor(int state, OleColor colour) const {
     const RowState s = CheckedState(state);
-    Check(m_node, m_node.setBackColour(CoreColour(colour), s));
+    Check(m_node, m_node.setBackgroundColor(CoreColour(colour), s));
 }
 
 OleColor Node::StateForeColor(int state) const {
     const RowState s = CheckedState(state);
     Need(Data());
-    return ProgramColour(m_node.foreColour(s));
+    return ProgramColour(m_node.foregroundColor(s));
 }
 
 void Node::SetStateForeColor(int state, OleColor colour) const {
     const RowState s = CheckedState(state);
-    Check(m_node, m_node.setForeColour(CoreColour(colour), s));
+    Check(m_node, m_node.setForegroundColor(CoreColour(colour), s));
 }
 
 platform::FontRef Node::Font() const {

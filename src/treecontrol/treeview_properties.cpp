@@ -185,29 +185,29 @@ void TreeView::SetDemoOption(bool on) {
 namespace {
 
 // The program's value of a tree colour: the one it set, or the system colour of the default.
-OleColor ProgramValue(const Core& tree, Core::ColourRole role) {
-    return ProgramColour(tree.colour(role));
+OleColor ProgramValue(const Core& tree, Core::ColorRole role) {
+    return ProgramColour(tree.color(role));
 }
 
 } // namespace
 
 std::int32_t TreeView::ColourSetting1() const {
-    return static_cast<std::int32_t>(ProgramValue(*this, Core::ButtonColour));
+    return static_cast<std::int32_t>(ProgramValue(*this, Core::ButtonColor));
 }
 void TreeView::SetColourSetting1(std::int32_t value) {
-    setColour(Core::ButtonColour, CoreColour(static_cast<OleColor>(value)));
+    setColor(Core::ButtonColor, CoreColour(static_cast<OleColor>(value)));
 }
 std::int32_t TreeView::ColourSetting2() const {
-    return static_cast<std::int32_t>(ProgramValue(*this, Core::CheckMarkColour));
+    return static_cast<std::int32_t>(ProgramValue(*this, Core::CheckMarkColor));
 }
 void TreeView::SetColourSetting2(std::int32_t value) {
-    setColour(Core::CheckMarkColour, CoreColour(static_cast<OleColor>(value)));
+    setColor(Core::CheckMarkColor, CoreColour(static_cast<OleColor>(value)));
 }
 std::int32_t TreeView::ColourSetting3() const {
-    return static_cast<std::int32_t>(ProgramValue(*this, Core::ItemNumberColour));
+    return static_cast<std::int32_t>(ProgramValue(*this, Core::ItemNumberColor));
 }
 void TreeView::SetColourSetting3(std::int32_t value) {
-    setColour(Core::ItemNumberColour, CoreColour(static_cast<OleColor>(value)));
+    setColor(Core::ItemNumberColor, CoreColour(static_cast<OleColor>(value)));
 }
 
 int TreeView::Style() const {
@@ -282,39 +282,39 @@ void TreeView::SetDragAutoExpand(int value) {
 }
 
 OleColor TreeView::BackColor() const {
-    return ProgramValue(*this, Core::BackColour);
+    return ProgramValue(*this, Core::BackgroundColor);
 }
 void TreeView::SetBackColor(OleColor colour) {
     CheckColour("backcolor", colour);
-    setColour(Core::BackColour, CoreColour(colour));
+    setColor(Core::BackgroundColor, CoreColour(colour));
 }
 OleColor TreeView::ForeColor() const {
-    return ProgramValue(*this, Core::ForeColour);
+    return ProgramValue(*this, Core::ForegroundColor);
 }
 void TreeView::SetForeColor(OleColor colour) {
     CheckColour("forecolor", colour);
-    setColour(Core::ForeColour, CoreColour(colour));
+    setColor(Core::ForegroundColor, CoreColour(colour));
 }
 OleColor TreeView::LineColor() const {
-    return ProgramValue(*this, Core::LineColour);
+    return ProgramValue(*this, Core::LineColor);
 }
 void TreeView::SetLineColor(OleColor colour) {
     CheckColour("linecolor", colour);
-    setColour(Core::LineColour, CoreColour(colour));
+    setColor(Core::LineColor, CoreColour(colour));
 }
 OleColor TreeView::SelectedBackColor() const {
-    return ProgramValue(*this, Core::SelectedBackColour);
+    return ProgramValue(*this, Core::SelectedBackgroundColor);
 }
 void TreeView::SetSelectedBackColor(OleColor colour) {
     CheckColour("selectedbackcolor", colour);
-    setColour(Core::SelectedBackColour, CoreColour(colour));
+    setColor(Core::SelectedBackgroundColor, CoreColour(colour));
 }
 OleColor TreeView::SelectedForeColor() const {
-    return ProgramValue(*this, Core::SelectedForeColour);
+    return ProgramValue(*this, Core::SelectedForegroundColor);
 }
 void TreeView::SetSelectedForeColor(OleColor colour) {
     CheckColour("selectedforecolor", colour);
-    setColour(Core::SelectedForeColour, CoreColour(colour));
+    setColor(Core::SelectedForegroundColor, CoreColour(colour));
 }
 
 platform::FontObject TreeView::Font() const {

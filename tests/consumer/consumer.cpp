@@ -1,7 +1,7 @@
 // A small program on the installed control: node handles, colours and the image sources, checked
 // as it goes; it prints what failed and exits 1, or prints "consumer: ok".
 
-#include <OndoTreeView/colour.h>
+#include <OndoTreeView/color.h>
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/rowstate.h>
@@ -52,12 +52,12 @@ int main(int argc, char* argv[]) {
     check(!none.setText(QStringLiteral("x")), "a null handle refuses a new text");
     check(none.parent().isNull() && none.childCount() == 0 && none.child(0).isNull(),
           "a null handle has no family");
-    check(!none.setBackColour(Colour::fixed(Qt::red), RowState::Hot), "a null handle refuses a colour");
+    check(!none.setBackgroundColor(Color::fixed(Qt::red), RowState::Hot), "a null handle refuses a colour");
     check(Node(none) == none, "a copy of a handle equals it");
 
-    const Colour red = Colour::fixed(QColor(255, 0, 0), 7);
+    const Color red = Color::fixed(QColor(255, 0, 0), 7);
     check(red.isFixed() && red.tag() == 7 && red.resolve(QPalette()) == QColor(255, 0, 0), "a fixed colour");
-    check(Colour().isNone() && !Colour().resolve(QPalette()).isValid(), "no colour");
+    check(Color().isNone() && !Color().resolve(QPalette()).isValid(), "no colour");
 
     IconImageSource icons({filledIcon(Qt::red), filledIcon(Qt::green)});
     check(icons.count() == 2 && icons.size() == QSize(16, 16), "an icon source counts its icons");

@@ -1,12 +1,12 @@
-// Row states, their colour roles, and the fall-back from a node's colours to the tree's.
+// Row states, their color roles, and the fall-back from a node's colors to the tree's.
 
-#include "ondotreeview/nodecolours.h"
+#include "ondotreeview/nodecolors.h"
 
 #include "ondotreeview/nodedata.h"
 
 namespace OndoTreeView {
 
-ColourRoles RolesOf(RowState state) {
+ColorRoles RolesOf(RowState state) {
     if (state == RowState::Normal)
         return {NodeExtra::Back, NodeExtra::Fore};
     const int i = static_cast<int>(state) - 1;
@@ -15,18 +15,18 @@ ColourRoles RolesOf(RowState state) {
 
 namespace {
 
-// Whether two colours draw alike, whatever their tags.
-bool SameColour(const Colour& a, const Colour& b) {
+// Whether two colors draw alike, whatever their tags.
+bool SameColor(const Color& a, const Color& b) {
     return a.kind() == b.kind() && a.rgb() == b.rgb() && a.group() == b.group() && a.role() == b.role();
 }
 
 } // namespace
 
-Colour TreeColour(const TreeColours& s, int role) {
-    const bool customSelection = !SameColour(s.selectedBack, s.defaultSelectedBack) ||
-                                 !SameColour(s.selectedFore, s.defaultSelectedFore);
-    const ColourRoles hot = RolesOf(RowState::Hot);
-    const ColourRoles unfocused = RolesOf(RowState::SelectedUnfocused);
+Color TreeColor(const TreeColors& s, int role) {
+    const bool customSelection = !SameColor(s.selectedBack, s.defaultSelectedBack) ||
+                                 !SameColor(s.selectedFore, s.defaultSelectedFore);
+    const ColorRoles hot = RolesOf(RowState::Hot);
+    const ColorRoles unfocused = RolesOf(RowState::SelectedUnfocused);
     if (role == NodeExtra::Back || role == hot.back)
         return s.back;
     if (role == NodeExtra::Fore)
@@ -41,13 +41,13 @@ Colour TreeColour(const TreeColours& s, int role) {
     return role < NodeExtra::StateFore1 ? s.selectedBack : s.selectedFore;
 }
 
-Colour NodeColour(const TreeColours& tree, const NodeData* node, int role) {
+Color NodeColor(const TreeColors& tree, const NodeData* node, int role) {
     if (node && node->extra && node->extra->Has(role))
-        return node->extra->colours[static_cast<std::size_t>(role)];
-    // A hot node keeps its own back colour unless a hot colour was given.
+        return node->extra->colors[static_cast<std::size_t>(role)];
+    // A hot node keeps its own back color unless a hot color was given.
     if (role == RolesOf(RowState::Hot).back)
-        return NodeColour(tree, node, NodeExtra::Back);
-    return TreeColour(tree, role);
+        return NodeColor(tree, node, NodeExtra::Back);
+    return TreeColor(tree, role);
 }
 
 } // namespace OndoTreeView
