@@ -45,8 +45,10 @@ class TreeViewPrivate;
 /// - A modal loop that took input, or a release the tree never saw, drops the followed press: its
 ///   release raises neither nodeClicked() nor clicked(), and no drag or label edit follows it.
 /// - An event object's veto (ignore()) stops what its signal names, and only that.
-/// - focusGained() and focusLost() are raised inside Qt's change of the focus, which goes on with
-///   the widgets concerned afterwards: their handlers destroy the tree with deleteLater() only.
+/// - focusGained() and focusLost(), and labelEdited() when the focus leaving the editor commits
+///   the edit, are raised inside Qt's change of the focus, which goes on with the widgets concerned
+///   afterwards: their handlers, and what those handlers raise, destroy the tree with
+///   deleteLater() only.
 /// Closing the label editor because the tree scrolled raises its labelEdited() from the event loop
 /// right after, and so does a focus change that takes the focus from the editor back to the tree
 /// by code; everything else is raised inside the input that caused it.

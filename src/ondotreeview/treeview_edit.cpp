@@ -164,8 +164,10 @@ bool TreeView::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!d->FinishLabelEdit(true))
             return false;
-        // The focus left the tree from its editor: that is the tree's focus loss.
-        if (d->focused && !hasFocus()) {
+        // The focus left the tree from its editor: that is the tree's focus loss, unless a handler
+        // of the commit gave it to the tree or to an editor it opened.
+        QWidget* now = QApplication::focusWidget();
+        if (d->focused && now != this && !(d->editor && now == d->editor.data())) {
             d->focused = false;
             static_cast<void>(d->Raise([&] { emit focusLost(); }));
         }
