@@ -75,7 +75,7 @@ const int kLabelEditOp = [] {
 
 QString FuzzStats::Describe() const {
     return QStringLiteral("%1 ops, %2 checks, %3 signals, %4 reactions, %5 nodes added, %6 drags, %7 label "
-                          "editors, %8 views deleted (%9 inside handlers)")
+                          "editors, %8 activations, %9 views deleted (%10 inside handlers)")
         .arg(ops)
         .arg(checks)
         .arg(signalsRaised)
@@ -83,6 +83,7 @@ QString FuzzStats::Describe() const {
         .arg(nodesAdded)
         .arg(drags)
         .arg(labelEdits)
+        .arg(activations)
         .arg(viewsDeleted)
         .arg(viewsDeletedInHandlers);
 }

@@ -64,6 +64,7 @@ struct FuzzStats {
     int drags = 0;
     int labelEdits = 0; // editors seen open
     int nodesAdded = 0;
+    int activations = 0; // activated() raised
     QString Describe() const;
 };
 

@@ -94,6 +94,8 @@ void TreeFuzzer::Connect(FuzzTree* view) {
     QObject::connect(view, &TV::nodeFormattingChanged, view, plain("nodeFormattingChanged"));
     QObject::connect(view, &TV::dragModeChanged, view, plain("dragModeChanged"));
     QObject::connect(view, &TV::dragAutoExpandChanged, view, plain("dragAutoExpandChanged"));
+    QObject::connect(view, &TV::alternatingRowColorsChanged, view, plain("alternatingRowColorsChanged"));
+    QObject::connect(view, &TV::captionToolTipsChanged, view, plain("captionToolTipsChanged"));
     QObject::connect(view, &TV::coloursChanged, view, plain("coloursChanged"));
     // The user's signals.
     QObject::connect(view, &TV::mousePressed, view, plain("mousePressed"));
@@ -103,6 +105,7 @@ void TreeFuzzer::Connect(FuzzTree* view) {
     QObject::connect(view, &TV::doubleClicked, view, plain("doubleClicked"));
     QObject::connect(view, &TV::nodeClicked, view, withNode("nodeClicked"));
     QObject::connect(view, &TV::nodeDoubleClicked, view, withNode("nodeDoubleClicked"));
+    QObject::connect(view, &TV::activated, view, withNode("activated"));
     QObject::connect(view, &TV::nodeRightClicked, view, [this](Node node) {
         OnSignal({"nodeRightClicked", node});
     });
@@ -143,6 +146,8 @@ void TreeFuzzer::Connect(FuzzTree* view) {
 
 void TreeFuzzer::OnSignal(Signal s) {
     ++m_stats.signalsRaised;
+    if (qstrcmp(s.name, "activated") == 0)
+        ++m_stats.activations;
     if (!m_failure.isEmpty() || !Alive())
         return;
     if (qstrcmp(s.name, "fetchChildren") == 0)
@@ -157,10 +162,10 @@ void TreeFuzzer::OnSignal(Signal s) {
 
 void TreeFuzzer::CheckSignal(const Signal& s) {
     const QString name = QString::fromLatin1(s.name);
-    static const QStringList kNodeSignals = {"nodeClicked",        "nodeDoubleClicked", "nodeRightClicked",
-                                             "nodeCheckToggled",   "expandRequested",   "fetchChildren",
-                                             "expanded",           "collapseRequested", "collapsed",
-                                             "labelEditRequested", "labelEdited",       "dragStarting"};
+    static const QStringList kNodeSignals = {
+        "nodeClicked",        "nodeDoubleClicked", "activated",   "nodeRightClicked",  "nodeCheckToggled",
+        "expandRequested",    "fetchChildren",     "expanded",    "collapseRequested", "collapsed",
+        "labelEditRequested", "labelEdited",       "dragStarting"};
     const Node& node = s.node;
     if (kNodeSignals.contains(name))
         FUZZ_EXPECT(m_ref.Contains(node),

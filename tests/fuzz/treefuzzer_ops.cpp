@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <climits>
 
@@ -45,6 +46,30 @@ QSize PickImageSize(Dice& dice) {
 
 int PickImage(Dice& dice) {
     return dice.Pick(std::vector<int>{-1, -1, -1, 0, 1, 2, 3, 5, 100, -7, INT_MAX});
+}
+
+QString PickTip(Dice& dice) {
+    return dice.Pick(std::vector<QString>{QString(), QString(), QStringLiteral("tip"),
+                                          QStringLiteral("<b>rich</b> tip"), QStringLiteral("line\nbreak"),
+                                          QString(2000, QLatin1Char('t'))});
+}
+
+// The application's style, but item views activate an item on a single click. A widget does not
+// own the style it is given, and a label editor on its way out may still refer to it, so the one
+// instance lives as long as the process.
+class SingleClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* SingleClickActivation() {
+    static SingleClickStyle* style = new SingleClickStyle;
+    return style;
 }
 
 } // namespace
@@ -229,7 +254,7 @@ void TreeFuzzer::ApplyRandomSetting() {
         if (Alive() && !SettingsChangedSince(mark))
             FUZZ_EXPECT(same, QStringLiteral("%1 does not read back as set").arg(name));
     };
-    const int which = m_dice.Below(20);
+    const int which = m_dice.Below(23);
     switch (which) {
     case 0: {
         const int parts = m_dice.Below(16);
@@ -380,6 +405,20 @@ void TreeFuzzer::ApplyRandomSetting() {
         v->setPalette(palette);
         break;
     }
+    case 19:
+        Say(QStringLiteral("setAlternatingRowColors(%1)").arg(on));
+        v->setAlternatingRowColors(on);
+        readBack(Alive() && v->alternatingRowColors() == on, QStringLiteral("alternatingRowColors"));
+        break;
+    case 20:
+        Say(QStringLiteral("setCaptionToolTips(%1)").arg(on));
+        v->setCaptionToolTips(on);
+        readBack(Alive() && v->captionToolTips() == on, QStringLiteral("captionToolTips"));
+        break;
+    case 21:
+        Say(QStringLiteral("setStyle(%1)").arg(on ? "activation on a single click" : "the application's"));
+        v->setStyle(on ? SingleClickActivation() : nullptr);
+        break;
     default:
         Say(QStringLiteral("setEnabled(%1)").arg(!on || m_dice.Chance(0.5)));
         v->setEnabled(!on || m_dice.Chance(0.5));
@@ -568,7 +607,7 @@ void TreeFuzzer::OpEnsureVisible() {
 void TreeFuzzer::OpFormat() {
     const Node node = PickAny();
     const bool handle = !node.isNull();
-    const int what = m_dice.Below(8);
+    const int what = m_dice.Below(10);
     bool done = false;
     switch (what) {
     case 0:
@@ -639,6 +678,18 @@ void TreeFuzzer::OpFormat() {
         done = node.setImage(image);
         if (done)
             FUZZ_EXPECT(node.image() == image, QStringLiteral("setImage does not read back"));
+        break;
+    }
+    case 8:
+    case 9: {
+        const QString tip = PickTip(m_dice);
+        const bool status = what == 9;
+        Say(QStringLiteral("%1 %2 of %3")
+                .arg(status ? "setStatusTip" : "setToolTip", Quoted(tip), Label(node)));
+        done = status ? node.setStatusTip(tip) : node.setToolTip(tip);
+        if (done)
+            FUZZ_EXPECT((status ? node.statusTip() : node.toolTip()) == tip,
+                        QStringLiteral("a node's tip does not read back"));
         break;
     }
     default: {
