@@ -46,6 +46,14 @@ const OpInfo kOps[] = {
     {"processEvents", 4, &TreeFuzzer::OpProcessEvents},
     {"replaceView", 0.1, &TreeFuzzer::OpReplaceView},
     {"otherTree", 1, &TreeFuzzer::OpOtherTree},
+    // The calls of Qt's tree views.
+    {"edit", 2, &TreeFuzzer::OpEdit},
+    {"expandAll", 1, &TreeFuzzer::OpExpandAll},
+    {"collapseAll", 0.5, &TreeFuzzer::OpCollapseAll},
+    {"expandRecursively", 2, &TreeFuzzer::OpExpandRecursively},
+    {"expandToDepth", 1, &TreeFuzzer::OpExpandToDepth},
+    {"scrollTo", 3, &TreeFuzzer::OpScrollTo},
+    {"keyboardSearch", 2, &TreeFuzzer::OpKeyboardSearch},
     // Input as the user gives it.
     {"click", 12, &TreeFuzzer::OpClick},
     {"pressOrRelease", 2, &TreeFuzzer::OpPressOrRelease},
@@ -75,7 +83,8 @@ const int kLabelEditOp = [] {
 
 QString FuzzStats::Describe() const {
     return QStringLiteral("%1 ops, %2 checks, %3 signals, %4 reactions, %5 nodes added, %6 drags, %7 label "
-                          "editors, %8 activations, %9 views deleted (%10 inside handlers)")
+                          "editors, %8 calls made by code, %9 activations, %10 views deleted (%11 inside "
+                          "handlers)")
         .arg(ops)
         .arg(checks)
         .arg(signalsRaised)
@@ -83,6 +92,7 @@ QString FuzzStats::Describe() const {
         .arg(nodesAdded)
         .arg(drags)
         .arg(labelEdits)
+        .arg(codeCalls)
         .arg(activations)
         .arg(viewsDeleted)
         .arg(viewsDeletedInHandlers);

@@ -1,7 +1,8 @@
 // The comparison of the tree with the reference after an operation: every node's place, caption,
 // key and mark; the rows (the pre-order walk of nodes whose ancestors are all expanded, as the
 // tree says they are); the selection; findNode() with duplicate keys; the removed handles; and
-// the hit test against the parts' boxes. Each check names the node and what differs.
+// the hit test against the parts' boxes; the first and last visible nodes. Each check names the
+// node and what differs.
 
 #include "treefuzzer.h"
 
@@ -31,7 +32,7 @@ bool TreeFuzzer::CheckAll() {
         m_lastEditor = editor;
     }
     if (!CheckStructure(View(), m_ref, "tree") || !CheckStructure(m_otherTree, m_otherRef, "other tree") ||
-        !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry())
+        !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry() || !CheckVisibleNodes())
         return false;
     // The selection is a node of the tree, and the only one that says it is selected.
     const Node selected = View()->selectedNode();
@@ -103,9 +104,7 @@ bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const 
     return true;
 }
 
-bool TreeFuzzer::CheckRows() {
-    TreeView* v = View();
-    // The rows as the reference walks them, with each node's expansion as the tree tells it.
+std::vector<const ReferenceTree::Entry*> TreeFuzzer::ShownRows() const {
     std::vector<const ReferenceTree::Entry*> rows;
     std::vector<const ReferenceTree::Entry*> work(m_ref.Roots().rbegin(), m_ref.Roots().rend());
     while (!work.empty()) {
@@ -115,6 +114,12 @@ bool TreeFuzzer::CheckRows() {
         if (e->handle.isExpanded())
             work.insert(work.end(), e->children.rbegin(), e->children.rend());
     }
+    return rows;
+}
+
+bool TreeFuzzer::CheckRows() {
+    TreeView* v = View();
+    const std::vector<const ReferenceTree::Entry*> rows = ShownRows();
     const int count = static_cast<int>(rows.size());
     if (!FUZZ_EXPECT(v->rowCount() == count,
                      QStringLiteral("%1 rows, %2 expected").arg(v->rowCount()).arg(count)))
@@ -242,6 +247,37 @@ bool TreeFuzzer::CheckGeometry() {
             return false;
     }
     return true;
+}
+
+bool TreeFuzzer::CheckVisibleNodes() {
+    // The first visible node is the one on the viewport's top line, the last the one on its bottom
+    // line, or the last row when the rows end above it.
+    TreeView* v = View();
+    const QRect area = v->viewport()->rect();
+    if (area.isEmpty())
+        return true;
+    const Node first = v->firstVisibleNode();
+    const Node last = v->lastVisibleNode();
+    const Node top = v->nodeAt(QPoint(area.width() / 2, 0));
+    if (!FUZZ_EXPECT(
+            first == top,
+            QStringLiteral("firstVisibleNode() is %1, the top row shows %2").arg(Label(first), Label(top))))
+        return false;
+    // After a removal the top row may lie past the last row until the queued layout moves it back:
+    // the viewport shows no row then, while lastVisibleNode() answers the last row, above the
+    // viewport. The comparison takes up again once the top line shows a node.
+    if (top.isNull())
+        return v->rowCount() > 0 ||
+               FUZZ_EXPECT(last.isNull(),
+                           QStringLiteral("lastVisibleNode() of a tree without rows is %1").arg(Label(last)));
+    const Node bottom = v->nodeAt(QPoint(area.width() / 2, area.height() - 1));
+    const Node expected = bottom.isNull() ? v->nodeAtRow(v->rowCount() - 1) : bottom;
+    return FUZZ_EXPECT(last == expected,
+                       QStringLiteral("lastVisibleNode() is %1 (row %2), %3 (row %4) expected")
+                           .arg(Label(last))
+                           .arg(v->rowOf(last))
+                           .arg(Label(expected))
+                           .arg(v->rowOf(expected)));
 }
 
 } // namespace fuzz

@@ -2,7 +2,8 @@
 // against the reference (a node it names is in the tree; expanded() comes after the node opened),
 // then, at random, reacts as a careless program would: it removes nodes, clears the tree, deletes
 // the view, adds nodes, marks a node on demand again, vetoes, changes the event, runs a nested
-// event loop, moves the focus or changes a setting. Every reaction keeps the reference in step.
+// event loop, moves the focus, changes a setting or makes one of the calls of Qt's tree views.
+// Every reaction keeps the reference in step.
 
 #include "fuzzinput.h"
 #include "treefuzzer.h"
@@ -44,6 +45,7 @@ enum Reaction {
     kExpandNode,
     kSelectNode,
     kEnsureVisible,
+    kViewCall,
 };
 
 } // namespace
@@ -59,7 +61,7 @@ std::vector<WeightTable::Entry> TreeFuzzer::DefaultReactionWeights() {
         {QStringLiteral("processEvents"), 1.5},  {QStringLiteral("modalInput"), 1},
         {QStringLiteral("changeSetting"), 2},    {QStringLiteral("moveFocus"), 1},
         {QStringLiteral("expandNode"), 2},       {QStringLiteral("selectNode"), 1},
-        {QStringLiteral("ensureVisible"), 0.5},
+        {QStringLiteral("ensureVisible"), 0.5},  {QStringLiteral("viewCall"), 1},
     };
 }
 
@@ -144,13 +146,39 @@ void TreeFuzzer::Connect(FuzzTree* view) {
                      });
 }
 
+TreeFuzzer::CodeCall::CodeCall(TreeFuzzer& fuzzer, const char* name, bool focusMayCome)
+    : m_fuzzer(fuzzer), m_name(fuzzer.m_call), m_depth(fuzzer.m_callDepth),
+      m_focusMayCome(fuzzer.m_callFocusMayCome) {
+    ++fuzzer.m_stats.codeCalls;
+    fuzzer.m_call = name;
+    fuzzer.m_callDepth = fuzzer.m_depth;
+    fuzzer.m_callFocusMayCome = focusMayCome;
+}
+
+TreeFuzzer::CodeCall::~CodeCall() {
+    m_fuzzer.m_call = m_name;
+    m_fuzzer.m_callDepth = m_depth;
+    m_fuzzer.m_callFocusMayCome = m_focusMayCome;
+}
+
 void TreeFuzzer::OnSignal(Signal s) {
     ++m_stats.signalsRaised;
+    const bool fetch = qstrcmp(s.name, "fetchChildren") == 0;
+    if (fetch)
+        ++m_fetches;
     if (qstrcmp(s.name, "activated") == 0)
         ++m_stats.activations;
     if (!m_failure.isEmpty() || !Alive())
         return;
-    if (qstrcmp(s.name, "fetchChildren") == 0)
+    // A change made by code raises no signal but the fetches it causes.
+    if (m_call && m_depth == m_callDepth && !fetch &&
+        !(m_callFocusMayCome && qstrcmp(s.name, "focusGained") == 0)) {
+        Expect(false, __LINE__,
+               QStringLiteral("%1(), a call made by code, raised %2(%3)")
+                   .arg(QString::fromLatin1(m_call), QString::fromLatin1(s.name), Label(s.node)));
+        return;
+    }
+    if (fetch)
         m_ref.SetOnDemand(s.node, false); // the tree clears the mark before it asks
     CheckSignal(s);
     if (m_depth >= kMaxReactionDepth || !m_dice.Chance(m_options.hostility))
@@ -302,6 +330,9 @@ void TreeFuzzer::React(Signal& s) {
         break;
     case kEnsureVisible:
         target.ensureVisible();
+        break;
+    case kViewCall:
+        RandomViewCall();
         break;
     }
 }

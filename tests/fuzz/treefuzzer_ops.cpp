@@ -202,7 +202,9 @@ Node TreeFuzzer::AddRandomNode(const Node& parent, bool atRandomPosition) {
             .arg(Label(parent))
             .arg(position)
             .arg(key, Quoted(text)));
-    const Node node = View()->insertNode(parent, position, key, text, PickImage(m_dice));
+    const int image = PickImage(m_dice);
+    const Node node =
+        ByCode("insertNode", [&] { return View()->insertNode(parent, position, key, text, image); });
     if (!FUZZ_EXPECT(!node.isNull(),
                      QStringLiteral("insertNode under %1 at %2 failed").arg(Label(parent)).arg(position)))
         return Node();
@@ -218,7 +220,7 @@ bool TreeFuzzer::RemoveNode(const Node& node) {
     // move the focus) sees the tree as it is by then.
     m_ref.Remove(node);
     m_otherRef.Remove(node);
-    const bool removed = node.remove();
+    const bool removed = ByCode("remove", [&] { return node.remove(); });
     FUZZ_EXPECT(removed == expected, QStringLiteral("remove() answered %1").arg(removed));
     return removed;
 }
@@ -230,7 +232,7 @@ bool TreeFuzzer::RemoveChildrenOf(const Node& parent) {
     Say(QStringLiteral("removeChildren of %1").arg(Label(parent)));
     if (expected)
         m_ref.RemoveChildren(parent); // first, as in RemoveNode()
-    const bool done = View()->removeChildren(parent);
+    const bool done = ByCode("removeChildren", [&] { return View()->removeChildren(parent); });
     FUZZ_EXPECT(done == expected, QStringLiteral("removeChildren() answered %1").arg(done));
     return done;
 }
@@ -240,7 +242,7 @@ void TreeFuzzer::ClearTree() {
         return;
     Say(QStringLiteral("clear"));
     m_ref.Clear(); // first, as in RemoveNode()
-    View()->clear();
+    ByCode("clear", [&] { View()->clear(); });
 }
 
 void TreeFuzzer::ApplyRandomSetting() {
@@ -458,8 +460,10 @@ void TreeFuzzer::Insert(bool viaAdd) {
             .arg(viaAdd ? "addNode" : "insertNode", Label(parent))
             .arg(position)
             .arg(key, Quoted(text)));
-    const Node node = viaAdd ? View()->addNode(parent, key, text, image, selectedImage)
-                             : View()->insertNode(parent, position, key, text, image, selectedImage);
+    const Node node = ByCode(viaAdd ? "addNode" : "insertNode", [&] {
+        return viaAdd ? View()->addNode(parent, key, text, image, selectedImage)
+                      : View()->insertNode(parent, position, key, text, image, selectedImage);
+    });
     const bool accepted = m_ref.AcceptsInsert(parent, viaAdd ? -1 : position);
     if (!FUZZ_EXPECT(node.isNull() != accepted, QStringLiteral("inserting under %1 at %2 answered %3")
                                                     .arg(Label(parent))
@@ -504,7 +508,7 @@ void TreeFuzzer::OpSetText() {
     const Node node = PickAny();
     const QString text = PickCaption();
     Say(QStringLiteral("setText of %1 to %2").arg(Label(node), Quoted(text)));
-    const bool done = node.setText(text);
+    const bool done = ByCode("setText", [&] { return node.setText(text); });
     FUZZ_EXPECT(done == !node.isNull(), QStringLiteral("setText answered %1").arg(done));
     if (!done)
         return;
@@ -522,7 +526,7 @@ void TreeFuzzer::OpSetExpanded() {
             .arg(open)
             .arg(Label(node), wasOnDemand ? " (on demand)" : ""));
     const int reactions = m_stats.reactions;
-    const bool done = node.setExpanded(open);
+    const bool done = ByCode("setExpanded", [&] { return node.setExpanded(open); });
     if (!live) {
         FUZZ_EXPECT(!done, QStringLiteral("setExpanded of a node in no tree answered true"));
         return;
@@ -552,7 +556,7 @@ void TreeFuzzer::OpSetOnDemand() {
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     const bool wasMarked = node.childrenOnDemand();
     Say(QStringLiteral("setChildrenOnDemand(%1) of %2").arg(mark).arg(Label(node)));
-    const bool done = node.setChildrenOnDemand(mark);
+    const bool done = ByCode("setChildrenOnDemand", [&] { return node.setChildrenOnDemand(mark); });
     if (!FUZZ_EXPECT(done == live, QStringLiteral("setChildrenOnDemand answered %1").arg(done)) || !done)
         return;
     m_ref.SetOnDemand(node, mark);
@@ -567,7 +571,7 @@ void TreeFuzzer::OpSetSelected() {
     const bool select = m_dice.Chance(0.75);
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("setSelected(%1) of %2").arg(select).arg(Label(node)));
-    const bool done = node.setSelected(select);
+    const bool done = ByCode("setSelected", [&] { return node.setSelected(select); });
     if (!FUZZ_EXPECT(done == live, QStringLiteral("setSelected answered %1").arg(done)) || !done)
         return;
     FUZZ_EXPECT(node.isSelected() == select,
@@ -582,7 +586,7 @@ void TreeFuzzer::OpSetChecked() {
     const bool check = m_dice.Chance(0.5);
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("setChecked(%1) of %2").arg(check).arg(Label(node)));
-    const bool done = node.setChecked(check);
+    const bool done = ByCode("setChecked", [&] { return node.setChecked(check); });
     if (FUZZ_EXPECT(done == live, QStringLiteral("setChecked answered %1").arg(done)) && done)
         FUZZ_EXPECT(node.isChecked() == check, QStringLiteral("setChecked does not read back"));
 }
@@ -592,7 +596,7 @@ void TreeFuzzer::OpEnsureVisible() {
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("ensureVisible of %1").arg(Label(node)));
     // Scrolling commits a label edit, whose handler may do anything.
-    const bool done = node.ensureVisible();
+    const bool done = ByCode("ensureVisible", [&] { return node.ensureVisible(); });
     if (!FUZZ_EXPECT(done == live, QStringLiteral("ensureVisible answered %1").arg(done)) || !Alive())
         return;
     if (!m_ref.Contains(node))
