@@ -64,8 +64,9 @@ struct FuzzStats {
     int drags = 0;
     int labelEdits = 0; // editors seen open
     int nodesAdded = 0;
-    int codeCalls = 0;   // calls made by code, each in a CodeCall scope
-    int activations = 0; // activated() raised
+    int codeCalls = 0;         // calls made by code, each in a CodeCall scope
+    int activations = 0;       // activated() raised
+    int rightToLeftChecks = 0; // full comparisons made with the tree right to left
     QString Describe() const;
 };
 
@@ -130,6 +131,7 @@ public:
     void OpExpandToDepth();
     void OpScrollTo();
     void OpKeyboardSearch();
+    void OpLayoutDirection();
 
 private:
     static std::vector<WeightTable::Entry> DefaultOpWeights();
@@ -169,6 +171,8 @@ private:
     bool RemoveChildrenOf(const OndoTreeView::Node& parent);
     void ClearTree();
     void ApplyRandomSetting();
+    // Sets or unsets the layout direction of the tree or of its window at random.
+    void FlipDirection();
     // One of the calls of Qt's tree views, as a handler makes it: nothing is checked but the
     // signals it raises.
     void RandomViewCall();
@@ -245,6 +249,7 @@ private:
     bool CheckFind();
     bool CheckRemovedHandles();
     bool CheckGeometry();
+    bool CheckPartOrder(const OndoTreeView::Node& node);
     bool CheckVisibleNodes();
     // Records the first disagreement; handlers call it too, so the run stops after the operation.
     bool Expect(bool ok, int line, const QString& what);

@@ -3,6 +3,7 @@
 // which fails the run for any signal it raises but the fetches of the on-demand nodes it opens.
 // Where no handler reacted, the call's outcome is checked against the reference: which nodes
 // opened, closed and were fetched, where the row landed, which node the search found.
+// The flip of the layout direction is here too, as an operation of its own.
 
 #include "treefuzzer.h"
 
@@ -349,6 +350,10 @@ void TreeFuzzer::OpKeyboardSearch() {
                     .arg(search, Label(selected))
                     .arg(row)
                     .arg(top));
+}
+
+void TreeFuzzer::OpLayoutDirection() {
+    FlipDirection();
 }
 
 void TreeFuzzer::RandomViewCall() {

@@ -1,8 +1,8 @@
 // The comparison of the tree with the reference after an operation: every node's place, caption,
 // key and mark; the rows (the pre-order walk of nodes whose ancestors are all expanded, as the
 // tree says they are); the selection; findNode() with duplicate keys; the removed handles; and
-// the hit test against the parts' boxes; the first and last visible nodes. Each check names the
-// node and what differs.
+// the hit test against the parts' boxes, in either layout direction, and the parts' order along the
+// row; the first and last visible nodes. Each check names the node and what differs.
 
 #include "treefuzzer.h"
 
@@ -31,6 +31,8 @@ bool TreeFuzzer::CheckAll() {
         ++m_stats.labelEdits;
         m_lastEditor = editor;
     }
+    if (View()->layoutDirection() == Qt::RightToLeft)
+        ++m_stats.rightToLeftChecks;
     if (!CheckStructure(View(), m_ref, "tree") || !CheckStructure(m_otherTree, m_otherRef, "other tree") ||
         !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry() || !CheckVisibleNodes())
         return false;
@@ -215,7 +217,8 @@ bool TreeFuzzer::CheckGeometry() {
         if (n.isNull())
             continue;
         if (!FUZZ_EXPECT(m_ref.Contains(n),
-                         QStringLiteral("nodeAt answers %1, not in the tree").arg(Label(n))))
+                         QStringLiteral("nodeAt answers %1, not in the tree").arg(Label(n))) ||
+            !CheckPartOrder(n))
             return false;
         for (auto part :
              {TreeView::HitButton, TreeView::HitCheckBox, TreeView::HitImage, TreeView::HitLabel}) {
@@ -245,6 +248,37 @@ bool TreeFuzzer::CheckGeometry() {
                              .arg(p.y())
                              .arg(Label(v->nodeAt(p)))))
             return false;
+    }
+    return true;
+}
+
+bool TreeFuzzer::CheckPartOrder(const Node& node) {
+    // Along the row, in reading order: the expand button, the check box, the image, the caption.
+    // Left to right each lies left of the next; right to left each lies right of the next, as the
+    // row mirrored across the viewport puts them.
+    TreeView* v = View();
+    const bool rtl = v->layoutDirection() == Qt::RightToLeft;
+    QRect previous;
+    TreeView::HitPart previousPart = TreeView::HitNowhere;
+    for (auto part : {TreeView::HitButton, TreeView::HitCheckBox, TreeView::HitImage, TreeView::HitLabel}) {
+        const QRect box = v->partRect(node, part);
+        if (box.isEmpty())
+            continue;
+        if (!previous.isEmpty() &&
+            !FUZZ_EXPECT(rtl ? box.right() < previous.left() : box.left() > previous.right(),
+                         QStringLiteral("%1: part %2 of %3 at %4..%5 is not %6 of part %7 at %8..%9")
+                             .arg(rtl ? "right to left" : "left to right")
+                             .arg(part)
+                             .arg(Label(node))
+                             .arg(box.left())
+                             .arg(box.right())
+                             .arg(rtl ? "left" : "right")
+                             .arg(previousPart)
+                             .arg(previous.left())
+                             .arg(previous.right())))
+            return false;
+        previous = box;
+        previousPart = part;
     }
     return true;
 }

@@ -256,7 +256,7 @@ void TreeFuzzer::ApplyRandomSetting() {
         if (Alive() && !SettingsChangedSince(mark))
             FUZZ_EXPECT(same, QStringLiteral("%1 does not read back as set").arg(name));
     };
-    const int which = m_dice.Below(23);
+    const int which = m_dice.Below(24);
     switch (which) {
     case 0: {
         const int parts = m_dice.Below(16);
@@ -421,9 +421,45 @@ void TreeFuzzer::ApplyRandomSetting() {
         Say(QStringLiteral("setStyle(%1)").arg(on ? "activation on a single click" : "the application's"));
         v->setStyle(on ? SingleClickActivation() : nullptr);
         break;
+    case 22:
+        FlipDirection();
+        break;
     default:
         Say(QStringLiteral("setEnabled(%1)").arg(!on || m_dice.Chance(0.5)));
         v->setEnabled(!on || m_dice.Chance(0.5));
+        break;
+    }
+}
+
+void TreeFuzzer::FlipDirection() {
+    if (!Alive())
+        return;
+    const Qt::LayoutDirection direction = m_dice.Chance(0.5) ? Qt::RightToLeft : Qt::LeftToRight;
+    const char* name = direction == Qt::RightToLeft ? "right to left" : "left to right";
+    switch (m_dice.Below(5)) {
+    case 0:
+    case 1:
+        Say(QStringLiteral("the tree's layout direction set %1").arg(name));
+        View()->setLayoutDirection(direction);
+        if (Alive())
+            FUZZ_EXPECT(View()->layoutDirection() == direction,
+                        QStringLiteral("the tree's layout direction does not read back"));
+        break;
+    case 2:
+    case 3:
+        // The tree follows it unless its own direction was set.
+        Say(QStringLiteral("the window's layout direction set %1").arg(name));
+        m_window->setLayoutDirection(direction);
+        if (Alive() && !View()->testAttribute(Qt::WA_SetLayoutDirection))
+            FUZZ_EXPECT(View()->layoutDirection() == direction,
+                        QStringLiteral("the tree does not follow its window's layout direction"));
+        break;
+    default:
+        Say(QStringLiteral("the tree's layout direction unset"));
+        View()->unsetLayoutDirection();
+        if (Alive())
+            FUZZ_EXPECT(View()->layoutDirection() == m_window->layoutDirection(),
+                        QStringLiteral("the tree with its direction unset does not follow its window"));
         break;
     }
 }
