@@ -275,6 +275,7 @@ private:
     Qt::MouseButtons m_buttons; // held, as far as the fuzzer's input goes
     QPoint m_pointer;           // the last mouse position in the viewport
     int m_depth = 0;            // reactions under way, nested
+    int m_focusHandlers = 0;    // reactions of focusGained() and focusLost() among them
     int m_settingChanges = 0;   // settings changed by reactions
     int m_keySerial = 0;
     QPointer<QLineEdit> m_lastEditor; // the label editor last seen open, to count editors

@@ -183,8 +183,11 @@ void TreeFuzzer::OnSignal(Signal s) {
     CheckSignal(s);
     if (m_depth >= kMaxReactionDepth || !m_dice.Chance(m_options.hostility))
         return;
+    const int focus = qstrcmp(s.name, "focusGained") == 0 || qstrcmp(s.name, "focusLost") == 0 ? 1 : 0;
     ++m_depth;
+    m_focusHandlers += focus;
     React(s);
+    m_focusHandlers -= focus;
     --m_depth;
 }
 
@@ -227,8 +230,9 @@ void TreeFuzzer::DeleteViewInHandler(const Signal& s) {
         Say(QStringLiteral("the view is not deleted in this handler"));
         return;
     }
-    const bool focus = qstrcmp(s.name, "focusGained") == 0 || qstrcmp(s.name, "focusLost") == 0;
-    if (focus && !m_options.deleteInFocusHandlers) {
+    // A handler of a signal that a focus handler's reaction raised runs inside Qt's focus change
+    // as well.
+    if (m_focusHandlers > 0 && !m_options.deleteInFocusHandlers) {
         Say(QStringLiteral("the view is deleted later"));
         m_view->deleteLater();
         return;
