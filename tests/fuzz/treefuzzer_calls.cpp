@@ -114,6 +114,11 @@ void TreeFuzzer::OpEdit() {
     for (Node p = node.parent(); !p.isNull(); p = p.parent())
         if (!FUZZ_EXPECT(p.isExpanded(), QStringLiteral("edit() left ancestor %1 closed").arg(Label(p))))
             return;
+    const int row = View()->rowOf(node);
+    const int top = View()->rowOf(View()->firstVisibleNode());
+    if (!FUZZ_EXPECT(row >= top && row < top + WholeRows(View()),
+                     QStringLiteral("edit() left row %1 out of view below top row %2").arg(row).arg(top)))
+        return;
     QLineEdit* editor = Editor();
     if (!FUZZ_EXPECT(editor && editor->text() == node.text(),
                      QStringLiteral("edit() opened no editor on the caption of %1").arg(Label(node))))

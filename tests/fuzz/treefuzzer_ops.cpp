@@ -424,10 +424,12 @@ void TreeFuzzer::ApplyRandomSetting() {
     case 22:
         FlipDirection();
         break;
-    default:
-        Say(QStringLiteral("setEnabled(%1)").arg(!on || m_dice.Chance(0.5)));
-        v->setEnabled(!on || m_dice.Chance(0.5));
+    default: {
+        const bool enabled = !on || m_dice.Chance(0.5);
+        Say(QStringLiteral("setEnabled(%1)").arg(enabled));
+        v->setEnabled(enabled);
         break;
+    }
     }
 }
 
