@@ -222,6 +222,7 @@ void TreeFuzzer::AfterViewGone() {
             return;
     }
     m_ref.Clear();
+    m_deletionPending = false;
     m_buttons = Qt::NoButton; // the window system's view of the buttons starts over with the new view
 }
 

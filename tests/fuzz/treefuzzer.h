@@ -272,11 +272,12 @@ private:
     ReferenceTree m_otherRef;
     std::vector<std::unique_ptr<OndoTreeView::IconImageSource>> m_sources;
 
-    Qt::MouseButtons m_buttons; // held, as far as the fuzzer's input goes
-    QPoint m_pointer;           // the last mouse position in the viewport
-    int m_depth = 0;            // reactions under way, nested
-    int m_focusHandlers = 0;    // reactions of focusGained() and focusLost() among them
-    int m_settingChanges = 0;   // settings changed by reactions
+    Qt::MouseButtons m_buttons;     // held, as far as the fuzzer's input goes
+    QPoint m_pointer;               // the last mouse position in the viewport
+    int m_depth = 0;                // reactions under way, nested
+    int m_focusHandlers = 0;        // reactions of focusGained() and focusLost() among them
+    bool m_deletionPending = false; // a focus handler deleted the view later
+    int m_settingChanges = 0;       // settings changed by reactions
     int m_keySerial = 0;
     QPointer<QLineEdit> m_lastEditor; // the label editor last seen open, to count editors
     const char* m_call = nullptr;     // the call made by code under way (see CodeCall)

@@ -235,6 +235,7 @@ void TreeFuzzer::DeleteViewInHandler(const Signal& s) {
     if (m_focusHandlers > 0 && !m_options.deleteInFocusHandlers) {
         Say(QStringLiteral("the view is deleted later"));
         m_view->deleteLater();
+        m_deletionPending = true;
         return;
     }
     ++m_stats.viewsDeletedInHandlers;
@@ -248,6 +249,13 @@ void TreeFuzzer::React(Signal& s) {
     ++m_stats.reactions;
     Say(QStringLiteral("%1(%2) -> %3")
             .arg(QString::fromLatin1(s.name), Label(s.node), m_reactions.Name(reaction)));
+    // An event loop run inside a focus handler would carry out a deletion of the view that a focus
+    // handler asked for with deleteLater(), inside Qt's focus change, as a delete would.
+    const bool loop = reaction == kNestedLoop || reaction == kProcessEvents || reaction == kModalInput;
+    if (loop && m_focusHandlers > 0 && m_deletionPending) {
+        Say(QStringLiteral("no event loop while the view's deletion is pending"));
+        return;
+    }
     // The signal's node, or a random one of the tree when it names none.
     const Node target = s.node.isNull() || !m_ref.Contains(s.node) ? PickLive() : s.node;
     switch (static_cast<Reaction>(reaction)) {
