@@ -146,6 +146,7 @@ TreeFuzzer::TreeFuzzer(const FuzzOptions& options)
 }
 
 TreeFuzzer::~TreeFuzzer() {
+    m_closing = true;
     // The trees go before the image sources they may still use.
     m_window.reset();
     m_sources.clear();

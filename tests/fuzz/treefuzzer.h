@@ -277,6 +277,7 @@ private:
     int m_depth = 0;                // reactions under way, nested
     int m_focusHandlers = 0;        // reactions of focusGained() and focusLost() among them
     bool m_deletionPending = false; // a focus handler deleted the view later
+    bool m_closing = false;         // the fuzzer's window is being destroyed
     int m_settingChanges = 0;       // settings changed by reactions
     int m_keySerial = 0;
     QPointer<QLineEdit> m_lastEditor; // the label editor last seen open, to count editors

@@ -163,6 +163,10 @@ TreeFuzzer::CodeCall::~CodeCall() {
 
 void TreeFuzzer::OnSignal(Signal s) {
     ++m_stats.signalsRaised;
+    // The window's destruction moves the focus and so raises focusLost(); a reaction then would
+    // build on a window half destroyed.
+    if (m_closing)
+        return;
     const bool fetch = qstrcmp(s.name, "fetchChildren") == 0;
     if (fetch)
         ++m_fetches;
