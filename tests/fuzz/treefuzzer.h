@@ -186,7 +186,7 @@ private:
     OndoTreeView::Node PickParent(); // null (the root level) often
     QString PickCaption();
     QString PickKey();
-    OndoTreeView::Colour PickColour();
+    OndoTreeView::Color PickColour();
     OndoTreeView::RowState PickState();
     Qt::KeyboardModifiers PickModifiers();
     QString Label(const OndoTreeView::Node& node) const;

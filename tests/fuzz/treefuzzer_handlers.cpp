@@ -98,7 +98,7 @@ void TreeFuzzer::Connect(FuzzTree* view) {
     QObject::connect(view, &TV::dragAutoExpandChanged, view, plain("dragAutoExpandChanged"));
     QObject::connect(view, &TV::alternatingRowColorsChanged, view, plain("alternatingRowColorsChanged"));
     QObject::connect(view, &TV::captionToolTipsChanged, view, plain("captionToolTipsChanged"));
-    QObject::connect(view, &TV::coloursChanged, view, plain("coloursChanged"));
+    QObject::connect(view, &TV::colorsChanged, view, plain("colorsChanged"));
     // The user's signals.
     QObject::connect(view, &TV::mousePressed, view, plain("mousePressed"));
     QObject::connect(view, &TV::mouseReleased, view, plain("mouseReleased"));

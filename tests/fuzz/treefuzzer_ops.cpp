@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <climits>
 
-using OndoTreeView::Colour;
+using OndoTreeView::Color;
 using OndoTreeView::IconImageSource;
 using OndoTreeView::Node;
 using OndoTreeView::RowState;
@@ -157,20 +157,20 @@ QString TreeFuzzer::PickKey() {
     return source.key();
 }
 
-Colour TreeFuzzer::PickColour() {
+Color TreeFuzzer::PickColour() {
     const std::uint32_t tag = static_cast<std::uint32_t>(m_dice.Below(5));
     switch (m_dice.Below(4)) {
     case 0:
-        return Colour();
+        return Color();
     case 1:
-        return Colour::none(tag);
+        return Color::none(tag);
     case 2:
-        return Colour::fromPalette(m_dice.Chance(0.8) ? QPalette::Active : QPalette::Disabled,
+        return Color::fromPalette(m_dice.Chance(0.8) ? QPalette::Active : QPalette::Disabled,
                                    m_dice.Pick(std::vector<QPalette::ColorRole>{
                                        QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::Mid}),
                                    tag);
     default:
-        return Colour::fixed(QColor::fromRgb(static_cast<QRgb>(m_dice.Below(1 << 24))), tag);
+        return Color::fixed(QColor::fromRgb(static_cast<QRgb>(m_dice.Below(1 << 24))), tag);
     }
 }
 
@@ -337,47 +337,47 @@ void TreeFuzzer::ApplyRandomSetting() {
         readBack(Alive() && v->dragAutoExpand() == on, QStringLiteral("dragAutoExpand"));
         break;
     case 16: {
-        const auto role = static_cast<TreeView::ColourRole>(m_dice.Below(8));
+        const auto role = static_cast<TreeView::ColorRole>(m_dice.Below(8));
         const int how = m_dice.Below(3);
         if (how == 0) {
-            Say(QStringLiteral("resetColour(%1)").arg(role));
-            v->resetColour(role);
-            readBack(Alive() && !v->isColourSet(role), QStringLiteral("a reset colour"));
+            Say(QStringLiteral("resetColor(%1)").arg(role));
+            v->resetColor(role);
+            readBack(Alive() && !v->isColorSet(role), QStringLiteral("a reset colour"));
         } else if (how == 1) {
-            const Colour c = PickColour();
-            Say(QStringLiteral("setColour(%1, kind %2)").arg(role).arg(int(c.kind())));
-            v->setColour(role, c);
-            readBack(Alive() && v->isColourSet(role) && v->colour(role) == c, QStringLiteral("a set colour"));
+            const Color c = PickColour();
+            Say(QStringLiteral("setColor(%1, kind %2)").arg(role).arg(int(c.kind())));
+            v->setColor(role, c);
+            readBack(Alive() && v->isColorSet(role) && v->color(role) == c, QStringLiteral("a set colour"));
         } else {
             const QColor c = QColor::fromRgb(static_cast<QRgb>(m_dice.Below(1 << 24)));
             Say(QStringLiteral("set fixed colour %1 for %2").arg(c.name()).arg(role));
             switch (role) {
-            case TreeView::BackColour:
-                v->setBackColour(c);
+            case TreeView::BackgroundColor:
+                v->setBackgroundColor(c);
                 break;
-            case TreeView::ForeColour:
-                v->setForeColour(c);
+            case TreeView::ForegroundColor:
+                v->setForegroundColor(c);
                 break;
-            case TreeView::LineColour:
-                v->setLineColour(c);
+            case TreeView::LineColor:
+                v->setLineColor(c);
                 break;
-            case TreeView::SelectedBackColour:
-                v->setSelectedBackColour(c);
+            case TreeView::SelectedBackgroundColor:
+                v->setSelectedBackgroundColor(c);
                 break;
-            case TreeView::SelectedForeColour:
-                v->setSelectedForeColour(c);
+            case TreeView::SelectedForegroundColor:
+                v->setSelectedForegroundColor(c);
                 break;
-            case TreeView::ButtonColour:
-                v->setButtonColour(c);
+            case TreeView::ButtonColor:
+                v->setButtonColor(c);
                 break;
-            case TreeView::CheckMarkColour:
-                v->setCheckMarkColour(c);
+            case TreeView::CheckMarkColor:
+                v->setCheckMarkColor(c);
                 break;
-            case TreeView::ItemNumberColour:
-                v->setItemNumberColour(c);
+            case TreeView::ItemNumberColor:
+                v->setItemNumberColor(c);
                 break;
             }
-            readBack(Alive() && v->isColourSet(role) && v->resolvedColour(role).rgb() == c.rgb(),
+            readBack(Alive() && v->isColorSet(role) && v->resolvedColor(role).rgb() == c.rgb(),
                      QStringLiteral("a fixed colour"));
         }
         break;
@@ -654,17 +654,17 @@ void TreeFuzzer::OpFormat() {
     switch (what) {
     case 0:
     case 1: {
-        const Colour c = PickColour();
+        const Color c = PickColour();
         const RowState state = PickState();
         const bool back = what == 0;
         Say(QStringLiteral("%1 of %2 for state %3, kind %4")
-                .arg(back ? "setBackColour" : "setForeColour", Label(node))
+                .arg(back ? "setBackgroundColor" : "setForegroundColor", Label(node))
                 .arg(int(state))
                 .arg(int(c.kind())));
-        done = back ? node.setBackColour(c, state) : node.setForeColour(c, state);
+        done = back ? node.setBackgroundColor(c, state) : node.setForegroundColor(c, state);
         if (done)
-            FUZZ_EXPECT((back ? node.hasBackColour(state) : node.hasForeColour(state)) &&
-                            (c.isNone() || (back ? node.backColour(state) : node.foreColour(state)) == c),
+            FUZZ_EXPECT((back ? node.hasBackgroundColor(state) : node.hasForegroundColor(state)) &&
+                            (c.isNone() || (back ? node.backgroundColor(state) : node.foregroundColor(state)) == c),
                         QStringLiteral("a node's colour does not read back"));
         break;
     }
