@@ -46,6 +46,15 @@ const OpInfo kOps[] = {
     {"processEvents", 4, &TreeFuzzer::OpProcessEvents},
     {"replaceView", 0.1, &TreeFuzzer::OpReplaceView},
     {"otherTree", 1, &TreeFuzzer::OpOtherTree},
+    // The calls of Qt's tree views, and the layout direction.
+    {"edit", 2, &TreeFuzzer::OpEdit},
+    {"expandAll", 1, &TreeFuzzer::OpExpandAll},
+    {"collapseAll", 0.5, &TreeFuzzer::OpCollapseAll},
+    {"expandRecursively", 2, &TreeFuzzer::OpExpandRecursively},
+    {"expandToDepth", 1, &TreeFuzzer::OpExpandToDepth},
+    {"scrollTo", 3, &TreeFuzzer::OpScrollTo},
+    {"keyboardSearch", 2, &TreeFuzzer::OpKeyboardSearch},
+    {"layoutDirection", 1.5, &TreeFuzzer::OpLayoutDirection},
     // Input as the user gives it.
     {"click", 12, &TreeFuzzer::OpClick},
     {"pressOrRelease", 2, &TreeFuzzer::OpPressOrRelease},
@@ -74,15 +83,20 @@ const int kLabelEditOp = [] {
 } // namespace
 
 QString FuzzStats::Describe() const {
-    return QStringLiteral("%1 ops, %2 checks, %3 signals, %4 reactions, %5 nodes added, %6 drags, %7 label "
-                          "editors, %8 views deleted (%9 inside handlers)")
+    return QStringLiteral(
+               "%1 ops, %2 checks (%3 right to left), %4 signals, %5 reactions, %6 nodes added, %7 "
+               "drags, %8 label editors, %9 calls made by code, %10 activations, %11 views deleted "
+               "(%12 inside handlers)")
         .arg(ops)
         .arg(checks)
+        .arg(rightToLeftChecks)
         .arg(signalsRaised)
         .arg(reactions)
         .arg(nodesAdded)
         .arg(drags)
         .arg(labelEdits)
+        .arg(codeCalls)
+        .arg(activations)
         .arg(viewsDeleted)
         .arg(viewsDeletedInHandlers);
 }
@@ -132,6 +146,7 @@ TreeFuzzer::TreeFuzzer(const FuzzOptions& options)
 }
 
 TreeFuzzer::~TreeFuzzer() {
+    m_closing = true;
     // The trees go before the image sources they may still use.
     m_window.reset();
     m_sources.clear();
@@ -208,6 +223,7 @@ void TreeFuzzer::AfterViewGone() {
             return;
     }
     m_ref.Clear();
+    m_deletionPending = false;
     m_buttons = Qt::NoButton; // the window system's view of the buttons starts over with the new view
 }
 

@@ -64,6 +64,9 @@ struct FuzzStats {
     int drags = 0;
     int labelEdits = 0; // editors seen open
     int nodesAdded = 0;
+    int codeCalls = 0;         // calls made by code, each in a CodeCall scope
+    int activations = 0;       // activated() raised
+    int rightToLeftChecks = 0; // full comparisons made with the tree right to left
     QString Describe() const;
 };
 
@@ -120,6 +123,15 @@ public:
     void OpContextMenu();
     void OpExternalDrag();
     void OpAccessibility();
+    // The calls of Qt's tree views (treefuzzer_calls.cpp).
+    void OpEdit();
+    void OpExpandAll();
+    void OpCollapseAll();
+    void OpExpandRecursively();
+    void OpExpandToDepth();
+    void OpScrollTo();
+    void OpKeyboardSearch();
+    void OpLayoutDirection();
 
 private:
     static std::vector<WeightTable::Entry> DefaultOpWeights();
@@ -159,6 +171,11 @@ private:
     bool RemoveChildrenOf(const OndoTreeView::Node& parent);
     void ClearTree();
     void ApplyRandomSetting();
+    // Sets or unsets the layout direction of the tree or of its window at random.
+    void FlipDirection();
+    // One of the calls of Qt's tree views, as a handler makes it: nothing is checked but the
+    // signals it raises.
+    void RandomViewCall();
     bool SettingsChangedSince(int mark) const { return m_settingChanges != mark; }
 
     // Choices (treefuzzer_ops.cpp).
@@ -186,6 +203,45 @@ private:
     // the view or the drag's data went away.
     bool DragOver(const QMimeData* data, Qt::DropActions actions, QPoint pos, const QPointer<QObject>& owner);
 
+    // While a call made by code runs, each signal it raises itself (not one a handler's reaction
+    // raises) must be fetchChildren(); focusGained() too where the call may move the focus into
+    // the tree. Scopes nest, as calls made inside handlers do.
+    class CodeCall {
+    public:
+        CodeCall(TreeFuzzer& fuzzer, const char* name, bool focusMayCome = false);
+        ~CodeCall();
+        CodeCall(const CodeCall&) = delete;
+        CodeCall& operator=(const CodeCall&) = delete;
+
+    private:
+        TreeFuzzer& m_fuzzer;
+        const char* m_name;
+        int m_depth;
+        bool m_focusMayCome;
+    };
+    // Runs `call` in a CodeCall scope and answers what it answers.
+    template <class Call> auto ByCode(const char* name, Call&& call, bool focusMayCome = false) {
+        const CodeCall scope(*this, name, focusMayCome);
+        return call();
+    }
+    // Each node of the tree with what a call may change: its expansion, its mark and its level.
+    struct NodeState {
+        OndoTreeView::Node handle;
+        bool expanded = false;
+        bool onDemand = false;
+        int level = 0;
+    };
+    std::vector<NodeState> Snapshot() const;
+    // The nodes shown as rows, as the reference walks them with each node's expansion as the tree
+    // tells it.
+    std::vector<const ReferenceTree::Entry*> ShownRows() const;
+    // After an expanding call with no reaction: each node of `before` that `opened` says the call
+    // reached has opened if it has children, and was fetched if it was closed on demand; every
+    // other node kept its expansion and mark, or is closed where `closesOthers`. False at the
+    // first disagreement.
+    bool CheckExpansion(const char* call, const std::vector<NodeState>& before,
+                        const std::function<bool(const NodeState&)>& opened, bool closesOthers, int fetches);
+
     // Comparison with the reference (treefuzzer_checks.cpp).
     bool CheckAll();
     bool CheckStructure(OndoTreeView::TreeView* view, const ReferenceTree& ref, const char* which);
@@ -193,6 +249,8 @@ private:
     bool CheckFind();
     bool CheckRemovedHandles();
     bool CheckGeometry();
+    bool CheckPartOrder(const OndoTreeView::Node& node);
+    bool CheckVisibleNodes();
     // Records the first disagreement; handlers call it too, so the run stops after the operation.
     bool Expect(bool ok, int line, const QString& what);
 
@@ -214,12 +272,19 @@ private:
     ReferenceTree m_otherRef;
     std::vector<std::unique_ptr<OndoTreeView::IconImageSource>> m_sources;
 
-    Qt::MouseButtons m_buttons; // held, as far as the fuzzer's input goes
-    QPoint m_pointer;           // the last mouse position in the viewport
-    int m_depth = 0;            // reactions under way, nested
-    int m_settingChanges = 0;   // settings changed by reactions
+    Qt::MouseButtons m_buttons;     // held, as far as the fuzzer's input goes
+    QPoint m_pointer;               // the last mouse position in the viewport
+    int m_depth = 0;                // reactions under way, nested
+    int m_focusHandlers = 0;        // reactions of focusGained() and focusLost() among them
+    bool m_deletionPending = false; // a focus handler deleted the view later
+    bool m_closing = false;         // the fuzzer's window is being destroyed
+    int m_settingChanges = 0;       // settings changed by reactions
     int m_keySerial = 0;
     QPointer<QLineEdit> m_lastEditor; // the label editor last seen open, to count editors
+    const char* m_call = nullptr;     // the call made by code under way (see CodeCall)
+    int m_callDepth = 0;              // the reactions' depth it was made at
+    bool m_callFocusMayCome = false;
+    int m_fetches = 0; // fetchChildren() raised so far
 };
 
 } // namespace fuzz

@@ -1,7 +1,8 @@
 // The comparison of the tree with the reference after an operation: every node's place, caption,
 // key and mark; the rows (the pre-order walk of nodes whose ancestors are all expanded, as the
 // tree says they are); the selection; findNode() with duplicate keys; the removed handles; and
-// the hit test against the parts' boxes. Each check names the node and what differs.
+// the hit test against the parts' boxes, in either layout direction, and the parts' order along the
+// row; the first and last visible nodes. Each check names the node and what differs.
 
 #include "treefuzzer.h"
 
@@ -30,8 +31,10 @@ bool TreeFuzzer::CheckAll() {
         ++m_stats.labelEdits;
         m_lastEditor = editor;
     }
+    if (View()->layoutDirection() == Qt::RightToLeft)
+        ++m_stats.rightToLeftChecks;
     if (!CheckStructure(View(), m_ref, "tree") || !CheckStructure(m_otherTree, m_otherRef, "other tree") ||
-        !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry())
+        !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry() || !CheckVisibleNodes())
         return false;
     // The selection is a node of the tree, and the only one that says it is selected.
     const Node selected = View()->selectedNode();
@@ -103,9 +106,7 @@ bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const 
     return true;
 }
 
-bool TreeFuzzer::CheckRows() {
-    TreeView* v = View();
-    // The rows as the reference walks them, with each node's expansion as the tree tells it.
+std::vector<const ReferenceTree::Entry*> TreeFuzzer::ShownRows() const {
     std::vector<const ReferenceTree::Entry*> rows;
     std::vector<const ReferenceTree::Entry*> work(m_ref.Roots().rbegin(), m_ref.Roots().rend());
     while (!work.empty()) {
@@ -115,6 +116,12 @@ bool TreeFuzzer::CheckRows() {
         if (e->handle.isExpanded())
             work.insert(work.end(), e->children.rbegin(), e->children.rend());
     }
+    return rows;
+}
+
+bool TreeFuzzer::CheckRows() {
+    TreeView* v = View();
+    const std::vector<const ReferenceTree::Entry*> rows = ShownRows();
     const int count = static_cast<int>(rows.size());
     if (!FUZZ_EXPECT(v->rowCount() == count,
                      QStringLiteral("%1 rows, %2 expected").arg(v->rowCount()).arg(count)))
@@ -210,7 +217,8 @@ bool TreeFuzzer::CheckGeometry() {
         if (n.isNull())
             continue;
         if (!FUZZ_EXPECT(m_ref.Contains(n),
-                         QStringLiteral("nodeAt answers %1, not in the tree").arg(Label(n))))
+                         QStringLiteral("nodeAt answers %1, not in the tree").arg(Label(n))) ||
+            !CheckPartOrder(n))
             return false;
         for (auto part :
              {TreeView::HitButton, TreeView::HitCheckBox, TreeView::HitImage, TreeView::HitLabel}) {
@@ -242,6 +250,68 @@ bool TreeFuzzer::CheckGeometry() {
             return false;
     }
     return true;
+}
+
+bool TreeFuzzer::CheckPartOrder(const Node& node) {
+    // Along the row, in reading order: the expand button, the check box, the image, the caption.
+    // Left to right each lies left of the next; right to left each lies right of the next, as the
+    // row mirrored across the viewport puts them.
+    TreeView* v = View();
+    const bool rtl = v->layoutDirection() == Qt::RightToLeft;
+    QRect previous;
+    TreeView::HitPart previousPart = TreeView::HitNowhere;
+    for (auto part : {TreeView::HitButton, TreeView::HitCheckBox, TreeView::HitImage, TreeView::HitLabel}) {
+        const QRect box = v->partRect(node, part);
+        if (box.isEmpty())
+            continue;
+        if (!previous.isEmpty() &&
+            !FUZZ_EXPECT(rtl ? box.right() < previous.left() : box.left() > previous.right(),
+                         QStringLiteral("%1: part %2 of %3 at %4..%5 is not %6 of part %7 at %8..%9")
+                             .arg(rtl ? "right to left" : "left to right")
+                             .arg(part)
+                             .arg(Label(node))
+                             .arg(box.left())
+                             .arg(box.right())
+                             .arg(rtl ? "left" : "right")
+                             .arg(previousPart)
+                             .arg(previous.left())
+                             .arg(previous.right())))
+            return false;
+        previous = box;
+        previousPart = part;
+    }
+    return true;
+}
+
+bool TreeFuzzer::CheckVisibleNodes() {
+    // The first visible node is the one on the viewport's top line, the last the one on its bottom
+    // line, or the last row when the rows end above it.
+    TreeView* v = View();
+    const QRect area = v->viewport()->rect();
+    if (area.isEmpty())
+        return true;
+    const Node first = v->firstVisibleNode();
+    const Node last = v->lastVisibleNode();
+    const Node top = v->nodeAt(QPoint(area.width() / 2, 0));
+    if (!FUZZ_EXPECT(
+            first == top,
+            QStringLiteral("firstVisibleNode() is %1, the top row shows %2").arg(Label(first), Label(top))))
+        return false;
+    // After a removal the top row may lie past the last row until the queued layout moves it back:
+    // the viewport shows no row then, while lastVisibleNode() answers the last row, above the
+    // viewport. The comparison takes up again once the top line shows a node.
+    if (top.isNull())
+        return v->rowCount() > 0 ||
+               FUZZ_EXPECT(last.isNull(),
+                           QStringLiteral("lastVisibleNode() of a tree without rows is %1").arg(Label(last)));
+    const Node bottom = v->nodeAt(QPoint(area.width() / 2, area.height() - 1));
+    const Node expected = bottom.isNull() ? v->nodeAtRow(v->rowCount() - 1) : bottom;
+    return FUZZ_EXPECT(last == expected,
+                       QStringLiteral("lastVisibleNode() is %1 (row %2), %3 (row %4) expected")
+                           .arg(Label(last))
+                           .arg(v->rowOf(last))
+                           .arg(Label(expected))
+                           .arg(v->rowOf(expected)));
 }
 
 } // namespace fuzz

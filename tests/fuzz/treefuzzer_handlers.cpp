@@ -2,7 +2,8 @@
 // against the reference (a node it names is in the tree; expanded() comes after the node opened),
 // then, at random, reacts as a careless program would: it removes nodes, clears the tree, deletes
 // the view, adds nodes, marks a node on demand again, vetoes, changes the event, runs a nested
-// event loop, moves the focus or changes a setting. Every reaction keeps the reference in step.
+// event loop, moves the focus, changes a setting or makes one of the calls of Qt's tree views.
+// Every reaction keeps the reference in step.
 
 #include "fuzzinput.h"
 #include "treefuzzer.h"
@@ -44,6 +45,7 @@ enum Reaction {
     kExpandNode,
     kSelectNode,
     kEnsureVisible,
+    kViewCall,
 };
 
 } // namespace
@@ -59,7 +61,7 @@ std::vector<WeightTable::Entry> TreeFuzzer::DefaultReactionWeights() {
         {QStringLiteral("processEvents"), 1.5},  {QStringLiteral("modalInput"), 1},
         {QStringLiteral("changeSetting"), 2},    {QStringLiteral("moveFocus"), 1},
         {QStringLiteral("expandNode"), 2},       {QStringLiteral("selectNode"), 1},
-        {QStringLiteral("ensureVisible"), 0.5},
+        {QStringLiteral("ensureVisible"), 0.5},  {QStringLiteral("viewCall"), 1},
     };
 }
 
@@ -94,6 +96,8 @@ void TreeFuzzer::Connect(FuzzTree* view) {
     QObject::connect(view, &TV::nodeFormattingChanged, view, plain("nodeFormattingChanged"));
     QObject::connect(view, &TV::dragModeChanged, view, plain("dragModeChanged"));
     QObject::connect(view, &TV::dragAutoExpandChanged, view, plain("dragAutoExpandChanged"));
+    QObject::connect(view, &TV::alternatingRowColorsChanged, view, plain("alternatingRowColorsChanged"));
+    QObject::connect(view, &TV::captionToolTipsChanged, view, plain("captionToolTipsChanged"));
     QObject::connect(view, &TV::colorsChanged, view, plain("colorsChanged"));
     // The user's signals.
     QObject::connect(view, &TV::mousePressed, view, plain("mousePressed"));
@@ -103,6 +107,7 @@ void TreeFuzzer::Connect(FuzzTree* view) {
     QObject::connect(view, &TV::doubleClicked, view, plain("doubleClicked"));
     QObject::connect(view, &TV::nodeClicked, view, withNode("nodeClicked"));
     QObject::connect(view, &TV::nodeDoubleClicked, view, withNode("nodeDoubleClicked"));
+    QObject::connect(view, &TV::activated, view, withNode("activated"));
     QObject::connect(view, &TV::nodeRightClicked, view, [this](Node node) {
         OnSignal({"nodeRightClicked", node});
     });
@@ -141,26 +146,61 @@ void TreeFuzzer::Connect(FuzzTree* view) {
                      });
 }
 
+TreeFuzzer::CodeCall::CodeCall(TreeFuzzer& fuzzer, const char* name, bool focusMayCome)
+    : m_fuzzer(fuzzer), m_name(fuzzer.m_call), m_depth(fuzzer.m_callDepth),
+      m_focusMayCome(fuzzer.m_callFocusMayCome) {
+    ++fuzzer.m_stats.codeCalls;
+    fuzzer.m_call = name;
+    fuzzer.m_callDepth = fuzzer.m_depth;
+    fuzzer.m_callFocusMayCome = focusMayCome;
+}
+
+TreeFuzzer::CodeCall::~CodeCall() {
+    m_fuzzer.m_call = m_name;
+    m_fuzzer.m_callDepth = m_depth;
+    m_fuzzer.m_callFocusMayCome = m_focusMayCome;
+}
+
 void TreeFuzzer::OnSignal(Signal s) {
     ++m_stats.signalsRaised;
+    // The window's destruction moves the focus and so raises focusLost(); a reaction then would
+    // build on a window half destroyed.
+    if (m_closing)
+        return;
+    const bool fetch = qstrcmp(s.name, "fetchChildren") == 0;
+    if (fetch)
+        ++m_fetches;
+    if (qstrcmp(s.name, "activated") == 0)
+        ++m_stats.activations;
     if (!m_failure.isEmpty() || !Alive())
         return;
-    if (qstrcmp(s.name, "fetchChildren") == 0)
+    // A change made by code raises no signal but the fetches it causes.
+    if (m_call && m_depth == m_callDepth && !fetch &&
+        !(m_callFocusMayCome && qstrcmp(s.name, "focusGained") == 0)) {
+        Expect(false, __LINE__,
+               QStringLiteral("%1(), a call made by code, raised %2(%3)")
+                   .arg(QString::fromLatin1(m_call), QString::fromLatin1(s.name), Label(s.node)));
+        return;
+    }
+    if (fetch)
         m_ref.SetOnDemand(s.node, false); // the tree clears the mark before it asks
     CheckSignal(s);
     if (m_depth >= kMaxReactionDepth || !m_dice.Chance(m_options.hostility))
         return;
+    const int focus = qstrcmp(s.name, "focusGained") == 0 || qstrcmp(s.name, "focusLost") == 0 ? 1 : 0;
     ++m_depth;
+    m_focusHandlers += focus;
     React(s);
+    m_focusHandlers -= focus;
     --m_depth;
 }
 
 void TreeFuzzer::CheckSignal(const Signal& s) {
     const QString name = QString::fromLatin1(s.name);
-    static const QStringList kNodeSignals = {"nodeClicked",        "nodeDoubleClicked", "nodeRightClicked",
-                                             "nodeCheckToggled",   "expandRequested",   "fetchChildren",
-                                             "expanded",           "collapseRequested", "collapsed",
-                                             "labelEditRequested", "labelEdited",       "dragStarting"};
+    static const QStringList kNodeSignals = {
+        "nodeClicked",        "nodeDoubleClicked", "activated",   "nodeRightClicked",  "nodeCheckToggled",
+        "expandRequested",    "fetchChildren",     "expanded",    "collapseRequested", "collapsed",
+        "labelEditRequested", "labelEdited",       "dragStarting"};
     const Node& node = s.node;
     if (kNodeSignals.contains(name))
         FUZZ_EXPECT(m_ref.Contains(node),
@@ -194,10 +234,12 @@ void TreeFuzzer::DeleteViewInHandler(const Signal& s) {
         Say(QStringLiteral("the view is not deleted in this handler"));
         return;
     }
-    const bool focus = qstrcmp(s.name, "focusGained") == 0 || qstrcmp(s.name, "focusLost") == 0;
-    if (focus && !m_options.deleteInFocusHandlers) {
+    // A handler of a signal that a focus handler's reaction raised runs inside Qt's focus change
+    // as well.
+    if (m_focusHandlers > 0 && !m_options.deleteInFocusHandlers) {
         Say(QStringLiteral("the view is deleted later"));
         m_view->deleteLater();
+        m_deletionPending = true;
         return;
     }
     ++m_stats.viewsDeletedInHandlers;
@@ -211,6 +253,13 @@ void TreeFuzzer::React(Signal& s) {
     ++m_stats.reactions;
     Say(QStringLiteral("%1(%2) -> %3")
             .arg(QString::fromLatin1(s.name), Label(s.node), m_reactions.Name(reaction)));
+    // An event loop run inside a focus handler would carry out a deletion of the view that a focus
+    // handler asked for with deleteLater(), inside Qt's focus change, as a delete would.
+    const bool loop = reaction == kNestedLoop || reaction == kProcessEvents || reaction == kModalInput;
+    if (loop && m_focusHandlers > 0 && m_deletionPending) {
+        Say(QStringLiteral("no event loop while the view's deletion is pending"));
+        return;
+    }
     // The signal's node, or a random one of the tree when it names none.
     const Node target = s.node.isNull() || !m_ref.Contains(s.node) ? PickLive() : s.node;
     switch (static_cast<Reaction>(reaction)) {
@@ -297,6 +346,9 @@ void TreeFuzzer::React(Signal& s) {
         break;
     case kEnsureVisible:
         target.ensureVisible();
+        break;
+    case kViewCall:
+        RandomViewCall();
         break;
     }
 }

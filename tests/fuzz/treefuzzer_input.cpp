@@ -2,7 +2,8 @@
 // tree's own, scripted through execDrag(), and drags from outside), wheel turns, keys, type-ahead,
 // label edits and their ends, focus changes, scrolling, tool tips, context-menu events and the
 // actions of assistive technology. Points come from the rows' parts as partRect() gives them, so
-// presses land on buttons, check boxes, images and captions as often as between them.
+// presses land on buttons, check boxes, images and captions as often as between them; those boxes
+// are where the rows show, mirrored right to left, so every gesture runs in either direction.
 
 #include "fuzzinput.h"
 #include "treefuzzer.h"
@@ -100,12 +101,19 @@ QPoint TreeFuzzer::PickPoint(QString* what) {
             const QRect label = v->partRect(node, TreeView::HitLabel);
             QRect box = v->partRect(node, part);
             say(QStringLiteral("%1 of %2").arg(PartName(part), Label(node)));
-            if (part == TreeView::HitIndent)
-                return {row.left() + m_dice.Below(std::max(1, label.left() - row.left())),
+            // The indentation and the rest of the row lie before and after the caption: left and
+            // right of it left to right, the other way round right to left.
+            const bool rtl = v->layoutDirection() == Qt::RightToLeft;
+            const int before = rtl ? row.right() - label.right() : label.left() - row.left();
+            const int after = rtl ? label.left() : w - label.right() - 1;
+            if (part == TreeView::HitIndent) {
+                const int dx = m_dice.Below(std::max(1, before));
+                return {rtl ? row.right() - dx : row.left() + dx,
                         row.top() + m_dice.Below(std::max(1, row.height()))};
+            }
             if (part == TreeView::HitRight) {
-                const int x0 = label.right() + 1;
-                return {x0 + m_dice.Below(std::max(1, w - x0)), label.center().y()};
+                const int dx = m_dice.Below(std::max(1, after));
+                return {rtl ? label.left() - 1 - dx : label.right() + 1 + dx, label.center().y()};
             }
             if (box.isEmpty())
                 box = label;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <climits>
 
@@ -45,6 +46,30 @@ QSize PickImageSize(Dice& dice) {
 
 int PickImage(Dice& dice) {
     return dice.Pick(std::vector<int>{-1, -1, -1, 0, 1, 2, 3, 5, 100, -7, INT_MAX});
+}
+
+QString PickTip(Dice& dice) {
+    return dice.Pick(std::vector<QString>{QString(), QString(), QStringLiteral("tip"),
+                                          QStringLiteral("<b>rich</b> tip"), QStringLiteral("line\nbreak"),
+                                          QString(2000, QLatin1Char('t'))});
+}
+
+// The application's style, but item views activate an item on a single click. A widget does not
+// own the style it is given, and a label editor on its way out may still refer to it, so the one
+// instance lives as long as the process.
+class SingleClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* SingleClickActivation() {
+    static SingleClickStyle* style = new SingleClickStyle;
+    return style;
 }
 
 } // namespace
@@ -177,7 +202,9 @@ Node TreeFuzzer::AddRandomNode(const Node& parent, bool atRandomPosition) {
             .arg(Label(parent))
             .arg(position)
             .arg(key, Quoted(text)));
-    const Node node = View()->insertNode(parent, position, key, text, PickImage(m_dice));
+    const int image = PickImage(m_dice);
+    const Node node =
+        ByCode("insertNode", [&] { return View()->insertNode(parent, position, key, text, image); });
     if (!FUZZ_EXPECT(!node.isNull(),
                      QStringLiteral("insertNode under %1 at %2 failed").arg(Label(parent)).arg(position)))
         return Node();
@@ -193,7 +220,7 @@ bool TreeFuzzer::RemoveNode(const Node& node) {
     // move the focus) sees the tree as it is by then.
     m_ref.Remove(node);
     m_otherRef.Remove(node);
-    const bool removed = node.remove();
+    const bool removed = ByCode("remove", [&] { return node.remove(); });
     FUZZ_EXPECT(removed == expected, QStringLiteral("remove() answered %1").arg(removed));
     return removed;
 }
@@ -205,7 +232,7 @@ bool TreeFuzzer::RemoveChildrenOf(const Node& parent) {
     Say(QStringLiteral("removeChildren of %1").arg(Label(parent)));
     if (expected)
         m_ref.RemoveChildren(parent); // first, as in RemoveNode()
-    const bool done = View()->removeChildren(parent);
+    const bool done = ByCode("removeChildren", [&] { return View()->removeChildren(parent); });
     FUZZ_EXPECT(done == expected, QStringLiteral("removeChildren() answered %1").arg(done));
     return done;
 }
@@ -215,7 +242,7 @@ void TreeFuzzer::ClearTree() {
         return;
     Say(QStringLiteral("clear"));
     m_ref.Clear(); // first, as in RemoveNode()
-    View()->clear();
+    ByCode("clear", [&] { View()->clear(); });
 }
 
 void TreeFuzzer::ApplyRandomSetting() {
@@ -229,7 +256,7 @@ void TreeFuzzer::ApplyRandomSetting() {
         if (Alive() && !SettingsChangedSince(mark))
             FUZZ_EXPECT(same, QStringLiteral("%1 does not read back as set").arg(name));
     };
-    const int which = m_dice.Below(20);
+    const int which = m_dice.Below(24);
     switch (which) {
     case 0: {
         const int parts = m_dice.Below(16);
@@ -380,9 +407,61 @@ void TreeFuzzer::ApplyRandomSetting() {
         v->setPalette(palette);
         break;
     }
+    case 19:
+        Say(QStringLiteral("setAlternatingRowColors(%1)").arg(on));
+        v->setAlternatingRowColors(on);
+        readBack(Alive() && v->alternatingRowColors() == on, QStringLiteral("alternatingRowColors"));
+        break;
+    case 20:
+        Say(QStringLiteral("setCaptionToolTips(%1)").arg(on));
+        v->setCaptionToolTips(on);
+        readBack(Alive() && v->captionToolTips() == on, QStringLiteral("captionToolTips"));
+        break;
+    case 21:
+        Say(QStringLiteral("setStyle(%1)").arg(on ? "activation on a single click" : "the application's"));
+        v->setStyle(on ? SingleClickActivation() : nullptr);
+        break;
+    case 22:
+        FlipDirection();
+        break;
+    default: {
+        const bool enabled = !on || m_dice.Chance(0.5);
+        Say(QStringLiteral("setEnabled(%1)").arg(enabled));
+        v->setEnabled(enabled);
+        break;
+    }
+    }
+}
+
+void TreeFuzzer::FlipDirection() {
+    if (!Alive())
+        return;
+    const Qt::LayoutDirection direction = m_dice.Chance(0.5) ? Qt::RightToLeft : Qt::LeftToRight;
+    const char* name = direction == Qt::RightToLeft ? "right to left" : "left to right";
+    switch (m_dice.Below(5)) {
+    case 0:
+    case 1:
+        Say(QStringLiteral("the tree's layout direction set %1").arg(name));
+        View()->setLayoutDirection(direction);
+        if (Alive())
+            FUZZ_EXPECT(View()->layoutDirection() == direction,
+                        QStringLiteral("the tree's layout direction does not read back"));
+        break;
+    case 2:
+    case 3:
+        // The tree follows it unless its own direction was set.
+        Say(QStringLiteral("the window's layout direction set %1").arg(name));
+        m_window->setLayoutDirection(direction);
+        if (Alive() && !View()->testAttribute(Qt::WA_SetLayoutDirection))
+            FUZZ_EXPECT(View()->layoutDirection() == direction,
+                        QStringLiteral("the tree does not follow its window's layout direction"));
+        break;
     default:
-        Say(QStringLiteral("setEnabled(%1)").arg(!on || m_dice.Chance(0.5)));
-        v->setEnabled(!on || m_dice.Chance(0.5));
+        Say(QStringLiteral("the tree's layout direction unset"));
+        View()->unsetLayoutDirection();
+        if (Alive())
+            FUZZ_EXPECT(View()->layoutDirection() == m_window->layoutDirection(),
+                        QStringLiteral("the tree with its direction unset does not follow its window"));
         break;
     }
 }
@@ -419,8 +498,10 @@ void TreeFuzzer::Insert(bool viaAdd) {
             .arg(viaAdd ? "addNode" : "insertNode", Label(parent))
             .arg(position)
             .arg(key, Quoted(text)));
-    const Node node = viaAdd ? View()->addNode(parent, key, text, image, selectedImage)
-                             : View()->insertNode(parent, position, key, text, image, selectedImage);
+    const Node node = ByCode(viaAdd ? "addNode" : "insertNode", [&] {
+        return viaAdd ? View()->addNode(parent, key, text, image, selectedImage)
+                      : View()->insertNode(parent, position, key, text, image, selectedImage);
+    });
     const bool accepted = m_ref.AcceptsInsert(parent, viaAdd ? -1 : position);
     if (!FUZZ_EXPECT(node.isNull() != accepted, QStringLiteral("inserting under %1 at %2 answered %3")
                                                     .arg(Label(parent))
@@ -465,7 +546,7 @@ void TreeFuzzer::OpSetText() {
     const Node node = PickAny();
     const QString text = PickCaption();
     Say(QStringLiteral("setText of %1 to %2").arg(Label(node), Quoted(text)));
-    const bool done = node.setText(text);
+    const bool done = ByCode("setText", [&] { return node.setText(text); });
     FUZZ_EXPECT(done == !node.isNull(), QStringLiteral("setText answered %1").arg(done));
     if (!done)
         return;
@@ -483,7 +564,7 @@ void TreeFuzzer::OpSetExpanded() {
             .arg(open)
             .arg(Label(node), wasOnDemand ? " (on demand)" : ""));
     const int reactions = m_stats.reactions;
-    const bool done = node.setExpanded(open);
+    const bool done = ByCode("setExpanded", [&] { return node.setExpanded(open); });
     if (!live) {
         FUZZ_EXPECT(!done, QStringLiteral("setExpanded of a node in no tree answered true"));
         return;
@@ -513,7 +594,7 @@ void TreeFuzzer::OpSetOnDemand() {
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     const bool wasMarked = node.childrenOnDemand();
     Say(QStringLiteral("setChildrenOnDemand(%1) of %2").arg(mark).arg(Label(node)));
-    const bool done = node.setChildrenOnDemand(mark);
+    const bool done = ByCode("setChildrenOnDemand", [&] { return node.setChildrenOnDemand(mark); });
     if (!FUZZ_EXPECT(done == live, QStringLiteral("setChildrenOnDemand answered %1").arg(done)) || !done)
         return;
     m_ref.SetOnDemand(node, mark);
@@ -528,7 +609,7 @@ void TreeFuzzer::OpSetSelected() {
     const bool select = m_dice.Chance(0.75);
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("setSelected(%1) of %2").arg(select).arg(Label(node)));
-    const bool done = node.setSelected(select);
+    const bool done = ByCode("setSelected", [&] { return node.setSelected(select); });
     if (!FUZZ_EXPECT(done == live, QStringLiteral("setSelected answered %1").arg(done)) || !done)
         return;
     FUZZ_EXPECT(node.isSelected() == select,
@@ -543,7 +624,7 @@ void TreeFuzzer::OpSetChecked() {
     const bool check = m_dice.Chance(0.5);
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("setChecked(%1) of %2").arg(check).arg(Label(node)));
-    const bool done = node.setChecked(check);
+    const bool done = ByCode("setChecked", [&] { return node.setChecked(check); });
     if (FUZZ_EXPECT(done == live, QStringLiteral("setChecked answered %1").arg(done)) && done)
         FUZZ_EXPECT(node.isChecked() == check, QStringLiteral("setChecked does not read back"));
 }
@@ -553,7 +634,7 @@ void TreeFuzzer::OpEnsureVisible() {
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("ensureVisible of %1").arg(Label(node)));
     // Scrolling commits a label edit, whose handler may do anything.
-    const bool done = node.ensureVisible();
+    const bool done = ByCode("ensureVisible", [&] { return node.ensureVisible(); });
     if (!FUZZ_EXPECT(done == live, QStringLiteral("ensureVisible answered %1").arg(done)) || !Alive())
         return;
     if (!m_ref.Contains(node))
@@ -568,7 +649,7 @@ void TreeFuzzer::OpEnsureVisible() {
 void TreeFuzzer::OpFormat() {
     const Node node = PickAny();
     const bool handle = !node.isNull();
-    const int what = m_dice.Below(8);
+    const int what = m_dice.Below(10);
     bool done = false;
     switch (what) {
     case 0:
@@ -640,6 +721,18 @@ void TreeFuzzer::OpFormat() {
         done = node.setImage(image);
         if (done)
             FUZZ_EXPECT(node.image() == image, QStringLiteral("setImage does not read back"));
+        break;
+    }
+    case 8:
+    case 9: {
+        const QString tip = PickTip(m_dice);
+        const bool status = what == 9;
+        Say(QStringLiteral("%1 %2 of %3")
+                .arg(status ? "setStatusTip" : "setToolTip", Quoted(tip), Label(node)));
+        done = status ? node.setStatusTip(tip) : node.setToolTip(tip);
+        if (done)
+            FUZZ_EXPECT((status ? node.statusTip() : node.toolTip()) == tip,
+                        QStringLiteral("a node's tip does not read back"));
         break;
     }
     default: {
