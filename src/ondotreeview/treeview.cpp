@@ -435,24 +435,14 @@ void TreeView::keyboardSearch(const QString& search) {
     }
 }
 
-namespace {
-
-// The top row as the next layout sets it: rows removed since may have left it past the end.
-std::int32_t ClampedTop(const TreeLayout& layout, std::int32_t rows) {
-    return std::clamp(layout.TopRow(), 0, std::max(0, rows - layout.VisibleRows()));
-}
-
-} // namespace
-
 Node TreeView::firstVisibleNode() const {
-    return Node(d->model->NodeAtRow(ClampedTop(d->layout, d->model->RowCount())));
+    return Node(d->model->NodeAtRow(d->layout.TopRow()));
 }
 
 Node TreeView::lastVisibleNode() const {
-    const std::int32_t rows = d->model->RowCount();
     const TreeLayout& layout = d->layout;
-    const std::int32_t shown = (std::max(0, viewport()->height() - 1)) / layout.RowHeight();
-    return Node(d->model->NodeAtRow(std::min(ClampedTop(layout, rows) + shown, rows - 1)));
+    const std::int32_t last = layout.RowAt(std::max(0, viewport()->height() - 1));
+    return Node(d->model->NodeAtRow(std::min(last, d->model->RowCount() - 1)));
 }
 
 // --- Rows ---------------------------------------------------------------------------------------

@@ -114,6 +114,12 @@ void TreeViewPrivate::OnStoreChange(StoreChange change) {
     if (change & StoreChange::Cleared) {
         contentWidth = 0;
         layout.SetTopRow(0);
+    } else if (change & StoreChange::Removal) {
+        // Rows gone below the top may leave it past the last row: it moves up at once, so that
+        // what the viewport shows and what a point hits agree before the layout runs.
+        const std::int32_t maxTop = std::max(0, model->RowCount() - layout.VisibleRows());
+        if (layout.TopRow() > maxTop)
+            SetTopRow(maxTop);
     }
     if (change & StoreChange::Rows)
         QueueLayout();
