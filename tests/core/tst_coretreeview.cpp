@@ -6,7 +6,7 @@
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
-#include "coretreetest.h"
+#include "core/coretreetest.h"
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
-#include "coretreetest.h"
+#include "core/coretreetest.h"
 #include <QDrag>
 #include <QLineEdit>
 #include <QMetaMethod>

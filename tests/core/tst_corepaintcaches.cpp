@@ -8,7 +8,7 @@
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
-#include "coretreetest.h"
+#include "core/coretreetest.h"
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>

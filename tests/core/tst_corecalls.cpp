@@ -5,7 +5,7 @@
 
 #include <OndoTreeView/treeview.h>
 
-#include "coretreetest.h"
+#include "core/coretreetest.h"
 #include "ondotreeview/typeahead.h"
 #include <QHelpEvent>
 #include <QLineEdit>

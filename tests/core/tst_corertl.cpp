@@ -7,7 +7,7 @@
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeview.h>
 
-#include "coretreetest.h"
+#include "core/coretreetest.h"
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>

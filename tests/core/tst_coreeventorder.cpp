@@ -4,7 +4,7 @@
 
 #include <OndoTreeView/treeview.h>
 
-#include "coretreetest.h"
+#include "core/coretreetest.h"
 #include <QDrag>
 #include <QLineEdit>
 #include <QMimeData>

@@ -4,7 +4,7 @@
 
 #include <OndoTreeView/treeview.h>
 
-#include "coretreetest.h"
+#include "core/coretreetest.h"
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QMimeData>
