@@ -10,7 +10,7 @@ set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
 
 # Random but seeded user input across two main windows, checked after every step. SOAK_SEED
 # replays a run; SOAK_STEPS lengthens it.
-tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp treetestaccess.cpp LIBS shell)
+tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp binding/treetestaccess.cpp LIBS shell)
 
 # The end-to-end session: the real binary on a virtual X server with a window manager, driven by
 # mouse, keyboard and window manager only. Screenshots of its main steps land in session/.

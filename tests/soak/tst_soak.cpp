@@ -5,6 +5,7 @@
 // index agrees with a recount. The seed is printed; SOAK_SEED replays a run, SOAK_STEPS sets its
 // length (default kDefaultSteps).
 
+#include "binding/treetestaccess.h"
 #include "eventlog/frmevents.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/forms.h"
@@ -13,7 +14,6 @@
 #include "shell/mmain.h"
 #include "treecontrol/dragseam.h"
 #include "treecontrol/treeview.h"
-#include "treetestaccess.h"
 
 #include <QAbstractButton>
 #include <QDrag>

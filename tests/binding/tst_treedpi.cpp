@@ -4,13 +4,13 @@
 // drawn at device resolution, a 16-pixel image comes from the icon's 32-pixel image, and twips
 // count logical pixels, whatever the scale factor.
 
+#include "binding/treetest.h"
+#include "binding/treetestaccess.h"
 #include "platform/controls/controls.h"
 #include "platform/forms/screen.h"
 #include "platform/gdi/fileinfo.h"
 #include "platform/gdi/imagelist.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
-#include "treetestaccess.h"
 
 #include <QPainter>
 #include <QScreen>

@@ -6,11 +6,11 @@
 // program's events (treecontrol/treeview.h), row by row: the event each signal raises, the numbers
 // it carries (which the program logs), and what the handler's by-reference arguments do.
 
+#include "binding/treetest.h"
 #include "platform/forms/screen.h"
 #include "platform/handles/syscolors.h"
 #include "platform/runtime/errors.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
 
 #include "errorof.h"
 #include <QKeyEvent>

@@ -2,11 +2,11 @@
 // removed-node safety, selection, the design-time property bag and Move, and the shown-row index
 // against a naive recount over random edits.
 
+#include "binding/treetest.h"
+#include "binding/treetestaccess.h"
 #include "platform/forms/screen.h"
 #include "platform/runtime/errors.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
-#include "treetestaccess.h"
 
 #include "errorof.h"
 #include <QRandomGenerator>

@@ -7,10 +7,10 @@
 // Runs on the real window system with an accessibility bus (tests/a11y/with_a11y_bus.sh), where
 // Qt's accessibility is active; a recording update handler stands in for the bridge.
 
+#include "binding/treetest.h"
+#include "binding/treetestaccess.h"
 #include "platform/controls/controls.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
-#include "treetestaccess.h"
 
 #include <QAccessible>
 #include <QApplication>

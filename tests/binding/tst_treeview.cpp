@@ -3,11 +3,11 @@
 // run a modal loop, focus, scrolling, captions of any content, and no events once the hosting
 // form's closing has begun.
 
+#include "binding/treetest.h"
+#include "binding/treetestaccess.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
-#include "treetestaccess.h"
 
 #include <QEventLoop>
 #include <QLineEdit>

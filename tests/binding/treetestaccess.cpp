@@ -1,4 +1,4 @@
-#include "treetestaccess.h"
+#include "binding/treetestaccess.h"
 
 #include "ondotreeview/treeview_p.h"
 #include "treecontrol/treeview.h"

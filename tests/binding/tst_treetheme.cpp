@@ -3,9 +3,9 @@
 // trees and the log stay readable; colours the program sets node by node stand as set, except a
 // system fore colour on a fixed back colour that a dark palette makes unreadable.
 
+#include "binding/treetest.h"
 #include "platform/controls/controls.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -2,9 +2,9 @@
 // and state colours, bold and no-box options, check boxes, label editing, drag and drop, history
 // style and single expand, item numbers and info tips.
 
+#include "binding/treetest.h"
 #include "treecontrol/dragseam.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
 
 #include <QDrag>
 #include <QLineEdit>

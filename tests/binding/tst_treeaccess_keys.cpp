@@ -3,10 +3,10 @@
 // as a user's selection), the tab order a window's design stores, and the access keys of the
 // buttons, the check box and a label.
 
+#include "binding/treetest.h"
 #include "ondotreeview/treeview_p.h"
 #include "platform/controls/controls.h"
 #include "treecontrol/treeview.h"
-#include "treetest.h"
 
 #include <QAccessible>
 #include <QApplication>
