@@ -14,6 +14,7 @@ tvd_add_test(tst_demo SOURCES tst_demo.cpp LIBS shell)
 tvd_add_test(tst_windowcycle SOURCES tst_windowcycle.cpp LIBS shell)
 # The main window under Fusion with a light and a dark palette: captions, indicators and lines.
 tvd_add_test(tst_nativelook SOURCES tst_nativelook.cpp LIBS shell)
+tvd_add_test(tst_sysimagelist SOURCES tst_sysimagelist.cpp LIBS sysimagelist)
 
 # The command line of the real binary, without a display.
 add_test(NAME commandline

@@ -15,7 +15,7 @@
 #include "shell/programtitle.h"
 #include "treecontrol/treeview.h"
 
-#include "gditest.h"
+#include "platform/gditest.h"
 #include "programtest.h"
 #include <QApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The image-list control: its eight built-in images, the image list it owns and releases, and its
 // design-time settings.
 
-#include "errorof.h"
+#include "platform/errorof.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/runtime/errors.h"
 #include "treecontrol/imagelistcontrol.h"

@@ -12,7 +12,7 @@
 #include "platform/runtime/errors.h"
 #include "treecontrol/treeview.h"
 
-#include "errorof.h"
+#include "platform/errorof.h"
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 #include "platform/runtime/errors.h"
 #include "treecontrol/treeview.h"
 
-#include "errorof.h"
+#include "platform/errorof.h"
 #include <QRandomGenerator>
 
 #include <QtTest>

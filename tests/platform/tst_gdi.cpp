@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "gditest.h"
+#include "platform/gditest.h"
 
 using namespace platform;
 using gdi::Kind;
