@@ -12,7 +12,7 @@
 #include "treecontrol/treeview.h"
 
 #include "offscreenscreen.h"
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QDrag>
 #include <QLineEdit>
 #include <QMimeData>

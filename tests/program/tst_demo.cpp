@@ -13,7 +13,7 @@
 #include "treecontrol/imagelistcontrol.h"
 #include "treecontrol/treeview.h"
 
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>

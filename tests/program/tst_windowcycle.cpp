@@ -16,7 +16,7 @@
 #include "treecontrol/treeview.h"
 
 #include "platform/gditest.h"
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "treecontrol/treeview.h"
 
 #include "contrasttest.h"
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QApplication>
 #include <QStyle>
 #include <QTemporaryDir>

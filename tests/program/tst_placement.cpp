@@ -12,7 +12,7 @@
 #include "shell/mmain.h"
 
 #include "offscreenscreen.h"
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 #include "shell/frmsylvar.h"
 #include "treecontrol/treeview.h"
 
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QInputDialog>

@@ -6,7 +6,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "treecontrol/treeview.h"
 
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QScrollBar>
 #include <QtTest>
 

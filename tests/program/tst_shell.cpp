@@ -13,7 +13,7 @@
 #include "shell/programtitle.h"
 #include "treecontrol/treeview.h"
 
-#include "programtest.h"
+#include "program/programtest.h"
 #include <QFile>
 #include <QScopeGuard>
 #include <QSet>
