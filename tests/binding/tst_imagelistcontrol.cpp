@@ -29,7 +29,7 @@ QImage Draw(platform::Handle hIml, int index) {
 
 } // namespace
 
-class tst_imagelistcontrol : public QObject {
+class TestImageListControl : public QObject {
     Q_OBJECT
 private slots:
     void eightDistinctImages();
@@ -37,7 +37,7 @@ private slots:
     void designSettings();
 };
 
-void tst_imagelistcontrol::eightDistinctImages() {
+void TestImageListControl::eightDistinctImages() {
     ImageListControl control;
     QCOMPARE(control.ImageCount(), std::int16_t(8));
     const platform::Handle h = control.hImageList();
@@ -61,7 +61,7 @@ void tst_imagelistcontrol::eightDistinctImages() {
     QVERIFY(!platform::DrawImageListImage(p, h, 8, QRect(0, 0, 16, 16))); // there is no ninth
 }
 
-void tst_imagelistcontrol::releasesItsImageList() {
+void TestImageListControl::releasesItsImageList() {
     platform::Handle h = 0;
     {
         ImageListControl control;
@@ -72,7 +72,7 @@ void tst_imagelistcontrol::releasesItsImageList() {
     QVERIFY(platform::ImageListImageSize(h).isEmpty());
 }
 
-void tst_imagelistcontrol::designSettings() {
+void TestImageListControl::designSettings() {
     ImageListControl control;
     const platform::Handle before = control.hImageList();
     // The stored design: the image data of another format leaves the built-in images in place.
@@ -112,5 +112,5 @@ void tst_imagelistcontrol::designSettings() {
     QCOMPARE(ErrorOf([&] { control.ReadProperties(wrongImages); }), int(platform::kErrTypeMismatch));
 }
 
-QTEST_MAIN(tst_imagelistcontrol)
+QTEST_MAIN(TestImageListControl)
 #include "tst_imagelistcontrol.moc"

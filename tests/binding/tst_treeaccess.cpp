@@ -138,7 +138,7 @@ QStringList StateNames(QAccessible::State s) {
 
 } // namespace
 
-class tst_treeaccess : public QObject {
+class TestTreeAccess : public QObject {
     Q_OBJECT
 
 private slots:
@@ -204,17 +204,17 @@ struct Window : treetest::TreeWindow {
     }
 };
 
-void tst_treeaccess::initTestCase() {
+void TestTreeAccess::initTestCase() {
     QTRY_VERIFY2(QAccessible::isActive(),
                  "accessibility is not active: run under tests/a11y/with_a11y_bus.sh");
     QAccessible::installUpdateHandler(&Record);
 }
 
-void tst_treeaccess::init() {
+void TestTreeAccess::init() {
     g_seen.clear();
 }
 
-void tst_treeaccess::treeAndRows() {
+void TestTreeAccess::treeAndRows() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.fruit.SetExpanded(true);
@@ -255,7 +255,7 @@ void tst_treeaccess::treeAndRows() {
     QCOMPARE(tree->child(1)->text(QAccessible::Name), QStringLiteral("Crab apple"));
 }
 
-void tst_treeaccess::rowStates_data() {
+void TestTreeAccess::rowStates_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("node");
     QTest::addColumn<QStringList>("states");
@@ -281,7 +281,7 @@ void tst_treeaccess::rowStates_data() {
                                           << "Nuts" << QStringList{"checkable", "offscreen"};
 }
 
-void tst_treeaccess::rowStates() {
+void TestTreeAccess::rowStates() {
     QFETCH(QString, setup);
     QFETCH(QString, node);
     QFETCH(QStringList, states);
@@ -315,7 +315,7 @@ void tst_treeaccess::rowStates() {
     QCOMPARE(StateNames(s), states);
 }
 
-void tst_treeaccess::actions_data() {
+void TestTreeAccess::actions_data() {
     QTest::addColumn<QString>("node");
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("cancel");
@@ -341,7 +341,7 @@ void tst_treeaccess::actions_data() {
         << "expand" << false << QStringList{toggle} << QStringList{} << QStringList{toggle};
 }
 
-void tst_treeaccess::actions() {
+void TestTreeAccess::actions() {
     QFETCH(QString, node);
     QFETCH(QString, action);
     QFETCH(bool, cancel);
@@ -378,7 +378,7 @@ void tst_treeaccess::actions() {
              wasExpanded != (acted && action != QAccessibleActionInterface::toggleAction()));
 }
 
-void tst_treeaccess::tableSelectionIsAUserSelection() {
+void TestTreeAccess::tableSelectionIsAUserSelection() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     int changes = 0;
@@ -399,7 +399,7 @@ void tst_treeaccess::tableSelectionIsAUserSelection() {
     QCOMPARE(w.tree->SelectedItem(), w.nuts);
 }
 
-void tst_treeaccess::namesOfTheWindowsControls() {
+void TestTreeAccess::namesOfTheWindowsControls() {
     Window w;
     platform::CheckBox check(&w.window);
     check.SetCaption(QStringLiteral("&History Mode"));
@@ -422,7 +422,7 @@ void tst_treeaccess::namesOfTheWindowsControls() {
     QCOMPARE(Iface(&alone)->text(QAccessible::Name), QStringLiteral("tvwLog"));
 }
 
-void tst_treeaccess::actionsOfTheWindowsControls() {
+void TestTreeAccess::actionsOfTheWindowsControls() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     platform::CheckBox check(&w.window);
@@ -438,7 +438,7 @@ void tst_treeaccess::actionsOfTheWindowsControls() {
     QTRY_COMPARE(clicks, (QStringList{"check 1", "button"}));
 }
 
-void tst_treeaccess::rowInterfacesCachedAndDropped() {
+void TestTreeAccess::rowInterfacesCachedAndDropped() {
     QAccessible::Id kept = 0;
     QAccessible::Id dropped = 0;
     QAccessible::Id cleared = 0;
@@ -477,7 +477,7 @@ void tst_treeaccess::rowInterfacesCachedAndDropped() {
     QCOMPARE(QAccessible::accessibleInterface(kept), nullptr);
 }
 
-void tst_treeaccess::cacheStaysBounded() {
+void TestTreeAccess::cacheStaysBounded() {
     TreeView tree;
     tree.resize(200, 200);
     for (int i = 0; i < 70000; ++i)
@@ -494,7 +494,7 @@ void tst_treeaccess::cacheStaysBounded() {
     QCOMPARE(iface->child(0)->text(QAccessible::Name), QStringLiteral("Row 0"));
 }
 
-void tst_treeaccess::notifications_data() {
+void TestTreeAccess::notifications_data() {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QStringList>("seen");
     // The window's rows: Fruit (collapsed), Vegetables (expanded: Leek), Nuts - rows 0 to 3.
@@ -521,7 +521,7 @@ void tst_treeaccess::notifications_data() {
     QTest::newRow("check mark") << "check Nuts" << QStringList{"state 3 Nuts checked"};
 }
 
-void tst_treeaccess::notifications() {
+void TestTreeAccess::notifications() {
     QFETCH(QString, operation);
     QFETCH(QStringList, seen);
     Window w;
@@ -578,7 +578,7 @@ void tst_treeaccess::notifications() {
         QCOMPARE(g_seen.back().rows, TreeTestAccess::RowCount(*w.tree));
 }
 
-void tst_treeaccess::focusAnnouncesTheSelectedRow() {
+void TestTreeAccess::focusAnnouncesTheSelectedRow() {
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.button->setFocus();
@@ -593,7 +593,7 @@ void tst_treeaccess::focusAnnouncesTheSelectedRow() {
     QVERIFY(w.Row(w.nuts)->state().focused);
 }
 
-void tst_treeaccess::logAppendsNeverReset() {
+void TestTreeAccess::logAppendsNeverReset() {
     // The events window's pattern at many rows: find the group, append, select, bring into view.
     TreeView log;
     log.resize(227, 241);
@@ -620,5 +620,5 @@ void tst_treeaccess::logAppendsNeverReset() {
                 s.change != QAccessibleTableModelChangeEvent::ModelReset);
 }
 
-QTEST_MAIN(tst_treeaccess)
+QTEST_MAIN(TestTreeAccess)
 #include "tst_treeaccess.moc"

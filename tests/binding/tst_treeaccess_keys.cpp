@@ -25,7 +25,7 @@ std::int64_t TestClock() {
 
 } // namespace
 
-class tst_treeaccess_keys : public QObject {
+class TestTreeAccessKeys : public QObject {
     Q_OBJECT
 
 private slots:
@@ -41,11 +41,11 @@ private slots:
     void accessKeys();
 };
 
-void tst_treeaccess_keys::initTestCase() {
+void TestTreeAccessKeys::initTestCase() {
     OndoTreeView::TypeAhead::SetClock(&TestClock);
 }
 
-void tst_treeaccess_keys::cleanupTestCase() {
+void TestTreeAccessKeys::cleanupTestCase() {
     OndoTreeView::TypeAhead::SetClock(nullptr);
 }
 
@@ -69,7 +69,7 @@ struct FruitTree {
     }
 };
 
-void tst_treeaccess_keys::typeAhead_data() {
+void TestTreeAccessKeys::typeAhead_data() {
     // Steps: text to type, or "pause" (longer than the keyboard input interval), or "=caption" to
     // check the selection at that point; "=" alone: nothing selected.
     QTest::addColumn<QStringList>("steps");
@@ -89,7 +89,7 @@ void tst_treeaccess_keys::typeAhead_data() {
     QTest::newRow("nothing matches: nothing selected") << QStringList{"x", "="};
 }
 
-void tst_treeaccess_keys::typeAhead() {
+void TestTreeAccessKeys::typeAhead() {
     QFETCH(QStringList, steps);
     FruitTree f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.tree));
@@ -105,7 +105,7 @@ void tst_treeaccess_keys::typeAhead() {
     }
 }
 
-void tst_treeaccess_keys::typeAheadIsAUserSelection() {
+void TestTreeAccessKeys::typeAheadIsAUserSelection() {
     FruitTree f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.tree));
     QStringList events;
@@ -123,7 +123,7 @@ void tst_treeaccess_keys::typeAheadIsAUserSelection() {
     QVERIFY(f.tree.SelectedItem().Expanded());
 }
 
-void tst_treeaccess_keys::typeAheadSkipsKeysTakenElsewhere_data() {
+void TestTreeAccessKeys::typeAheadSkipsKeysTakenElsewhere_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("swallowKeyAscii");
@@ -132,7 +132,7 @@ void tst_treeaccess_keys::typeAheadSkipsKeysTakenElsewhere_data() {
     QTest::newRow("Alt+letter") << int(Qt::Key_B) << int(Qt::AltModifier) << false;
 }
 
-void tst_treeaccess_keys::typeAheadSkipsKeysTakenElsewhere() {
+void TestTreeAccessKeys::typeAheadSkipsKeysTakenElsewhere() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, swallowKeyAscii);
@@ -212,7 +212,7 @@ struct KeysWindow {
     }
 };
 
-void tst_treeaccess_keys::tabOrderAsStored() {
+void TestTreeAccessKeys::tabOrderAsStored() {
     KeysWindow w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.tvwFirst->setFocus();
@@ -227,7 +227,7 @@ void tst_treeaccess_keys::tabOrderAsStored() {
     QCOMPARE(QApplication::focusWidget(), w.chkHistory);
 }
 
-void tst_treeaccess_keys::accessKeys_data() {
+void TestTreeAccessKeys::accessKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("click");       // what the key pressed, empty for none
     QTest::addColumn<QString>("focusedName"); // the control that has the focus after it
@@ -244,7 +244,7 @@ void tst_treeaccess_keys::accessKeys_data() {
         << int(Qt::Key_S) << QString() << QStringLiteral("Second tree");
 }
 
-void tst_treeaccess_keys::accessKeys() {
+void TestTreeAccessKeys::accessKeys() {
     QFETCH(int, key);
     QFETCH(QString, click);
     QFETCH(QString, focusedName);
@@ -264,5 +264,5 @@ void tst_treeaccess_keys::accessKeys() {
     QCOMPARE(w.tvwFirst->SelectedItem().IsNothing(), true);
 }
 
-QTEST_MAIN(tst_treeaccess_keys)
+QTEST_MAIN(TestTreeAccessKeys)
 #include "tst_treeaccess_keys.moc"

@@ -117,7 +117,7 @@ QIcon TwoSizeIcon() {
 
 } // namespace
 
-class tst_treedpi : public QObject {
+class TestTreeDpi : public QObject {
     Q_OBJECT
 
 private slots:
@@ -137,11 +137,11 @@ private:
     void BuildTree(TreeView& tree);
 };
 
-void tst_treedpi::initTestCase() {
+void TestTreeDpi::initTestCase() {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
 }
 
-void tst_treedpi::BuildTree(TreeView& tree) {
+void TestTreeDpi::BuildTree(TreeView& tree) {
     tree.SetCheckboxes(true);
     tree.SetBackColor(platform::RGB(255, 255, 255));
     tree.SetColourSetting1(static_cast<std::int32_t>(platform::RGB(255, 0, 0)));
@@ -159,7 +159,7 @@ void tst_treedpi::BuildTree(TreeView& tree) {
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
 }
 
-void tst_treedpi::twipsCountLogicalPixels() {
+void TestTreeDpi::twipsCountLogicalPixels() {
     // Twips per pixel come from the logical DPI, which the scale factor leaves alone.
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
     QCOMPARE(platform::TwipsPerPixelX(), 1440.0 / dpi);
@@ -193,7 +193,7 @@ void tst_treedpi::twipsCountLogicalPixels() {
     QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, QPoint(30, 8));
 }
 
-void tst_treedpi::treeShapesAreCrisp() {
+void TestTreeDpi::treeShapesAreCrisp() {
     TreeView tree;
     BuildTree(tree);
     const QImage twoX = Grab2x(&tree);
@@ -214,7 +214,7 @@ void tst_treedpi::treeShapesAreCrisp() {
     }
 }
 
-void tst_treedpi::checkMarkInsideItsBox() {
+void TestTreeDpi::checkMarkInsideItsBox() {
     TreeView tree;
     BuildTree(tree);
     const QImage twoX = Grab2x(&tree);
@@ -241,7 +241,7 @@ void tst_treedpi::checkMarkInsideItsBox() {
     QCOMPARE(frame.pixel(last - 2, last - 2), kWhite);
 }
 
-void tst_treedpi::captionsAtDeviceResolution() {
+void TestTreeDpi::captionsAtDeviceResolution() {
     TreeView tree;
     BuildTree(tree);
     const QImage twoX = Grab2x(&tree);
@@ -250,7 +250,7 @@ void tst_treedpi::captionsAtDeviceResolution() {
     QVERIFY(HasDeviceDetail(twoX, label));
 }
 
-void tst_treedpi::imagesFromTheLargeImage() {
+void TestTreeDpi::imagesFromTheLargeImage() {
     const platform::Handle list = platform::CreateImageList(QSize(16, 16), {TwoSizeIcon()});
     QVERIFY(list != 0);
     TreeView tree;
@@ -279,7 +279,7 @@ void tst_treedpi::imagesFromTheLargeImage() {
     QVERIFY(platform::DestroyImageList(list));
 }
 
-void tst_treedpi::systemImagesFromTheLargeList() {
+void TestTreeDpi::systemImagesFromTheLargeList() {
     platform::SHFILEINFOA info;
     const platform::Handle small = platform::SHGetFileInfoA(
         "folder", platform::FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
@@ -322,13 +322,13 @@ void tst_treedpi::systemImagesFromTheLargeList() {
     QVERIFY(platform::DestroyImageList(marker));
 }
 
-void tst_treedpi::platformControlsAreCrisp_data() {
+void TestTreeDpi::platformControlsAreCrisp_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("push button") << QStringLiteral("button");
     QTest::newRow("check box") << QStringLiteral("check");
 }
 
-void tst_treedpi::platformControlsAreCrisp() {
+void TestTreeDpi::platformControlsAreCrisp() {
     QFETCH(QString, kind);
     QWidget form;
     form.resize(300, 100);
@@ -376,7 +376,7 @@ void tst_treedpi::platformControlsAreCrisp() {
 int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
-    tst_treedpi test;
+    TestTreeDpi test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -99,7 +99,7 @@ struct DragRunnerGuard {
 
 } // namespace
 
-class tst_treefeatures : public QObject {
+class TestTreeFeatures : public QObject {
     Q_OBJECT
 private slots:
     void coloursPaintedInEachState_data();
@@ -120,7 +120,7 @@ private slots:
     void infoTipForCutOffCaptions();
 };
 
-void tst_treefeatures::coloursPaintedInEachState_data() {
+void TestTreeFeatures::coloursPaintedInEachState_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("noCustomDraw");
     QTest::addColumn<OleColor>("back");
@@ -138,7 +138,7 @@ void tst_treefeatures::coloursPaintedInEachState_data() {
         << "normal" << true << OleColor(0x80000005) << OleColor(0x80000008);
 }
 
-void tst_treefeatures::coloursPaintedInEachState() {
+void TestTreeFeatures::coloursPaintedInEachState() {
     QFETCH(QString, state);
     QFETCH(bool, noCustomDraw);
     QFETCH(OleColor, back);
@@ -190,7 +190,7 @@ void tst_treefeatures::coloursPaintedInEachState() {
              *platform::ResolveColour(f.tv->BackColor(), &f.tv->palette()));
 }
 
-void tst_treefeatures::optionABoldAndOptionBNoBox() {
+void TestTreeFeatures::optionABoldAndOptionBNoBox() {
     Fixture f;
     const int plainWidth = f.tv->VisualRect(f.N("a")).width();
     f.N("a").SetOptionA(true);
@@ -214,7 +214,7 @@ void tst_treefeatures::optionABoldAndOptionBNoBox() {
     QCOMPARE(f.tv->VisualRect(f.N("b")).left(), f.tv->VisualRect(f.N("c")).left());
 }
 
-void tst_treefeatures::checkBoxes() {
+void TestTreeFeatures::checkBoxes() {
     Fixture f;
     f.tv->SetCheckboxes(true);
     f.tv->SetColourSetting2(0x00FF0000); // check marks in pure blue
@@ -246,7 +246,7 @@ void tst_treefeatures::checkBoxes() {
     QCOMPARE(f.log, QStringList());
 }
 
-void tst_treefeatures::labelEdit_data() {
+void TestTreeFeatures::labelEdit_data() {
     QTest::addColumn<QString>("flow");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("caption");
@@ -269,7 +269,7 @@ void tst_treefeatures::labelEdit_data() {
     QTest::newRow("labeledit off") << "off" << QStringList{} << old;
 }
 
-void tst_treefeatures::labelEdit() {
+void TestTreeFeatures::labelEdit() {
     QFETCH(QString, flow);
     QFETCH(QStringList, events);
     QFETCH(QString, caption);
@@ -309,7 +309,7 @@ void tst_treefeatures::labelEdit() {
         QTRY_VERIFY(f.tv->hasFocus()); // the focus goes back to the tree
 }
 
-void tst_treefeatures::secondClickOnSelectedCaptionEdits() {
+void TestTreeFeatures::secondClickOnSelectedCaptionEdits() {
     Fixture f;
     f.tv->SetLabelEdit(true);
     const QPoint p = f.tv->VisualRect(f.N("c")).center();
@@ -320,7 +320,7 @@ void tst_treefeatures::secondClickOnSelectedCaptionEdits() {
     QCOMPARE(f.log, QStringList({"BeforeLabelEdit(c,False)"}));
 }
 
-void tst_treefeatures::dragStartsWithTheAllowedEffects_data() {
+void TestTreeFeatures::dragStartsWithTheAllowedEffects_data() {
     QTest::addColumn<int>("handlerEffects"); // -1: the handler leaves the value
     QTest::addColumn<int>("actions");
     QTest::newRow("default: copy and move") << -1 << int(Qt::CopyAction | Qt::MoveAction);
@@ -328,7 +328,7 @@ void tst_treefeatures::dragStartsWithTheAllowedEffects_data() {
     QTest::newRow("none: no drag") << 0 << 0;
 }
 
-void tst_treefeatures::dragStartsWithTheAllowedEffects() {
+void TestTreeFeatures::dragStartsWithTheAllowedEffects() {
     QFETCH(int, handlerEffects);
     QFETCH(int, actions);
     Fixture f;
@@ -359,7 +359,7 @@ void tst_treefeatures::dragStartsWithTheAllowedEffects() {
     QCOMPARE(f.N("b").Parent(), Node());
 }
 
-void tst_treefeatures::dropRaisesDragDropRequest_data() {
+void TestTreeFeatures::dropRaisesDragDropRequest_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("event");
     QTest::newRow("upper half of a caption") << "upper"
@@ -372,7 +372,7 @@ void tst_treefeatures::dropRaisesDragDropRequest_data() {
                                         << "DragDropRequest(dragged,none,False,1)";
 }
 
-void tst_treefeatures::dropRaisesDragDropRequest() {
+void TestTreeFeatures::dropRaisesDragDropRequest() {
     QFETCH(QString, where);
     QFETCH(QString, event);
     Fixture f;
@@ -396,7 +396,7 @@ void tst_treefeatures::dropRaisesDragDropRequest() {
     QCOMPARE(f.tv->GetNodes().Count(), 3); // the control moves nothing
 }
 
-void tst_treefeatures::dragAutoExpand() {
+void TestTreeFeatures::dragAutoExpand() {
     Fixture f;
     f.tv->SetOleDropMode(1);
     f.tv->SetDragAutoExpand(-1);
@@ -408,7 +408,7 @@ void tst_treefeatures::dragAutoExpand() {
     QApplication::sendEvent(f.vp(), &leave);
 }
 
-void tst_treefeatures::historyStyle() {
+void TestTreeFeatures::historyStyle() {
     Fixture f;
     f.tv->SetHistoryStyle(true);
     f.tv->SetStyle(7); // lines and buttons are not drawn whatever the style
@@ -436,7 +436,7 @@ void tst_treefeatures::historyStyle() {
     QVERIFY(!f.tv->HistoryStyle());
 }
 
-void tst_treefeatures::singleSelExpandsAndCollapses() {
+void TestTreeFeatures::singleSelExpandsAndCollapses() {
     Fixture f;
     f.tv->SetSingleSel(true);
     const Node a = f.N("a");
@@ -451,7 +451,7 @@ void tst_treefeatures::singleSelExpandsAndCollapses() {
     QVERIFY(f.N("b").Expanded());
 }
 
-void tst_treefeatures::itemNumbersDrawn() {
+void TestTreeFeatures::itemNumbersDrawn() {
     Fixture f;
     f.tv->SetColourSetting3(0x00FF0000); // item numbers in pure blue
     f.N("b").SetItemNumber(42);
@@ -469,7 +469,7 @@ void tst_treefeatures::itemNumbersDrawn() {
     QCOMPARE(afterCaption(f.Shot()), 0);
 }
 
-void tst_treefeatures::infoTipForCutOffCaptions() {
+void TestTreeFeatures::infoTipForCutOffCaptions() {
     Fixture f;
     f.tv->SetDemoOption(true);
     const Node longNode =
@@ -488,5 +488,5 @@ void tst_treefeatures::infoTipForCutOffCaptions() {
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 
-QTEST_MAIN(tst_treefeatures)
+QTEST_MAIN(TestTreeFeatures)
 #include "tst_treefeatures.moc"

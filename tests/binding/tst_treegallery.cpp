@@ -102,13 +102,13 @@ void Populate(TreeView& tv, int tree, int index, int& seed) {
 
 } // namespace
 
-class tst_treegallery : public QObject {
+class TestTreeGallery : public QObject {
     Q_OBJECT
 private slots:
     void fourKindsOfTree();
 };
 
-void tst_treegallery::fourKindsOfTree() {
+void TestTreeGallery::fourKindsOfTree() {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tree gallery"));
     ImageListControl images;
@@ -170,5 +170,5 @@ void tst_treegallery::fourKindsOfTree() {
     QCOMPARE(at(1, QPoint(trees[1]->viewport()->width() - 3, y)), QColor(Qt::black));
 }
 
-QTEST_MAIN(tst_treegallery)
+QTEST_MAIN(TestTreeGallery)
 #include "tst_treegallery.moc"

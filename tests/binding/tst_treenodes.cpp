@@ -38,7 +38,7 @@ QStringList Keys(const Nodes& nodes) {
 
 } // namespace
 
-class tst_treenodes : public QObject {
+class TestTreeNodes : public QObject {
     Q_OBJECT
 private slots:
     void addAppendsToItsCollection_data();
@@ -60,7 +60,7 @@ private slots:
     void moveRejectsNegativeSizes();
 };
 
-void tst_treenodes::addAppendsToItsCollection_data() {
+void TestTreeNodes::addAppendsToItsCollection_data() {
     QTest::addColumn<int>("relationship");
     QTest::addColumn<bool>("withRelative");
     QTest::addColumn<QStringList>("expected");
@@ -74,7 +74,7 @@ void tst_treenodes::addAppendsToItsCollection_data() {
     QTest::newRow("child") << 4 << true << QStringList{"a", "b", "c"};
 }
 
-void tst_treenodes::addAppendsToItsCollection() {
+void TestTreeNodes::addAppendsToItsCollection() {
     QFETCH(int, relationship);
     QFETCH(bool, withRelative);
     QFETCH(QStringList, expected);
@@ -92,7 +92,7 @@ void tst_treenodes::addAppendsToItsCollection() {
     QVERIFY(TreeTestAccess::CheckIndex(tv));
 }
 
-void tst_treenodes::addRejectsBadArguments() {
+void TestTreeNodes::addRejectsBadArguments() {
     TreeView tv;
     const Node a = AddRoot(tv, "a");
     QCOMPARE(ErrorOf([&] { tv.GetNodes().Add(Node(), 5, "x", "x"); }), int(platform::kErrInvalidCall));
@@ -108,7 +108,7 @@ void tst_treenodes::addRejectsBadArguments() {
     QCOMPARE(tv.GetNodes().Item(1), a);
 }
 
-void tst_treenodes::keysAreTreeWideAndFirstAddedWins() {
+void TestTreeNodes::keysAreTreeWideAndFirstAddedWins() {
     TreeView tv;
     const Node top = AddRoot(tv, "1TOP");
     const Node sub = AddChild(top, "1SUB3");
@@ -151,7 +151,7 @@ void tst_treenodes::keysAreTreeWideAndFirstAddedWins() {
     QCOMPARE(tv.GetNodes().Item("dup").Text(), QStringLiteral("again"));
 }
 
-void tst_treenodes::keysOfAnyContent_data() {
+void TestTreeNodes::keysOfAnyContent_data() {
     QTest::addColumn<QString>("key");
     QTest::newRow("blank") << QStringLiteral(" ");
     QTest::newRow("nul inside") << QString(QStringLiteral("a\0b")).append(QChar(0)).append(QLatin1Char('c'));
@@ -162,7 +162,7 @@ void tst_treenodes::keysOfAnyContent_data() {
     QTest::newRow("markup") << QStringLiteral("<b>&amp;</b>");
 }
 
-void tst_treenodes::keysOfAnyContent() {
+void TestTreeNodes::keysOfAnyContent() {
     QFETCH(QString, key);
     TreeView tv;
     const Node n = AddRoot(tv, key, QStringLiteral("caption"));
@@ -179,7 +179,7 @@ void tst_treenodes::keysOfAnyContent() {
     }
 }
 
-void tst_treenodes::deleteAndClearRemoveWholeSubtrees() {
+void TestTreeNodes::deleteAndClearRemoveWholeSubtrees() {
     TreeView tv;
     const Node top = AddRoot(tv, "top");
     std::vector<Node> all{top};
@@ -216,7 +216,7 @@ void tst_treenodes::deleteAndClearRemoveWholeSubtrees() {
     QCOMPARE(tv.GetNodes().Count(), 0);
 }
 
-void tst_treenodes::removedNodeStaysSafe() {
+void TestTreeNodes::removedNodeStaysSafe() {
     TreeView tv;
     const Node top = AddRoot(tv, "top", "Top caption");
     const Node child = AddChild(top, "child", "Child caption");
@@ -275,7 +275,7 @@ void tst_treenodes::removedNodeStaysSafe() {
     QCOMPARE(ErrorOf([] { Node().Text(); }), int(platform::kErrObjectRequired));
 }
 
-void tst_treenodes::nodesOutliveTheirTree() {
+void TestTreeNodes::nodesOutliveTheirTree() {
     Node kept;
     Nodes children;
     {
@@ -292,7 +292,7 @@ void tst_treenodes::nodesOutliveTheirTree() {
     QCOMPARE(ErrorOf([&] { children.Add(Node(), tvwChild, "x", "x"); }), int(platform::kErrNodeRemoved));
 }
 
-void tst_treenodes::selection() {
+void TestTreeNodes::selection() {
     TreeView tv;
     QVERIFY(tv.SelectedItem().IsNothing());
     const Node a = AddRoot(tv, "a");
@@ -316,7 +316,7 @@ void tst_treenodes::selection() {
     QVERIFY(tv.SelectedItem().IsNothing());
 }
 
-void tst_treenodes::formattingReadsBack() {
+void TestTreeNodes::formattingReadsBack() {
     TreeView tv;
     const Node n = AddRoot(tv, "n");
     // Unset colours read as the tree's.
@@ -343,7 +343,7 @@ void tst_treenodes::formattingReadsBack() {
     QCOMPARE(tv.ColourSetting3(), 0);
 }
 
-void tst_treenodes::rowIndexMatchesNaiveRecount() {
+void TestTreeNodes::rowIndexMatchesNaiveRecount() {
     // Random inserts, removals, expands and collapses; after each step the kept row index must
     // agree with a walk over the tree, both ways (row -> node and node -> row).
     TreeView tv;
@@ -397,7 +397,7 @@ void tst_treenodes::rowIndexMatchesNaiveRecount() {
     }
 }
 
-void tst_treenodes::propertyBagAppliesKeysInOrder() {
+void TestTreeNodes::propertyBagAppliesKeysInOrder() {
     TreeView tv;
     PropertyBag bag;
     bag.Set("_extentx", 4683)
@@ -440,7 +440,7 @@ void tst_treenodes::propertyBagAppliesKeysInOrder() {
     QCOMPARE(tv.height(), qRound(5741 * 1440.0 / 2540.0 / platform::TwipsPerPixelY()));
 }
 
-void tst_treenodes::propertyBagRejectsWrongTypes_data() {
+void TestTreeNodes::propertyBagRejectsWrongTypes_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<PropertyValue>("value");
     QTest::addColumn<int>("error");
@@ -460,7 +460,7 @@ void tst_treenodes::propertyBagRejectsWrongTypes_data() {
         << "forecolor" << PropertyValue(std::int32_t(0x01000000)) << int(platform::kErrInvalidProperty);
 }
 
-void tst_treenodes::propertyBagRejectsWrongTypes() {
+void TestTreeNodes::propertyBagRejectsWrongTypes() {
     QFETCH(QString, key);
     QFETCH(PropertyValue, value);
     QFETCH(int, error);
@@ -473,7 +473,7 @@ void tst_treenodes::propertyBagRejectsWrongTypes() {
     QVERIFY(!tv.Checkboxes());
 }
 
-void tst_treenodes::moveRejectsNegativeSizes_data() {
+void TestTreeNodes::moveRejectsNegativeSizes_data() {
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
     QTest::addColumn<bool>("fails");
@@ -483,7 +483,7 @@ void tst_treenodes::moveRejectsNegativeSizes_data() {
     QTest::newRow("ordinary") << 900.0 << 750.0 << false;
 }
 
-void tst_treenodes::moveRejectsNegativeSizes() {
+void TestTreeNodes::moveRejectsNegativeSizes() {
     QFETCH(double, width);
     QFETCH(double, height);
     QFETCH(bool, fails);
@@ -502,5 +502,5 @@ void tst_treenodes::moveRejectsNegativeSizes() {
     }
 }
 
-QTEST_MAIN(tst_treenodes)
+QTEST_MAIN(TestTreeNodes)
 #include "tst_treenodes.moc"

@@ -75,7 +75,7 @@ QString Show(QColor c) {
 
 } // namespace
 
-class tst_treetheme : public QObject {
+class TestTreeTheme : public QObject {
     Q_OBJECT
 
 private slots:
@@ -130,17 +130,17 @@ struct ThemeForm : treetest::TreeWindow {
     }
 };
 
-void tst_treetheme::cleanup() {
+void TestTreeTheme::cleanup() {
     QApplication::setPalette(QPalette());
 }
 
-void tst_treetheme::systemColoursFollowThePalette_data() {
+void TestTreeTheme::systemColoursFollowThePalette_data() {
     QTest::addColumn<bool>("whileShown");
     QTest::newRow("dark palette before showing") << false;
     QTest::newRow("switched to dark while shown") << true;
 }
 
-void tst_treetheme::systemColoursFollowThePalette() {
+void TestTreeTheme::systemColoursFollowThePalette() {
     QFETCH(bool, whileShown);
     if (!whileShown)
         QApplication::setPalette(DarkPalette());
@@ -179,13 +179,13 @@ void tst_treetheme::systemColoursFollowThePalette() {
     QVERIFY(Near(Ink(f.Grab(), selectedBox.adjusted(2, 2, -2, -2), kDarkHighlight), kDarkHighlightedText));
 }
 
-void tst_treetheme::nodeColoursStandAsSet_data() {
+void TestTreeTheme::nodeColoursStandAsSet_data() {
     QTest::addColumn<bool>("dark");
     QTest::newRow("light palette") << false;
     QTest::newRow("dark palette") << true;
 }
 
-void tst_treetheme::nodeColoursStandAsSet() {
+void TestTreeTheme::nodeColoursStandAsSet() {
     QFETCH(bool, dark);
     if (dark)
         QApplication::setPalette(DarkPalette());
@@ -209,5 +209,5 @@ void tst_treetheme::nodeColoursStandAsSet() {
     QCOMPARE(f.plain.BackColor(), SystemColour(platform::COLOR_WINDOW));
 }
 
-QTEST_MAIN(tst_treetheme)
+QTEST_MAIN(TestTreeTheme)
 #include "tst_treetheme.moc"

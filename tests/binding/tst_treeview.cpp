@@ -83,7 +83,7 @@ protected:
 
 } // namespace
 
-class tst_treeview : public QObject {
+class TestTreeView : public QObject {
     Q_OBJECT
 private slots:
     void hitTesting();
@@ -110,7 +110,7 @@ private slots:
     void suppressedEvents();
 };
 
-void tst_treeview::hitTesting() {
+void TestTreeView::hitTesting() {
     Fixture f;
     const int h = f.tv->RowHeight();
     QVERIFY(h > 0);
@@ -132,7 +132,7 @@ void tst_treeview::hitTesting() {
     QCOMPARE(f.tv->VisualRect(f.N("a2")).top(), 0);
 }
 
-void tst_treeview::clickOnCaption() {
+void TestTreeView::clickOnCaption() {
     Fixture f;
     const QPoint p = f.Label("b");
     QTest::mouseClick(f.vp(), Qt::LeftButton, Qt::NoModifier, p);
@@ -153,14 +153,14 @@ void tst_treeview::clickOnCaption() {
     QCOMPARE(f.tv->SelectedItem(), f.N("b"));
 }
 
-void tst_treeview::clickOnButton_data() {
+void TestTreeView::clickOnButton_data() {
     QTest::addColumn<bool>("expandedBefore");
     QTest::addColumn<QStringList>("events");
     QTest::newRow("expand") << false << QStringList{"BeforeExpand(a)", "Expand(a)"};
     QTest::newRow("collapse") << true << QStringList{"BeforeCollapse(a)", "Collapse(a)"};
 }
 
-void tst_treeview::clickOnButton() {
+void TestTreeView::clickOnButton() {
     QFETCH(bool, expandedBefore);
     QFETCH(QStringList, events);
     Fixture f;
@@ -177,7 +177,7 @@ void tst_treeview::clickOnButton() {
     QCOMPARE(TreeTestAccess::RowCount(*f.tv), expandedBefore ? 3 : 6);
 }
 
-void tst_treeview::cancelStopsTheChange_data() {
+void TestTreeView::cancelStopsTheChange_data() {
     QTest::addColumn<bool>("expandedBefore");
     QTest::addColumn<int>("key");
     QTest::newRow("BeforeExpand by Right") << false << int(Qt::Key_Right);
@@ -185,7 +185,7 @@ void tst_treeview::cancelStopsTheChange_data() {
     QTest::newRow("BeforeExpand by +") << false << int(Qt::Key_Plus);
 }
 
-void tst_treeview::cancelStopsTheChange() {
+void TestTreeView::cancelStopsTheChange() {
     QFETCH(bool, expandedBefore);
     QFETCH(int, key);
     Fixture f;
@@ -200,7 +200,7 @@ void tst_treeview::cancelStopsTheChange() {
     QCOMPARE(f.tv->SelectedItem(), f.N("a"));
 }
 
-void tst_treeview::doubleClick() {
+void TestTreeView::doubleClick() {
     Fixture f;
     const QPoint p = f.Label("a");
     QTest::mouseClick(f.vp(), Qt::LeftButton, Qt::NoModifier, p);
@@ -212,7 +212,7 @@ void tst_treeview::doubleClick() {
     QVERIFY(f.N("a").Expanded());
 }
 
-void tst_treeview::rightClick() {
+void TestTreeView::rightClick() {
     Fixture f;
     f.N("c").SetSelected(true);
     const QPoint p = f.Label("b");
@@ -231,7 +231,7 @@ void tst_treeview::rightClick() {
     QCOMPARE(f.rec->log, QStringList({"MouseDown(4,0," + Twips(p) + ")", "MouseUp(4,0," + Twips(p) + ")"}));
 }
 
-void tst_treeview::mouseMoveWithAndWithoutButton() {
+void TestTreeView::mouseMoveWithAndWithoutButton() {
     Fixture f;
     f.rec->recordMoves = true;
     // Without a button: the pointer moves over the tree (mouse tracking is on).
@@ -247,7 +247,7 @@ void tst_treeview::mouseMoveWithAndWithoutButton() {
     QTest::mouseRelease(f.vp(), Qt::LeftButton, Qt::NoModifier, q);
 }
 
-void tst_treeview::keys_data() {
+void TestTreeView::keys_data() {
     QTest::addColumn<QString>("start"); // selected node before the key; "" for none
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -287,7 +287,7 @@ void tst_treeview::keys_data() {
                               << "a" << true;
 }
 
-void tst_treeview::keys() {
+void TestTreeView::keys() {
     QFETCH(QString, start);
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -311,7 +311,7 @@ void tst_treeview::keys() {
     QCOMPARE(f.rec->log.count("SelectedNodeChanged(" + selected + ")"), changed ? 1 : 0);
 }
 
-void tst_treeview::handlerSwallowsKey() {
+void TestTreeView::handlerSwallowsKey() {
     Fixture f;
     f.N("a").SetSelected(true);
     QTest::keyClick(f.tv, Qt::Key_Plus);
@@ -326,7 +326,7 @@ void tst_treeview::handlerSwallowsKey() {
     QCOMPARE(f.tv->SelectedItem(), f.N("a"));
 }
 
-void tst_treeview::handlerDeletesTheEventsNode_data() {
+void TestTreeView::handlerDeletesTheEventsNode_data() {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("gesture");
     QTest::newRow("MouseDown") << "MouseDown"
@@ -347,7 +347,7 @@ void tst_treeview::handlerDeletesTheEventsNode_data() {
                                            << "key";
 }
 
-void tst_treeview::handlerDeletesTheEventsNode() {
+void TestTreeView::handlerDeletesTheEventsNode() {
     QFETCH(QString, event);
     QFETCH(QString, gesture);
     Fixture f;
@@ -418,7 +418,7 @@ void tst_treeview::handlerDeletesTheEventsNode() {
     }
 }
 
-void tst_treeview::modalLoopInsideNodeRightClick() {
+void TestTreeView::modalLoopInsideNodeRightClick() {
     Fixture f;
     f.tv->SetOleDropMode(1);
     // The handler opens a modal window, as the program's pop-up menu does, and the user clicks in
@@ -451,7 +451,7 @@ void tst_treeview::modalLoopInsideNodeRightClick() {
     QCOMPARE(f.rec->log, QStringList());
 }
 
-void tst_treeview::modalLoopInsideMouseDownDropsThePress() {
+void TestTreeView::modalLoopInsideMouseDownDropsThePress() {
     Fixture f;
     f.tv->SetOleDropMode(1);
     // A modal loop inside MouseDown takes the button's release: the tree never sees it.
@@ -489,7 +489,7 @@ void tst_treeview::modalLoopInsideMouseDownDropsThePress() {
     QVERIFY(!f.rec->log.join(' ').contains("OLEStartDrag"));
 }
 
-void tst_treeview::focusEvents() {
+void TestTreeView::focusEvents() {
     Fixture f;
     auto* other = new QLineEdit(&f.window); // owned by the window
     other->move(0, 250);
@@ -505,7 +505,7 @@ void tst_treeview::focusEvents() {
     QTRY_COMPARE(f.rec->log, QStringList({"LostFocus"}));
 }
 
-void tst_treeview::wheelAndEnsureVisibleScroll() {
+void TestTreeView::wheelAndEnsureVisibleScroll() {
     Fixture f;
     const Node a = f.N("a");
     for (int i = 0; i < 200; ++i)
@@ -532,7 +532,7 @@ void tst_treeview::wheelAndEnsureVisibleScroll() {
     QTRY_COMPARE(bar->value(), bar->maximum() - 1);
 }
 
-void tst_treeview::captionsOfAnyContentDraw_data() {
+void TestTreeView::captionsOfAnyContentDraw_data() {
     QTest::addColumn<QString>("caption");
     QTest::newRow("empty") << QString();
     QTest::newRow("one megabyte") << QString(512 * 1024, QLatin1Char('W'));
@@ -546,7 +546,7 @@ void tst_treeview::captionsOfAnyContentDraw_data() {
     QTest::newRow("combining marks") << QStringLiteral("e\u0301\u0301\u0301 n\u0303");
 }
 
-void tst_treeview::captionsOfAnyContentDraw() {
+void TestTreeView::captionsOfAnyContentDraw() {
     QFETCH(QString, caption);
     Fixture f;
     const Node n = f.tv->GetNodes().Add(Node(), tvwFirst, QStringLiteral("odd"), caption);
@@ -565,7 +565,7 @@ void tst_treeview::captionsOfAnyContentDraw() {
     QVERIFY(f.rec->log.contains("NodeClick(odd)"));
 }
 
-void tst_treeview::noEventsOnceClosingBegan() {
+void TestTreeView::noEventsOnceClosingBegan() {
     auto form = std::make_shared<TreeForm>();
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form->Window()));
@@ -592,7 +592,7 @@ void tst_treeview::noEventsOnceClosingBegan() {
     QCOMPARE(rec.log, QStringList());
 }
 
-void tst_treeview::suppressedEvents() {
+void TestTreeView::suppressedEvents() {
     Fixture f;
     f.tv->SetEventsSuppressed(true);
     QTest::mouseClick(f.vp(), Qt::LeftButton, Qt::NoModifier, f.Label("b"));
@@ -605,5 +605,5 @@ void tst_treeview::suppressedEvents() {
     QCOMPARE(f.rec->log, QStringList({"KeyDown(38,0)", "SelectedNodeChanged(b)"}));
 }
 
-QTEST_MAIN(tst_treeview)
+QTEST_MAIN(TestTreeView)
 #include "tst_treeview.moc"

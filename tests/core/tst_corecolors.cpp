@@ -8,7 +8,7 @@
 
 using namespace OndoTreeView;
 
-class TestCoreColours : public QObject {
+class TestCoreColors : public QObject {
     Q_OBJECT
 
 private slots:
@@ -76,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreColours)
+QTEST_GUILESS_MAIN(TestCoreColors)
 #include "tst_corecolors.moc"

@@ -62,7 +62,7 @@ QVariant comparable(const QMetaProperty& property, const QVariant& value) {
 
 } // namespace
 
-class tst_designerplugin : public QObject {
+class TestDesignerPlugin : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,7 +83,7 @@ private:
     std::unique_ptr<QWidget> m_widget;
 };
 
-void tst_designerplugin::initTestCase() {
+void TestDesignerPlugin::initTestCase() {
     const QString path = qEnvironmentVariable("TVD_DESIGNER_PLUGIN");
     QVERIFY2(QFile::exists(path), qPrintable("no plugin at '" + path + "'"));
     m_loader.setFileName(path);
@@ -96,7 +96,7 @@ void tst_designerplugin::initTestCase() {
     QVERIFY(m_widget);
 }
 
-void tst_designerplugin::loadsTheStagedLibrary() {
+void TestDesignerPlugin::loadsTheStagedLibrary() {
     QFile maps(QStringLiteral("/proc/self/maps"));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     QStringList libraries;
@@ -111,7 +111,7 @@ void tst_designerplugin::loadsTheStagedLibrary() {
     QVERIFY2(!prefix.isEmpty() && libraries.first().startsWith(prefix + '/'), qPrintable(libraries.first()));
 }
 
-void tst_designerplugin::widgetBoxEntry() {
+void TestDesignerPlugin::widgetBoxEntry() {
     QCOMPARE(m_plugin->name(), QStringLiteral("OndoTreeView::TreeView"));
     QCOMPARE(m_plugin->group(), QStringLiteral("Ondo"));
     QCOMPARE(m_plugin->includeFile(), QStringLiteral("OndoTreeView/treeview.h"));
@@ -122,7 +122,7 @@ void tst_designerplugin::widgetBoxEntry() {
     QCOMPARE(QString::fromLatin1(m_widget->metaObject()->className()), m_plugin->name());
 }
 
-void tst_designerplugin::domXmlNamesTheClassOfTheInclude() {
+void TestDesignerPlugin::domXmlNamesTheClassOfTheInclude() {
     QXmlStreamReader xml(m_plugin->domXml());
     QString widgetClass, customClass, header, location;
     while (!xml.atEnd()) {
@@ -144,7 +144,7 @@ void tst_designerplugin::domXmlNamesTheClassOfTheInclude() {
     QCOMPARE(location, QStringLiteral("global"));
 }
 
-QList<QMetaProperty> tst_designerplugin::designableProperties() const {
+QList<QMetaProperty> TestDesignerPlugin::designableProperties() const {
     const QMetaObject* meta = m_widget->metaObject();
     QList<QMetaProperty> properties;
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
@@ -156,7 +156,7 @@ QList<QMetaProperty> tst_designerplugin::designableProperties() const {
 }
 
 // A property of a type without a table would go unchecked.
-void tst_designerplugin::everyDesignablePropertyHasATable() {
+void TestDesignerPlugin::everyDesignablePropertyHasATable() {
     const QList<QMetaProperty> properties = designableProperties();
     QVERIFY(properties.size() >= 20);
     QStringList untested;
@@ -168,7 +168,7 @@ void tst_designerplugin::everyDesignablePropertyHasATable() {
 }
 
 // Each value of a property's table, written after another one of the table, reads back.
-void tst_designerplugin::propertyWrittenAndReadBack_data() {
+void TestDesignerPlugin::propertyWrittenAndReadBack_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QVariant>("before");
     QTest::addColumn<QVariant>("value");
@@ -182,7 +182,7 @@ void tst_designerplugin::propertyWrittenAndReadBack_data() {
     }
 }
 
-void tst_designerplugin::propertyWrittenAndReadBack() {
+void TestDesignerPlugin::propertyWrittenAndReadBack() {
     QFETCH(QByteArray, name);
     QFETCH(QVariant, before);
     QFETCH(QVariant, value);
@@ -194,5 +194,5 @@ void tst_designerplugin::propertyWrittenAndReadBack() {
     QCOMPARE(comparable(property, property.read(m_widget.get())), comparable(property, value));
 }
 
-QTEST_MAIN(tst_designerplugin)
+QTEST_MAIN(TestDesignerPlugin)
 #include "tst_designerplugin.moc"

@@ -63,7 +63,7 @@ LayoutOptions Options(bool lines, bool buttons, bool rootLines, bool checkBoxes,
 
 } // namespace
 
-class tst_treelayout : public QObject {
+class TestTreeLayout : public QObject {
     Q_OBJECT
 private slots:
     void rowHeight_data();
@@ -78,7 +78,7 @@ private slots:
     void paintedRowsDroppedByEveryChange();
 };
 
-void tst_treelayout::rowHeight_data() {
+void TestTreeLayout::rowHeight_data() {
     QTest::addColumn<bool>("checkBoxes");
     QTest::addColumn<QSize>("imageSize");
     QTest::addColumn<int>("tallest"); // -1: the font's height
@@ -87,7 +87,7 @@ void tst_treelayout::rowHeight_data() {
     QTest::newRow("check boxes") << true << QSize() << -2; // the larger of font and check box
 }
 
-void tst_treelayout::rowHeight() {
+void TestTreeLayout::rowHeight() {
     QFETCH(bool, checkBoxes);
     QFETCH(QSize, imageSize);
     QFETCH(int, tallest);
@@ -98,7 +98,7 @@ void tst_treelayout::rowHeight() {
     QCOMPARE(s.layout.VisibleRows(), 100 / s.layout.RowHeight());
 }
 
-void tst_treelayout::boxes_data() {
+void TestTreeLayout::boxes_data() {
     QTest::addColumn<LayoutOptions>("options");
     QTest::addColumn<int>("rootColumns");
     QTest::newRow("text only") << Options(false, false, true, false, {}) << 0;
@@ -108,7 +108,7 @@ void tst_treelayout::boxes_data() {
     QTest::newRow("check boxes and wide images") << Options(false, false, true, true, QSize(24, 12)) << 0;
 }
 
-void tst_treelayout::boxes() {
+void TestTreeLayout::boxes() {
     QFETCH(LayoutOptions, options);
     QFETCH(int, rootColumns);
     Store s(options);
@@ -157,7 +157,7 @@ void tst_treelayout::boxes() {
     }
 }
 
-void tst_treelayout::itemNumberAndContent() {
+void TestTreeLayout::itemNumberAndContent() {
     LayoutOptions o = Options(true, true, true, true, QSize(16, 16));
     o.itemNumbers = true;
     Store s(o);
@@ -183,7 +183,7 @@ void tst_treelayout::itemNumberAndContent() {
     QVERIFY(s.layout.BoxesOf(s.a1).row.isEmpty());
 }
 
-void tst_treelayout::scrolling() {
+void TestTreeLayout::scrolling() {
     Store s(Options(true, true, true, false, {}));
     const RowBoxes before = s.layout.BoxesOf(s.b);
     s.layout.SetTopRow(2);
@@ -197,7 +197,7 @@ void tst_treelayout::scrolling() {
     QCOMPARE(s.layout.HitTest(after.label.center()).node, s.b);
 }
 
-void tst_treelayout::hitTest_data() {
+void TestTreeLayout::hitTest_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("part");
     QTest::newRow("button") << "button" << int(TreeView::HitButton);
@@ -212,7 +212,7 @@ void tst_treelayout::hitTest_data() {
     QTest::newRow("outside the viewport") << "outside" << int(TreeView::HitNowhere);
 }
 
-void tst_treelayout::hitTest() {
+void TestTreeLayout::hitTest() {
     QFETCH(QString, where);
     QFETCH(int, part);
     LayoutOptions o = Options(true, true, true, true, QSize(16, 16));
@@ -253,7 +253,7 @@ void tst_treelayout::hitTest() {
 
 using StoreChange = std::function<void(Store&)>;
 
-void tst_treelayout::paintedRowsDroppedByEveryChange_data() {
+void TestTreeLayout::paintedRowsDroppedByEveryChange_data() {
     QTest::addColumn<StoreChange>("change");
     QTest::newRow("none") << StoreChange([](Store&) {});
     // The node goes with its record (no handle holds it): a kept row must not hand it out.
@@ -280,7 +280,7 @@ void tst_treelayout::paintedRowsDroppedByEveryChange_data() {
 
 // After a paint kept its rows, a change to the rows or the layout: every point of the viewport
 // hits what a layout that never painted finds.
-void tst_treelayout::paintedRowsDroppedByEveryChange() {
+void TestTreeLayout::paintedRowsDroppedByEveryChange() {
     QFETCH(StoreChange, change);
     Store s(Options(true, true, true, false, {}));
     s.model.Insert(s.a1, SIZE_MAX, u"c", u"c", 0, -1); // a1 collapsed, with a child to expand
@@ -307,5 +307,5 @@ void tst_treelayout::paintedRowsDroppedByEveryChange() {
     }
 }
 
-QTEST_MAIN(tst_treelayout)
+QTEST_MAIN(TestTreeLayout)
 #include "tst_treelayout.moc"

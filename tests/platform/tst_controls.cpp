@@ -105,7 +105,7 @@ QRectF TwipsGeometry(const Control& c) {
 
 } // namespace
 
-class tst_controls : public QObject {
+class TestControls : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -135,18 +135,18 @@ private:
     std::shared_ptr<ControlsForm> m_form;
 };
 
-void tst_controls::init() {
+void TestControls::init() {
     m_form = std::make_shared<ControlsForm>();
 }
 
-void tst_controls::cleanup() {
+void TestControls::cleanup() {
     for (const auto& form : Forms::Loaded())
         form->Unload();
     m_form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void tst_controls::geometryOnWholePixels_data() {
+void TestControls::geometryOnWholePixels_data() {
     QTest::addColumn<QRectF>("set");
     QTest::addColumn<QRectF>("read");
     QTest::addColumn<QRect>("pixels");
@@ -160,7 +160,7 @@ void tst_controls::geometryOnWholePixels_data() {
                                     << QRect(-2, 0, 1, 1);
 }
 
-void tst_controls::geometryOnWholePixels() {
+void TestControls::geometryOnWholePixels() {
     if (!Is96Dpi())
         QSKIP("the table is for 96 DPI");
     QFETCH(QRectF, set);
@@ -180,7 +180,7 @@ void tst_controls::geometryOnWholePixels() {
     QCOMPARE(label.geometry(), pixels);
 }
 
-void tst_controls::moveKeepsOmittedValues() {
+void TestControls::moveKeepsOmittedValues() {
     if (!Is96Dpi())
         QSKIP("the figures are for 96 DPI");
     m_form->Load();
@@ -191,7 +191,7 @@ void tst_controls::moveKeepsOmittedValues() {
     QCOMPARE(TwipsGeometry(chk), QRectF(300, 450, 1500, 195));
 }
 
-void tst_controls::visibleIsTheControlsOwnFlag() {
+void TestControls::visibleIsTheControlsOwnFlag() {
     m_form->Load();
     CommandButton& button = *m_form->cmd[0];
     // True while the form is not shown yet; the control shows with its form.
@@ -216,7 +216,7 @@ void tst_controls::visibleIsTheControlsOwnFlag() {
     QCOMPARE(QPoint(p.x, p.y), QPoint(3, 4));
 }
 
-void tst_controls::refusedMoveChangesNothing_data() {
+void TestControls::refusedMoveChangesNothing_data() {
     QTest::addColumn<std::function<void(Control&)>>("call");
     using Call = std::function<void(Control&)>;
     QTest::newRow("negative width") << Call([](Control& c) { c.Move(0, 0, -15, 15); });
@@ -226,7 +226,7 @@ void tst_controls::refusedMoveChangesNothing_data() {
     QTest::newRow("SetHeight") << Call([](Control& c) { c.SetHeight(-3510); });
 }
 
-void tst_controls::refusedMoveChangesNothing() {
+void TestControls::refusedMoveChangesNothing() {
     QFETCH(std::function<void(Control&)>, call);
     m_form->Load();
     Control& button = *m_form->cmd[0];
@@ -241,7 +241,7 @@ void tst_controls::refusedMoveChangesNothing() {
     QCOMPARE(button.Widget()->geometry(), before);
 }
 
-void tst_controls::buttonArrayClicksCarryIndex() {
+void TestControls::buttonArrayClicksCarryIndex() {
     m_form->Show();
     for (int i : {2, 0, 1})
         QTest::mouseClick(m_form->cmd[i], Qt::LeftButton);
@@ -255,7 +255,7 @@ void tst_controls::buttonArrayClicksCarryIndex() {
     QCOMPARE(m_form->log, QStringList{"cmd 0"});
 }
 
-void tst_controls::checkBoxValues() {
+void TestControls::checkBoxValues() {
     m_form->Show();
     CheckBox& chk = *m_form->chk;
     QCOMPARE(chk.Value(), 0);
@@ -277,7 +277,7 @@ void tst_controls::checkBoxValues() {
     QCOMPARE(chk.Value(), 1);
 }
 
-void tst_controls::accessKeys_data() {
+void TestControls::accessKeys_data() {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QString>("expected");
     QTest::newRow("button") << Qt::Key_O << "cmd 0";
@@ -288,7 +288,7 @@ void tst_controls::accessKeys_data() {
     QTest::newRow("label gives the focus onward") << Qt::Key_N << "focus cmd 1";
 }
 
-void tst_controls::accessKeys() {
+void TestControls::accessKeys() {
     QFETCH(Qt::Key, key);
     QFETCH(QString, expected);
     m_form->Show();
@@ -315,7 +315,7 @@ void tst_controls::accessKeys() {
     QVERIFY(!m_form->log.contains(QStringLiteral("chk 0")));
 }
 
-void tst_controls::tabOrderFollowsTabIndex() {
+void TestControls::tabOrderFollowsTabIndex() {
     m_form->Show();
     QWidget* window = m_form->Window();
     window->activateWindow();
@@ -332,7 +332,7 @@ void tst_controls::tabOrderFollowsTabIndex() {
     QCOMPARE(order, (QStringList{"cmd2", "cmd0", "chk-1", "cmd1"}));
 }
 
-void tst_controls::labelShowsCaptionAsTyped_data() {
+void TestControls::labelShowsCaptionAsTyped_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("underlined");
@@ -348,7 +348,7 @@ void tst_controls::labelShowsCaptionAsTyped_data() {
                                         << "End" << false;
 }
 
-void tst_controls::labelShowsCaptionAsTyped() {
+void TestControls::labelShowsCaptionAsTyped() {
     QFETCH(QString, caption);
     QFETCH(QString, shown);
     QFETCH(bool, underlined);
@@ -368,14 +368,14 @@ void tst_controls::labelShowsCaptionAsTyped() {
     QVERIFY(label.text().contains(QStringLiteral("<u>N</u>")));
 }
 
-void tst_controls::labelColoursFollowPalette_data() {
+void TestControls::labelColoursFollowPalette_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QPalette::ColorRole>("role");
     QTest::newRow("button shadow") << int(COLOR_BTNSHADOW) << QPalette::Mid;
     QTest::newRow("menu, the label's own role") << int(COLOR_MENU) << QPalette::Window;
 }
 
-void tst_controls::labelColoursFollowPalette() {
+void TestControls::labelColoursFollowPalette() {
     QFETCH(int, index);
     QFETCH(QPalette::ColorRole, role);
     m_form->Load();
@@ -401,7 +401,7 @@ void tst_controls::labelColoursFollowPalette() {
     QCOMPARE(label.ForeColor(), RGB(0x12, 0x34, 0x56));
 }
 
-void tst_controls::popupMenu_data() {
+void TestControls::popupMenu_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("log");
     QTest::newRow("first item") << 0 << QStringList{"mnu 0"};
@@ -412,7 +412,7 @@ void tst_controls::popupMenu_data() {
     QTest::newRow("hidden item") << 5 << QStringList{};
 }
 
-void tst_controls::popupMenu() {
+void TestControls::popupMenu() {
     QFETCH(int, answer);
     QFETCH(QStringList, log);
     m_form->Show();
@@ -430,7 +430,7 @@ void tst_controls::popupMenu() {
     QCOMPARE(m_form->log, log);
 }
 
-void tst_controls::realPopupMenu() {
+void TestControls::realPopupMenu() {
     m_form->Show();
     Menu& menu = *m_form->mnu;
     menu.SetItemCaption(4, QStringLiteral("&Delete Child Nodes..."));
@@ -462,7 +462,7 @@ void tst_controls::realPopupMenu() {
              (QStringList{"&Add Child Node...", "&Count Child Nodes...", "&Delete Child Nodes..."}));
 }
 
-void tst_controls::eventsHeldBackWhileBuildingAndClosing() {
+void TestControls::eventsHeldBackWhileBuildingAndClosing() {
     // Design values set while the controls are built raise nothing.
     m_form->duringBuild = [this] {
         m_form->chk->SetValue(1);
@@ -498,5 +498,5 @@ void tst_controls::eventsHeldBackWhileBuildingAndClosing() {
     QVERIFY(m_form->log.isEmpty());
 }
 
-QTEST_MAIN(tst_controls)
+QTEST_MAIN(TestControls)
 #include "tst_controls.moc"

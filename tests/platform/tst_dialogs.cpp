@@ -40,7 +40,7 @@ QString ResultText(MsgBoxResult r) {
 
 } // namespace
 
-class tst_dialogs : public QObject {
+class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
     void init() { SetProgramTitle(kTitle); }
@@ -54,7 +54,7 @@ private slots:
     void runtimeErrorReportEndsProcess();
 };
 
-void tst_dialogs::seamRecordsAndAnswers_data() {
+void TestDialogs::seamRecordsAndAnswers_data() {
     QTest::addColumn<QString>("kind"); // "input" or a message style
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("queued"); // empty: nothing queued
@@ -87,7 +87,7 @@ void tst_dialogs::seamRecordsAndAnswers_data() {
                                            << "Yes" << kTitle;
 }
 
-void tst_dialogs::seamRecordsAndAnswers() {
+void TestDialogs::seamRecordsAndAnswers() {
     QFETCH(QString, kind);
     QFETCH(QString, title);
     QFETCH(QString, queued);
@@ -124,7 +124,7 @@ void tst_dialogs::seamRecordsAndAnswers() {
         QCOMPARE(asked.style, style);
 }
 
-void tst_dialogs::programTitleDefaultsToApplicationName() {
+void TestDialogs::programTitleDefaultsToApplicationName() {
     SetProgramTitle({});
     QCOMPARE(ProgramTitle(), QCoreApplication::applicationName());
     QVERIFY(!ProgramTitle().isEmpty());
@@ -132,7 +132,7 @@ void tst_dialogs::programTitleDefaultsToApplicationName() {
     QCOMPARE(ProgramTitle(), kTitle);
 }
 
-void tst_dialogs::realDialogsPressed_data() {
+void TestDialogs::realDialogsPressed_data() {
     QTest::addColumn<QString>("kind");   // "input" or a message style
     QTest::addColumn<QString>("action"); // the button pressed, or Escape
     QTest::addColumn<QString>("result");
@@ -156,7 +156,7 @@ void tst_dialogs::realDialogsPressed_data() {
                                    << "";
 }
 
-void tst_dialogs::realDialogsPressed() {
+void TestDialogs::realDialogsPressed() {
     QFETCH(QString, kind);
     QFETCH(QString, action);
     QFETCH(QString, result);
@@ -271,7 +271,7 @@ int RunReportChild(const QString& scenario) {
 
 } // namespace
 
-void tst_dialogs::runtimeErrorReportEndsProcess_data() {
+void TestDialogs::runtimeErrorReportEndsProcess_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("shown");
     QTest::newRow("button click") << "button"
@@ -282,7 +282,7 @@ void tst_dialogs::runtimeErrorReportEndsProcess_data() {
                                << "Run-time error: Object required";
 }
 
-void tst_dialogs::runtimeErrorReportEndsProcess() {
+void TestDialogs::runtimeErrorReportEndsProcess() {
     QFETCH(QString, scenario);
     QFETCH(QString, shown);
     QProcess child;
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && QByteArrayView(argv[1]) == "--report-child")
         return RunReportChild(QString::fromUtf8(argv[2]));
-    tst_dialogs test;
+    TestDialogs test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

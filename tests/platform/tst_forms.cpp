@@ -79,7 +79,7 @@ void UnloadAll() {
 
 } // namespace
 
-class tst_forms : public QObject {
+class TestForms : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { UnloadAll(); }
@@ -102,7 +102,7 @@ private slots:
     void processEndsWithLastForm();
 };
 
-void tst_forms::defaultInstanceKeepsFieldsAcrossUnload() {
+void TestForms::defaultInstanceKeepsFieldsAcrossUnload() {
     auto form = Form::DefaultInstance<TestForm>();
     QCOMPARE(Form::DefaultInstance<TestForm>(), form);
     QVERIFY(!form->IsLoaded());
@@ -126,7 +126,7 @@ void tst_forms::defaultInstanceKeepsFieldsAcrossUnload() {
     QCOMPARE(Forms::Count(), 1);
 }
 
-void tst_forms::explicitInstanceDiesOnceUnloadedAndUnreferenced_data() {
+void TestForms::explicitInstanceDiesOnceUnloadedAndUnreferenced_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("unload by code") << "code";
     QTest::newRow("unload from a handler") << "handler";
@@ -134,7 +134,7 @@ void tst_forms::explicitInstanceDiesOnceUnloadedAndUnreferenced_data() {
     QTest::newRow("closed during a handler's modal loop") << "modal";
 }
 
-void tst_forms::explicitInstanceDiesOnceUnloadedAndUnreferenced() {
+void TestForms::explicitInstanceDiesOnceUnloadedAndUnreferenced() {
     QFETCH(QString, how);
     auto form = std::make_shared<TestForm>();
     const std::weak_ptr<TestForm> weak = form;
@@ -182,7 +182,7 @@ void tst_forms::explicitInstanceDiesOnceUnloadedAndUnreferenced() {
     QTRY_VERIFY(!window);
 }
 
-void tst_forms::loadedCountsEveryClass() {
+void TestForms::loadedCountsEveryClass() {
     auto a = Form::DefaultInstance<OtherForm>();
     auto b1 = std::make_shared<TestForm>();
     auto b2 = std::make_shared<TestForm>();
@@ -203,7 +203,7 @@ void tst_forms::loadedCountsEveryClass() {
     QCOMPARE(Forms::Count(), 0);
 }
 
-void tst_forms::queryUnloadComesFirstWithReason_data() {
+void TestForms::queryUnloadComesFirstWithReason_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("cancel");
     QTest::addColumn<UnloadMode>("reason");
@@ -215,7 +215,7 @@ void tst_forms::queryUnloadComesFirstWithReason_data() {
     }
 }
 
-void tst_forms::queryUnloadComesFirstWithReason() {
+void TestForms::queryUnloadComesFirstWithReason() {
     QFETCH(QString, how);
     QFETCH(int, cancel);
     QFETCH(UnloadMode, reason);
@@ -244,7 +244,7 @@ void tst_forms::queryUnloadComesFirstWithReason() {
         QCOMPARE(hidden->queries.size(), cancel ? 0 : 1);
 }
 
-void tst_forms::resizeAtShowSizeChangesAndStates() {
+void TestForms::resizeAtShowSizeChangesAndStates() {
     auto form = std::make_shared<TestForm>();
     form->Load();
     QVERIFY(form->resizes.isEmpty());
@@ -295,7 +295,7 @@ qint64 PeakResidentBytes() {
     return -1;
 }
 
-void tst_forms::windowSizeStaysWithinScreens_data() {
+void TestForms::windowSizeStaysWithinScreens_data() {
     QTest::addColumn<QSize>("asked");
     QTest::addColumn<bool>("limited");
     QTest::addColumn<bool>("dialog"); // an input box, whose layout sets its maximum again and again
@@ -305,7 +305,7 @@ void tst_forms::windowSizeStaysWithinScreens_data() {
     QTest::newRow("input box, 20,000 pixels square") << QSize(20000, 20000) << true << true;
 }
 
-void tst_forms::windowSizeStaysWithinScreens() {
+void TestForms::windowSizeStaysWithinScreens() {
     QFETCH(QSize, asked);
     QFETCH(bool, limited);
     QFETCH(bool, dialog);
@@ -335,7 +335,7 @@ void tst_forms::windowSizeStaysWithinScreens() {
     QCOMPARE(LargestWindowSize(), limit);
 }
 
-void tst_forms::showAndPropertiesInsideLoadDoNotLoadAgain() {
+void TestForms::showAndPropertiesInsideLoadDoNotLoadAgain() {
     auto form = std::make_shared<TestForm>();
     bool loadedInLoad = false;
     int countInLoad = -1;
@@ -362,7 +362,7 @@ void tst_forms::showAndPropertiesInsideLoadDoNotLoadAgain() {
     QCOMPARE(form->Caption(), QStringLiteral("Test form"));
 }
 
-void tst_forms::twipsRoundToWholePixels_data() {
+void TestForms::twipsRoundToWholePixels_data() {
     QTest::addColumn<double>("twips");
     QTest::addColumn<int>("pixels");
     QTest::newRow("stored width") << 2696.0 << 180;
@@ -375,7 +375,7 @@ void tst_forms::twipsRoundToWholePixels_data() {
     QTest::newRow("absurd clamps") << 1e300 << QWIDGETSIZE_MAX;
 }
 
-void tst_forms::twipsRoundToWholePixels() {
+void TestForms::twipsRoundToWholePixels() {
     if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() != 96)
         QSKIP("the table is for 96 DPI");
     QFETCH(double, twips);
@@ -386,7 +386,7 @@ void tst_forms::twipsRoundToWholePixels() {
     QCOMPARE(TwipsToPixelsY(twips), pixels);
 }
 
-void tst_forms::windowPlacementInTwips() {
+void TestForms::windowPlacementInTwips() {
     if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() != 96)
         QSKIP("the figures are for 96 DPI");
     auto form = std::make_shared<TestForm>();
@@ -412,7 +412,7 @@ void tst_forms::windowPlacementInTwips() {
     QCOMPARE(form->Top(), 3000.0);
 }
 
-void tst_forms::windowHandlesAndScreenToClient() {
+void TestForms::windowHandlesAndScreenToClient() {
     auto form = std::make_shared<TestForm>();
     auto other = std::make_shared<TestForm>();
     const Handle h = form->hWnd();
@@ -484,7 +484,7 @@ int RunStartupChild(const QString& scenario) {
 
 } // namespace
 
-void tst_forms::processEndsWithLastForm_data() {
+void TestForms::processEndsWithLastForm_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("output");
     QTest::newRow("none loaded") << "none loaded"
@@ -493,7 +493,7 @@ void tst_forms::processEndsWithLastForm_data() {
                                                           << "shown unloaded\nalive\nreleased\n";
 }
 
-void tst_forms::processEndsWithLastForm() {
+void TestForms::processEndsWithLastForm() {
     QFETCH(QString, scenario);
     QFETCH(QString, output);
     QProcess child;
@@ -508,7 +508,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && QByteArrayView(argv[1]) == "--startup-child")
         return RunStartupChild(QString::fromUtf8(argv[2]));
-    tst_forms test;
+    TestForms test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -53,7 +53,7 @@ constexpr std::uint32_t kOnDisk = SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
 
 } // namespace
 
-class tst_gdi : public QObject {
+class TestGdi : public QObject {
     Q_OBJECT
 private slots:
     void bitmapsTakeTheFormatOfTheirContext();
@@ -78,7 +78,7 @@ private slots:
     void virtualFoldersHaveIconsOfTheirOwn();
 };
 
-void tst_gdi::bitmapsTakeTheFormatOfTheirContext() {
+void TestGdi::bitmapsTakeTheFormatOfTheirContext() {
     const LiveCounts before;
     const Handle display = CreateDCA("display", nullptr, nullptr, nullptr);
     QVERIFY(display != 0);
@@ -104,7 +104,7 @@ void tst_gdi::bitmapsTakeTheFormatOfTheirContext() {
     QVERIFY(LiveCounts() == before);
 }
 
-void tst_gdi::selectionAndDeletionRules() {
+void TestGdi::selectionAndDeletionRules() {
     const LiveCounts before;
     const Handle display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     const Handle a = CreateCompatibleDC(display);
@@ -136,7 +136,7 @@ void tst_gdi::selectionAndDeletionRules() {
     QVERIFY(LiveCounts() == before);
 }
 
-void tst_gdi::fillRectWithBrushOrSystemColour() {
+void TestGdi::fillRectWithBrushOrSystemColour() {
     Canvas canvas(10, 10, RGB(0, 0, 0));
     const Handle brush = CreateSolidBrush(RGB(10, 200, 30));
     QVERIFY(FillRect(canvas.dc, RECT{2, 3, 5, 6}, brush));
@@ -151,7 +151,7 @@ void tst_gdi::fillRectWithBrushOrSystemColour() {
     QCOMPARE(GetPixel(canvas.dc, 10, 0), CLR_INVALID);
 }
 
-void tst_gdi::drawEx_data() {
+void TestGdi::drawEx_data() {
     QTest::addColumn<std::uint32_t>("style");
     QTest::addColumn<std::uint32_t>("background");
     QTest::addColumn<std::uint32_t>("foreground");
@@ -171,7 +171,7 @@ void tst_gdi::drawEx_data() {
         << ILD_BLEND50 << CLR_NONE << CLR_NONE << QColor(255, 128, 128);
 }
 
-void tst_gdi::drawEx() {
+void TestGdi::drawEx() {
     QFETCH(std::uint32_t, style);
     QFETCH(std::uint32_t, background);
     QFETCH(std::uint32_t, foreground);
@@ -195,7 +195,7 @@ void tst_gdi::drawEx() {
     QVERIFY(LiveCounts() == before);
 }
 
-void tst_gdi::drawStateDisabledGreysAtTheGivenSize() {
+void TestGdi::drawStateDisabledGreysAtTheGivenSize() {
     const LiveCounts before;
     {
         const Handle list = CreateImageList(QSize(16, 16), {SolidIcon(QColor(200, 30, 60))});
@@ -217,7 +217,7 @@ void tst_gdi::drawStateDisabledGreysAtTheGivenSize() {
     QVERIFY(LiveCounts() == before);
 }
 
-void tst_gdi::getIconGivesAnIconTheCallerDestroys() {
+void TestGdi::getIconGivesAnIconTheCallerDestroys() {
     const Handle list = CreateImageList(QSize(24, 24), {SolidIcon(Qt::green), SolidIcon(Qt::blue)});
     const std::size_t icons = LiveObjects(Kind::Icon);
     const Handle icon = ImageList_GetIcon(list, 1, ILD_TRANSPARENT);
@@ -240,7 +240,7 @@ void tst_gdi::getIconGivesAnIconTheCallerDestroys() {
     QCOMPARE(LiveObjects(Kind::Icon), icons);
 }
 
-void tst_gdi::imageListsByHandle() {
+void TestGdi::imageListsByHandle() {
     const std::size_t lists = LiveObjects(Kind::ImageList);
     const Handle list = CreateImageList(QSize(20, 18), {SolidIcon(Qt::red), SolidIcon(Qt::blue)});
     QCOMPARE(LiveObjects(Kind::ImageList), lists + 1);
@@ -254,7 +254,7 @@ void tst_gdi::imageListsByHandle() {
     QCOMPARE(LiveObjects(Kind::ImageList), lists);
 }
 
-void tst_gdi::drawImageListImageTakesTheSharperImageOnDenseScreens() {
+void TestGdi::drawImageListImageTakesTheSharperImageOnDenseScreens() {
     const Handle list = CreateImageList(QSize(16, 16), {SolidIcon(Qt::red, QColor(Qt::blue))});
     for (const qreal dpr : {1.0, 2.0}) {
         QImage image(QSize(24, 24) * dpr, QImage::Format_ARGB32);
@@ -274,7 +274,7 @@ void tst_gdi::drawImageListImageTakesTheSharperImageOnDenseScreens() {
     DestroyImageList(list);
 }
 
-void tst_gdi::pictures_data() {
+void TestGdi::pictures_data() {
     QTest::addColumn<bool>("icon");
     QTest::addColumn<bool>("own");
     QTest::newRow("icon, owned") << true << true;
@@ -283,7 +283,7 @@ void tst_gdi::pictures_data() {
     QTest::newRow("bitmap, not owned") << false << false;
 }
 
-void tst_gdi::pictures() {
+void TestGdi::pictures() {
     QFETCH(bool, icon);
     QFETCH(bool, own);
     const Kind kind = icon ? Kind::Icon : Kind::Bitmap;
@@ -318,7 +318,7 @@ void tst_gdi::pictures() {
     QCOMPARE(LiveObjects(kind), live);
 }
 
-void tst_gdi::pictureCreationFailures() {
+void TestGdi::pictureCreationFailures() {
     const Handle display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     const Handle bmp = CreateCompatibleBitmap(display, 2, 2);
     PictureRef picture = std::make_shared<Picture>(PICTYPE_NONE, 0, false);
@@ -344,7 +344,7 @@ void tst_gdi::pictureCreationFailures() {
     DeleteDC(display);
 }
 
-void tst_gdi::translateColour_data() {
+void TestGdi::translateColour_data() {
     QTest::addColumn<std::uint32_t>("colour");
     QTest::addColumn<bool>("translates");
     QTest::addColumn<std::uint32_t>("rgb");
@@ -363,7 +363,7 @@ void tst_gdi::translateColour_data() {
     QTest::newRow("minus one") << 0xFFFFFFFFu << false << 0u;
 }
 
-void tst_gdi::translateColour() {
+void TestGdi::translateColour() {
     QFETCH(std::uint32_t, colour);
     QFETCH(bool, translates);
     QFETCH(std::uint32_t, rgb);
@@ -376,7 +376,7 @@ void tst_gdi::translateColour() {
         QCOMPARE(GetSysColor(static_cast<int>(colour & 0xFF)), rgb);
 }
 
-void tst_gdi::lookupByName_data() {
+void TestGdi::lookupByName_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<std::uint32_t>("attributes");
     QTest::addColumn<int>("index");
@@ -398,7 +398,7 @@ void tst_gdi::lookupByName_data() {
     QTest::newRow("empty name fails") << QByteArray("") << FILE_ATTRIBUTE_NORMAL << -1;
 }
 
-void tst_gdi::lookupByName() {
+void TestGdi::lookupByName() {
     QFETCH(QByteArray, name);
     QFETCH(std::uint32_t, attributes);
     QFETCH(int, index);
@@ -406,7 +406,7 @@ void tst_gdi::lookupByName() {
     QCOMPARE(LookUp(name.constData(), kByName & ~SHGFI_SMALLICON, attributes), index);
 }
 
-void tst_gdi::lookupOnDisk() {
+void TestGdi::lookupOnDisk() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     auto write = [&](const QString& name, const QByteArray& content) {
@@ -439,7 +439,7 @@ void tst_gdi::lookupOnDisk() {
     QCOMPARE(SHGetFileInfoA((base + "plain").constData(), FILE_ATTRIBUTE_NORMAL, &info, 100, kOnDisk), 0u);
 }
 
-void tst_gdi::lookupAddsEachIconOnce() {
+void TestGdi::lookupAddsEachIconOnce() {
     if (gdi::SystemIconThemeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("image-x-generic")))
         QSKIP("no icon theme installed");
     std::uint32_t small = 0;
@@ -455,7 +455,7 @@ void tst_gdi::lookupAddsEachIconOnce() {
     QCOMPARE(ImageListImageCount(small), after);
 }
 
-void tst_gdi::systemListsShareOneIndexSpace() {
+void TestGdi::systemListsShareOneIndexSpace() {
     std::uint32_t small = 0;
     std::uint32_t large = 0;
     LookUp(".txt", kByName, FILE_ATTRIBUTE_NORMAL, &small);
@@ -497,7 +497,7 @@ void tst_gdi::systemListsShareOneIndexSpace() {
     QCOMPARE(LookUp(".txt", kByName), int(kIconTextDocument));
 }
 
-void tst_gdi::virtualFoldersHaveIconsOfTheirOwn() {
+void TestGdi::virtualFoldersHaveIconsOfTheirOwn() {
     QSet<int> indexes;
     for (const auto& folder : shellns::VirtualFolders()) {
         const int index = LookUp(folder.path, kByName);
@@ -514,5 +514,5 @@ void tst_gdi::virtualFoldersHaveIconsOfTheirOwn() {
     QCOMPARE(LookUp("::{00000000-0000-0000-0000-000000000000}", kOnDisk), -1);
 }
 
-QTEST_MAIN(tst_gdi)
+QTEST_MAIN(TestGdi)
 #include "tst_gdi.moc"

@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-class tst_keycodes : public QObject {
+class TestKeyCodes : public QObject {
     Q_OBJECT
 private slots:
     void virtualKey_data();
@@ -19,7 +19,7 @@ private slots:
     void buttonsAndShift();
 };
 
-void tst_keycodes::virtualKey_data() {
+void TestKeyCodes::virtualKey_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("keypad");
     QTest::addColumn<int>("code");
@@ -47,7 +47,7 @@ void tst_keycodes::virtualKey_data() {
     QTest::newRow("no code") << int(Qt::Key_VolumeUp) << false << 0;
 }
 
-void tst_keycodes::virtualKey() {
+void TestKeyCodes::virtualKey() {
     QFETCH(int, key);
     QFETCH(bool, keypad);
     QFETCH(int, code);
@@ -56,7 +56,7 @@ void tst_keycodes::virtualKey() {
     QCOMPARE(int(VirtualKey(&event)), code);
 }
 
-void tst_keycodes::charCode_data() {
+void TestKeyCodes::charCode_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("code");
@@ -67,7 +67,7 @@ void tst_keycodes::charCode_data() {
     QTest::newRow("no text") << int(Qt::Key_Shift) << QString() << 0;
 }
 
-void tst_keycodes::charCode() {
+void TestKeyCodes::charCode() {
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(int, code);
@@ -75,7 +75,7 @@ void tst_keycodes::charCode() {
     QCOMPARE(int(CharCode(&event)), code);
 }
 
-void tst_keycodes::buttonsAndShift() {
+void TestKeyCodes::buttonsAndShift() {
     QCOMPARE(ButtonCode(Qt::LeftButton), 1);
     QCOMPARE(ButtonCode(Qt::RightButton), 2);
     QCOMPARE(ButtonCode(Qt::MiddleButton), 4);
@@ -87,5 +87,5 @@ void tst_keycodes::buttonsAndShift() {
     QCOMPARE(ShiftCode(Qt::ControlModifier | Qt::KeypadModifier | Qt::MetaModifier), 2);
 }
 
-QTEST_MAIN(tst_keycodes)
+QTEST_MAIN(TestKeyCodes)
 #include "tst_keycodes.moc"

@@ -10,7 +10,7 @@
 
 using namespace platform;
 
-class tst_runtime : public QObject {
+class TestRuntime : public QObject {
     Q_OBJECT
 private slots:
     void randomFirstDraws();
@@ -21,7 +21,7 @@ private slots:
     void keyedCollection();
 };
 
-void tst_runtime::randomFirstDraws() {
+void TestRuntime::randomFirstDraws() {
     SetRndState(kRndInitialState);
     // The unseeded sequence every run starts with.
     std::uint32_t x = 327680;
@@ -36,7 +36,7 @@ void tst_runtime::randomFirstDraws() {
     QVERIFY(third >= 0.0f && third < 1.0f);
 }
 
-void tst_runtime::singleText_data() {
+void TestRuntime::singleText_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("zero") << 0.0f << "0";
@@ -52,21 +52,21 @@ void tst_runtime::singleText_data() {
     QTest::newRow("no trailing zeros") << 2.25f << "2.25";
 }
 
-void tst_runtime::singleText() {
+void TestRuntime::singleText() {
     QFETCH(float, value);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale::c());
     QCOMPARE(SingleText(value), text);
 }
 
-void tst_runtime::singleTextUsesLocaleSeparator() {
+void TestRuntime::singleTextUsesLocaleSeparator() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(SingleText(7.5f), QStringLiteral("7,5"));
     QCOMPARE(SingleText(12345.0f), QStringLiteral("12345")); // no digit grouping
     QLocale::setDefault(QLocale::c());
 }
 
-void tst_runtime::intAndBoolText() {
+void TestRuntime::intAndBoolText() {
     QCOMPARE(IntText(0), QStringLiteral("0"));
     QCOMPARE(IntText(-2147483648LL), QStringLiteral("-2147483648"));
     QCOMPARE(IntText(2147483648LL), QStringLiteral("2147483648"));
@@ -74,7 +74,7 @@ void tst_runtime::intAndBoolText() {
     QCOMPARE(BoolText(false), QStringLiteral("False"));
 }
 
-void tst_runtime::keyedCollection() {
+void TestRuntime::keyedCollection() {
     KeyedCollection c;
     QCOMPARE(c.Count(), 0);
     c.Add(QStringLiteral("::{A}"), QStringLiteral("0"));
@@ -93,5 +93,5 @@ void tst_runtime::keyedCollection() {
     QCOMPARE(c.Count(), 2);
 }
 
-QTEST_GUILESS_MAIN(tst_runtime)
+QTEST_GUILESS_MAIN(TestRuntime)
 #include "tst_runtime.moc"

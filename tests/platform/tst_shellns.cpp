@@ -36,7 +36,7 @@ QStringList VirtualPaths() {
 
 } // namespace
 
-class tst_shellns : public QObject {
+class TestShellNs : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { SetDesktopDirectory(QString()); }
@@ -46,7 +46,7 @@ private slots:
     void unknownFolderNumberGivesNone();
 };
 
-void tst_shellns::virtualFoldersComeFirst() {
+void TestShellNs::virtualFoldersComeFirst() {
     const QStringList paths = VirtualPaths();
     QCOMPARE(paths.size(), 9);
     QCOMPARE(QSet<QString>(paths.begin(), paths.end()).size(), 9);
@@ -66,7 +66,7 @@ void tst_shellns::virtualFoldersComeFirst() {
     QCOMPARE(DesktopPaths(), paths);
 }
 
-void tst_shellns::desktopEntriesSortedWithOddNames() {
+void TestShellNs::desktopEntriesSortedWithOddNames() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString base = dir.path() + QLatin1Char('/');
@@ -113,7 +113,7 @@ void tst_shellns::desktopEntriesSortedWithOddNames() {
     QCOMPARE(relative, expected);
 }
 
-void tst_shellns::missingDesktopListsVirtualFoldersOnly() {
+void TestShellNs::missingDesktopListsVirtualFoldersOnly() {
     QString missing;
     {
         QTemporaryDir dir;
@@ -126,12 +126,12 @@ void tst_shellns::missingDesktopListsVirtualFoldersOnly() {
     QCOMPARE(DesktopDirectory(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
-void tst_shellns::unknownFolderNumberGivesNone() {
+void TestShellNs::unknownFolderNumberGivesNone() {
     Shell shell;
     QVERIFY(shell.NameSpace(ssfDESKTOP) != nullptr);
     QVERIFY(shell.NameSpace(17) == nullptr);
     QVERIFY(shell.NameSpace(-1) == nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_shellns)
+QTEST_GUILESS_MAIN(TestShellNs)
 #include "tst_shellns.moc"

@@ -61,14 +61,14 @@ int RunDialogChild(const QString& kind) {
 
 } // namespace
 
-class tst_translations : public QObject {
+class TestTranslations : public QObject {
     Q_OBJECT
 private slots:
     void buttonsFollowLang_data();
     void buttonsFollowLang();
 };
 
-void tst_translations::buttonsFollowLang_data() {
+void TestTranslations::buttonsFollowLang_data() {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("buttons");
@@ -99,7 +99,7 @@ void tst_translations::buttonsFollowLang_data() {
                                              << "OK";
 }
 
-void tst_translations::buttonsFollowLang() {
+void TestTranslations::buttonsFollowLang() {
     QFETCH(QString, lang);
     QFETCH(QString, kind);
     QFETCH(QString, buttons);
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && QByteArrayView(argv[1]) == "--dialog-child")
         return RunDialogChild(QString::fromUtf8(argv[2]));
-    tst_translations test;
+    TestTranslations test;
     return QTest::qExec(&test, argc, argv);
 }
 

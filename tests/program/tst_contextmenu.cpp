@@ -63,7 +63,7 @@ template <class T> void WhenShown(std::function<void(T*)> act) {
 
 } // namespace
 
-class tst_contextmenu : public QObject {
+class TestContextMenu : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -93,31 +93,31 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
 
-void tst_contextmenu::initTestCase() {
+void TestContextMenu::initTestCase() {
     platform::shellns::SetDesktopDirectory(m_desktop.path());
     platform::SetProgramTitle(kTitle);
 }
 
-void tst_contextmenu::init() {
+void TestContextMenu::init() {
     m_dialogs = std::make_unique<ScriptedDialogs>();
     platform::SetDialogService(m_dialogs.get());
     m_w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(m_w->Window()));
 }
 
-void tst_contextmenu::cleanup() {
+void TestContextMenu::cleanup() {
     m_w.reset();
     programtest::UnloadAll();
     platform::SetDialogService(nullptr);
     m_dialogs.reset();
 }
 
-void tst_contextmenu::Choose(const Node& node, int item) {
+void TestContextMenu::Choose(const Node& node, int item) {
     m_dialogs->popupAnswers.push_back(item);
     RightClick(*m_w->tvwDemo(), node);
 }
 
-void tst_contextmenu::itemsOffered_data() {
+void TestContextMenu::itemsOffered_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("countEnabled");
     QTest::addColumn<QString>("deleteCaption");
@@ -125,7 +125,7 @@ void tst_contextmenu::itemsOffered_data() {
     QTest::newRow("leaf") << "1SUB2 SUB1" << false << "&Delete Node...";
 }
 
-void tst_contextmenu::itemsOffered() {
+void TestContextMenu::itemsOffered() {
     QFETCH(QString, key);
     QFETCH(bool, countEnabled);
     QFETCH(QString, deleteCaption);
@@ -143,7 +143,7 @@ void tst_contextmenu::itemsOffered() {
     QVERIFY(!node.Removed());
 }
 
-void tst_contextmenu::opensAtPointer() {
+void TestContextMenu::opensAtPointer() {
     TreeView& demo = *m_w->tvwDemo();
     const Node node = demo.GetNodes().Item(QStringLiteral("1SUB3"));
     Choose(node, -1);
@@ -153,7 +153,7 @@ void tst_contextmenu::opensAtPointer() {
     QCOMPARE(m_dialogs->asked.at(0).pos, expected);
 }
 
-void tst_contextmenu::opensAtRowFromKeyboard_data() {
+void TestContextMenu::opensAtRowFromKeyboard_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
@@ -162,7 +162,7 @@ void tst_contextmenu::opensAtRowFromKeyboard_data() {
 
 // From the keyboard the menu opens at the left end of the selected node's row, wherever the
 // pointer is, and the pointer stays where it was; the menu's commands work on that node.
-void tst_contextmenu::opensAtRowFromKeyboard() {
+void TestContextMenu::opensAtRowFromKeyboard() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     TreeView& demo = *m_w->tvwDemo();
@@ -185,7 +185,7 @@ void tst_contextmenu::opensAtRowFromKeyboard() {
     QCOMPARE(node.Children().Item(node.Children().Count()).Text(), QStringLiteral("From the keyboard"));
 }
 
-void tst_contextmenu::addChild_data() {
+void TestContextMenu::addChild_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("added");
     QTest::newRow("cancel") << "" << false;
@@ -193,7 +193,7 @@ void tst_contextmenu::addChild_data() {
     QTest::newRow("typed caption") << "A new <i>child</i> & more" << true;
 }
 
-void tst_contextmenu::addChild() {
+void TestContextMenu::addChild() {
     QFETCH(QString, answer);
     QFETCH(bool, added);
     TreeView& demo = *m_w->tvwDemo();
@@ -221,7 +221,7 @@ void tst_contextmenu::addChild() {
     }
 }
 
-void tst_contextmenu::newKeysCountPerWindow() {
+void TestContextMenu::newKeysCountPerWindow() {
     TreeView& demo = *m_w->tvwDemo();
     m_dialogs->inputAnswers = {"one", "", "two"};
     Choose(demo.GetNodes().Item(QStringLiteral("1SUB1")), 0);
@@ -248,7 +248,7 @@ void tst_contextmenu::newKeysCountPerWindow() {
     QCOMPARE(m_w->ContextMenu()->NewCount(), 3);
 }
 
-void tst_contextmenu::countChildren() {
+void TestContextMenu::countChildren() {
     TreeView& demo = *m_w->tvwDemo();
     const Node node = demo.GetNodes().Item(QStringLiteral("1SUB4"));
     Choose(node, 2);
@@ -260,7 +260,7 @@ void tst_contextmenu::countChildren() {
     QCOMPARE(box.title, kTitle);
 }
 
-void tst_contextmenu::deleteNodeOrChildren_data() {
+void TestContextMenu::deleteNodeOrChildren_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("question");
@@ -273,7 +273,7 @@ void tst_contextmenu::deleteNodeOrChildren_data() {
     QTest::newRow("children, No") << "1SUB6" << int(MsgBoxResult::No) << parent << false;
 }
 
-void tst_contextmenu::deleteNodeOrChildren() {
+void TestContextMenu::deleteNodeOrChildren() {
     QFETCH(QString, key);
     QFETCH(int, answer);
     QFETCH(QString, question);
@@ -300,7 +300,7 @@ void tst_contextmenu::deleteNodeOrChildren() {
     }
 }
 
-void tst_contextmenu::realMenuAndDialogs() {
+void TestContextMenu::realMenuAndDialogs() {
     platform::SetDialogService(nullptr); // the real pop-up menu and dialogs from here on
     TreeView& demo = *m_w->tvwDemo();
     const Node leaf = demo.GetNodes().Item(QStringLiteral("1SUB8 SUB1"));
@@ -341,7 +341,7 @@ void tst_contextmenu::realMenuAndDialogs() {
 }
 
 // A caption pasted into the real input box reaches the tree whole, however long.
-void tst_contextmenu::realInputBoxTakesLongCaption() {
+void TestContextMenu::realInputBoxTakesLongCaption() {
     platform::SetDialogService(nullptr);
     TreeView& demo = *m_w->tvwDemo();
     const Node leaf = demo.GetNodes().Item(QStringLiteral("1SUB8 SUB1"));
@@ -364,5 +364,5 @@ void tst_contextmenu::realInputBoxTakesLongCaption() {
     QCOMPARE(leaf.Children().Item(1).Text(), caption);
 }
 
-QTEST_MAIN(tst_contextmenu)
+QTEST_MAIN(TestContextMenu)
 #include "tst_contextmenu.moc"

@@ -81,7 +81,7 @@ int HierarchySize(const Node& top) {
 
 } // namespace
 
-class tst_demo : public QObject {
+class TestDemo : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -103,7 +103,7 @@ private:
     QTemporaryDir m_desktop;
 };
 
-void tst_demo::initTestCase() {
+void TestDemo::initTestCase() {
     QVERIFY(m_desktop.isValid());
     // A desktop of our own: two file-system names the acceptance test keeps, three it skips.
     for (const char* name :
@@ -115,11 +115,11 @@ void tst_demo::initTestCase() {
     platform::SetProgramTitle(ProgramTitle());
 }
 
-void tst_demo::cleanup() {
+void TestDemo::cleanup() {
     programtest::UnloadAll();
 }
 
-void tst_demo::firstWindowFollowsFirstDraws() {
+void TestDemo::firstWindowFollowsFirstDraws() {
     // Nothing draws before the first window loads: its formatting tree takes the process's first
     // 34 draws, then the colours tree the next 34, and so on.
     QCOMPARE(platform::RndState(), platform::kRndInitialState);
@@ -164,7 +164,7 @@ void tst_demo::firstWindowFollowsFirstDraws() {
         QCOMPARE(node.SelectedImage(), -1);
 }
 
-void tst_demo::keysAndTexts() {
+void TestDemo::keysAndTexts() {
     auto w = OpenShown<frmSylvar>();
     for (TreeView* tree : {w->tvwDemo(), w->tvwColours(), w->tvwNumbers()}) {
         const std::vector<Node> roots = Roots(*tree);
@@ -194,7 +194,7 @@ void tst_demo::keysAndTexts() {
     }
 }
 
-void tst_demo::samplePathsAndSharedList() {
+void TestDemo::samplePathsAndSharedList() {
     auto w = OpenShown<frmSylvar>();
     const DemoTrees& part = *w->Demo();
     // The virtual folders first, then the desktop's names holding "::{" or "\", numbered from "0"
@@ -217,7 +217,7 @@ void tst_demo::samplePathsAndSharedList() {
         QCOMPARE(tree->ImageList(), hIml);
 }
 
-void tst_demo::formattingByTree() {
+void TestDemo::formattingByTree() {
     auto w = OpenShown<frmSylvar>();
     // The formatting tree: the top node's colours and state colours, never selected.
     const Node top = Roots(*w->tvwDemo())[0];
@@ -288,7 +288,7 @@ void tst_demo::formattingByTree() {
     bounded(coloursTop);
 }
 
-void tst_demo::formattingByPixels() {
+void TestDemo::formattingByPixels() {
     auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     const QImage shot = w->Window()->grab().toImage();
@@ -316,7 +316,7 @@ void tst_demo::formattingByPixels() {
     QCOMPARE(shot.pixelColor(empty * shot.devicePixelRatio()).rgb() & 0xFFFFFF, 0x000000u);
 }
 
-void tst_demo::loadState() {
+void TestDemo::loadState() {
     auto w = OpenShown<frmSylvar>();
     for (TreeView* tree : {w->tvwDemo(), w->tvwColours(), w->tvwNumbers(), w->tvwHistory()})
         QVERIFY(tree->Visible());
@@ -344,7 +344,7 @@ void tst_demo::loadState() {
     }
 }
 
-void tst_demo::clearThenRepopulate() {
+void TestDemo::clearThenRepopulate() {
     auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     QTest::mouseClick(w->cmdClear(), Qt::LeftButton);
@@ -377,7 +377,7 @@ void tst_demo::clearThenRepopulate() {
     QCOMPARE(Roots(*w->tvwHistory()).size(), std::size_t{12});
 }
 
-void tst_demo::historyModeOffThenRepopulate() {
+void TestDemo::historyModeOffThenRepopulate() {
     auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     platform::CheckBox& check = *w->chkHistory();
@@ -403,7 +403,7 @@ void tst_demo::historyModeOffThenRepopulate() {
     QVERIFY(w->tvwHistory()->HistoryStyle());
 }
 
-void tst_demo::secondWindowContinuesSequence() {
+void TestDemo::secondWindowContinuesSequence() {
     auto first = OpenShown<frmSylvar>();
     const std::uint32_t state = platform::RndState();
     auto second = OpenShown<frmSylvar>();
@@ -415,7 +415,7 @@ void tst_demo::secondWindowContinuesSequence() {
     QVERIFY(second->Demo()->SysIml() != first->Demo()->SysIml());
 }
 
-void tst_demo::childCountRounding_data() {
+void TestDemo::childCountRounding_data() {
     QTest::addColumn<int>("draw"); // the draw r times 2^24, as the generator holds it
     QTest::addColumn<int>("children");
     QTest::newRow("exactly one half: 4.5 goes to 4") << (1 << 23) << 4;
@@ -425,7 +425,7 @@ void tst_demo::childCountRounding_data() {
     QTest::newRow("above nine tenths: 7") << 15938355 << 7;
 }
 
-void tst_demo::childCountRounding() {
+void TestDemo::childCountRounding() {
     QFETCH(int, draw);
     QFETCH(int, children);
     // The state whose fifth draw, the first sub-item's r, is the one wanted: the generator's
@@ -448,7 +448,7 @@ void tst_demo::childCountRounding() {
     QCOMPARE(Children(Roots(*w->tvwDemo())[0])[0].Children().Count(), children);
 }
 
-void tst_demo::emptySamplePaths() {
+void TestDemo::emptySamplePaths() {
     // A part made over bare trees whose sample paths stay empty: population must not fail, and the
     // path-based image is index 0.
     QWidget host;
@@ -475,5 +475,5 @@ void tst_demo::emptySamplePaths() {
     zero(Roots(demo)[0]);
 }
 
-QTEST_MAIN(tst_demo)
+QTEST_MAIN(TestDemo)
 #include "tst_demo.moc"

@@ -12,7 +12,15 @@
 
 using platform::Forms::Count;
 
-class tst_EventLog : public QObject {
+// Reads and sets the events window's key counter, which the window keeps private: it names a class
+// of this name its friend (src/eventlog/frmevents.h).
+class tst_EventLog {
+public:
+    static std::int64_t KeyCount(const frmEvents& events) { return events.m_lKeyCount; }
+    static void SetKeyCount(frmEvents& events, std::int64_t value) { events.m_lKeyCount = value; }
+};
+
+class TestEventLog : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
@@ -34,8 +42,6 @@ private:
         explicit Source(const QString& name) : label(nullptr) { label.SetName(name); }
         platform::Label label;
     };
-    static std::int64_t KeyCount(const frmEvents& events) { return events.m_lKeyCount; }
-    static void SetKeyCount(frmEvents& events, std::int64_t value) { events.m_lKeyCount = value; }
 };
 
 namespace {
@@ -62,12 +68,12 @@ bool InView(ondo::TreeView& tree, const ondo::Node& node) {
 
 } // namespace
 
-void tst_EventLog::cleanup() {
+void TestEventLog::cleanup() {
     programtest::UnloadAll();
     QCOMPARE(Count(), 0);
 }
 
-void tst_EventLog::keysAndGroups() {
+void TestEventLog::keysAndGroups() {
     auto events = std::make_shared<frmEvents>();
     Source demo(QStringLiteral("tvwDemo")), colours(QStringLiteral("tvwColours"));
     events->LogEvent(demo.label, QStringLiteral("GotFocus"), QString());
@@ -87,7 +93,7 @@ void tst_EventLog::keysAndGroups() {
     QVERIFY(!events->Visible()); // logging loads the window but never shows it
 }
 
-void tst_EventLog::entryText_data() {
+void TestEventLog::entryText_data() {
     QTest::addColumn<QString>("eventName");
     QTest::addColumn<QString>("params");
     QTest::addColumn<QString>("text");
@@ -105,7 +111,7 @@ void tst_EventLog::entryText_data() {
                                        << "AfterLabelEdit (1TOP, NewString=<b>x</b>,Cancel=False)";
 }
 
-void tst_EventLog::entryText() {
+void TestEventLog::entryText() {
     QFETCH(QString, eventName);
     QFETCH(QString, params);
     QFETCH(QString, text);
@@ -115,13 +121,13 @@ void tst_EventLog::entryText() {
     QCOMPARE(events->tvwEvents()->GetNodes().Item(QStringLiteral("C1")).Text(), text);
 }
 
-void tst_EventLog::newestEntryInView_data() {
+void TestEventLog::newestEntryInView_data() {
     QTest::addColumn<bool>("collapseGroup");
     QTest::newRow("user collapsed the group") << true;
     QTest::newRow("user scrolled away") << false;
 }
 
-void tst_EventLog::newestEntryInView() {
+void TestEventLog::newestEntryInView() {
     QFETCH(bool, collapseGroup);
     auto events = std::make_shared<frmEvents>();
     events->Show();
@@ -150,7 +156,7 @@ void tst_EventLog::newestEntryInView() {
     QVERIFY(InView(tree, newest));
 }
 
-void tst_EventLog::loggingAfterUserClosed() {
+void TestEventLog::loggingAfterUserClosed() {
     auto events = std::make_shared<frmEvents>();
     events->Show();
     Source demo(QStringLiteral("tvwDemo"));
@@ -168,18 +174,18 @@ void tst_EventLog::loggingAfterUserClosed() {
     QCOMPARE(ChildKeys(tree.GetNodes().Item(QStringLiteral("tvwDemo"))), QStringList{"C3"});
 }
 
-void tst_EventLog::keysPastInt32Max() {
+void TestEventLog::keysPastInt32Max() {
     auto events = std::make_shared<frmEvents>();
-    SetKeyCount(*events, 2147483646);
+    tst_EventLog::SetKeyCount(*events, 2147483646);
     Source demo(QStringLiteral("tvwDemo"));
     for (int i = 0; i < 3; ++i)
         events->LogEvent(demo.label, QStringLiteral("Click"), QString());
     QCOMPARE(ChildKeys(events->tvwEvents()->GetNodes().Item(QStringLiteral("tvwDemo"))),
              (QStringList{"C2147483647", "C2147483648", "C2147483649"}));
-    QCOMPARE(KeyCount(*events), std::int64_t{2147483649});
+    QCOMPARE(tst_EventLog::KeyCount(*events), std::int64_t{2147483649});
 }
 
-void tst_EventLog::resizeKeepsMargins_data() {
+void TestEventLog::resizeKeepsMargins_data() {
     QTest::addColumn<QSize>("client"); // pixels, 15 twips each
     QTest::newRow("stored size") << QSize(235, 249);
     QTest::newRow("larger") << QSize(600, 420);
@@ -187,7 +193,7 @@ void tst_EventLog::resizeKeepsMargins_data() {
     QTest::newRow("exactly two margins") << QSize(8, 8);
 }
 
-void tst_EventLog::resizeKeepsMargins() {
+void TestEventLog::resizeKeepsMargins() {
     QFETCH(QSize, client);
     auto events = std::make_shared<frmEvents>();
     events->Show();
@@ -200,7 +206,7 @@ void tst_EventLog::resizeKeepsMargins() {
     QCOMPARE(tree.Height(), events->ScaleHeight() - 120);
 }
 
-void tst_EventLog::resizeRefusedLeavesTree_data() {
+void TestEventLog::resizeRefusedLeavesTree_data() {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<bool>("minimise");
     QTest::newRow("too narrow") << QSize(7, 300) << false;
@@ -208,7 +214,7 @@ void tst_EventLog::resizeRefusedLeavesTree_data() {
     QTest::newRow("minimised") << QSize(400, 300) << true;
 }
 
-void tst_EventLog::resizeRefusedLeavesTree() {
+void TestEventLog::resizeRefusedLeavesTree() {
     QFETCH(QSize, client);
     QFETCH(bool, minimise);
     platform::ScriptedDialogs dialogs;
@@ -233,5 +239,5 @@ void tst_EventLog::resizeRefusedLeavesTree() {
     QVERIFY(dialogs.asked.empty());
 }
 
-QTEST_MAIN(tst_EventLog)
+QTEST_MAIN(TestEventLog)
 #include "tst_eventlog.moc"

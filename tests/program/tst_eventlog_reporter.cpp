@@ -71,7 +71,7 @@ QString Twips(int pixels) {
 
 } // namespace
 
-class tst_reporter : public QObject {
+class TestEventLogReporter : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -107,13 +107,13 @@ private:
     platform::ScriptedDialogs m_dialogs; // the context menu is dismissed unless a test answers it
 };
 
-void tst_reporter::initTestCase() {
+void TestEventLogReporter::initTestCase() {
     QCOMPARE(platform::TwipsPerPixelX(), 14.4);
     platform::shellns::SetDesktopDirectory(m_desktop.path());
     platform::SetDialogService(&m_dialogs);
 }
 
-void tst_reporter::init() {
+void TestEventLogReporter::init() {
     QLocale::setDefault(QLocale::c());
     Events().Show();
     m_w = OpenShown<frmSylvar>();
@@ -124,18 +124,18 @@ void tst_reporter::init() {
     QTRY_VERIFY(m_w->tvwDemo()->hasFocus());
 }
 
-void tst_reporter::cleanup() {
+void TestEventLogReporter::cleanup() {
     m_w.reset();
     programtest::UnloadAll();
     m_dialogs.asked.clear();
     ondo::SetDragRunner({});
 }
 
-void tst_reporter::ClickNode(TreeView& tree, const Node& node, Qt::MouseButton button) {
+void TestEventLogReporter::ClickNode(TreeView& tree, const Node& node, Qt::MouseButton button) {
     QTest::mouseClick(tree.viewport(), button, {}, At(tree, node));
 }
 
-void tst_reporter::clickOnNode() {
+void TestEventLogReporter::clickOnNode() {
     TreeView& demo = *m_w->tvwDemo();
     const Node node = demo.GetNodes().Item(QStringLiteral("1SUB3"));
     const QPoint p = At(demo, node);
@@ -148,7 +148,7 @@ void tst_reporter::clickOnNode() {
                           Mouse("MouseUp", 1, 0, Twips(p.x()), Twips(p.y()))}));
 }
 
-void tst_reporter::doubleClickOnNode() {
+void TestEventLogReporter::doubleClickOnNode() {
     TreeView& demo = *m_w->tvwDemo();
     const Node node = demo.GetNodes().Item(QStringLiteral("1SUB3"));
     ClickNode(demo, node);
@@ -163,7 +163,7 @@ void tst_reporter::doubleClickOnNode() {
     QVERIFY(added.indexOf("Collapse (Sub-item 3 (1SUB3))") > dbl);
 }
 
-void tst_reporter::keys_data() {
+void TestEventLogReporter::keys_data() {
     QTest::addColumn<int>("key");    // a key without a character, or 0
     QTest::addColumn<char>("typed"); // a character key, or 0
     QTest::addColumn<int>("modifiers");
@@ -178,7 +178,7 @@ void tst_reporter::keys_data() {
                            << QStringList{"KeyDown (Key=55,Shift=0)", "KeyPress (KeyAscii=55)"};
 }
 
-void tst_reporter::keys() {
+void TestEventLogReporter::keys() {
     QFETCH(int, key);
     QFETCH(char, typed);
     QFETCH(int, modifiers);
@@ -198,7 +198,7 @@ void tst_reporter::keys() {
     QCOMPARE(added, expected);
 }
 
-void tst_reporter::mouseMoves_data() {
+void TestEventLogReporter::mouseMoves_data() {
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -210,7 +210,7 @@ void tst_reporter::mouseMoves_data() {
                                      << "MouseMove (Button=0,Shift=0,X=43,2,Y=100,8)";
 }
 
-void tst_reporter::mouseMoves() {
+void TestEventLogReporter::mouseMoves() {
     QFETCH(QPoint, pos);
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -232,7 +232,7 @@ void tst_reporter::mouseMoves() {
 // LANG=de_DE.UTF-8, with Qt's translation loaded as the program loads it): fractional twips take
 // that language's decimal sign, a comma under German, which is also the sign between the values;
 // read field by field, each value is still the pixel's twips.
-void tst_reporter::mouseTextsInUserLanguage() {
+void TestEventLogReporter::mouseTextsInUserLanguage() {
     const QLocale system = QLocale::system();
     if (qEnvironmentVariable("LANG").startsWith(QLatin1String("de_")))
         QCOMPARE(system.decimalPoint(), QStringLiteral(","));
@@ -269,7 +269,7 @@ void tst_reporter::mouseTextsInUserLanguage() {
     }
 }
 
-void tst_reporter::expandAndCollapse() {
+void TestEventLogReporter::expandAndCollapse() {
     TreeView& demo = *m_w->tvwDemo();
     const Node node = demo.GetNodes().Item(QStringLiteral("1SUB4"));
     ClickNode(demo, node);
@@ -296,7 +296,7 @@ void tst_reporter::expandAndCollapse() {
     QVERIFY(NewEntries("tvwDemo", before).contains("Expand (Sub-item 4 (1SUB4))"));
 }
 
-void tst_reporter::labelEdit() {
+void TestEventLogReporter::labelEdit() {
     TreeView& demo = *m_w->tvwDemo();
     const Node node = demo.GetNodes().Item(QStringLiteral("1SUB2"));
     ClickNode(demo, node);
@@ -322,7 +322,7 @@ void tst_reporter::labelEdit() {
     QCOMPARE(node.Text(), QStringLiteral("Renamed <b>node</b>"));
 }
 
-void tst_reporter::checkInColoursTree() {
+void TestEventLogReporter::checkInColoursTree() {
     TreeView& colours = *m_w->tvwColours();
     const Node node = colours.GetNodes().Item(QStringLiteral("1SUB5"));
     ClickNode(colours, node);
@@ -333,13 +333,13 @@ void tst_reporter::checkInColoursTree() {
              (QStringList{"NodeCheck (1SUB5, Checked=True)", "NodeCheck (1SUB5, Checked=False)"}));
 }
 
-void tst_reporter::dragAndDrop_data() {
+void TestEventLogReporter::dragAndDrop_data() {
     QTest::addColumn<bool>("onNode");
     QTest::newRow("dropped on a node") << true;
     QTest::newRow("dropped below the nodes") << false;
 }
 
-void tst_reporter::dragAndDrop() {
+void TestEventLogReporter::dragAndDrop() {
     QFETCH(bool, onNode);
     TreeView& demo = *m_w->tvwDemo();
     // Few enough nodes that the tree has empty space below them.
@@ -385,7 +385,7 @@ void tst_reporter::dragAndDrop() {
     QCOMPARE(demo.GetNodes().Item(QStringLiteral("1TOP")).Children().Item(1), source);
 }
 
-void tst_reporter::selectionOfEmptyCaption() {
+void TestEventLogReporter::selectionOfEmptyCaption() {
     TreeView& demo = *m_w->tvwDemo();
     const Node child = demo.GetNodes().Item(QStringLiteral("1SUB1 SUB1"));
     child.SetText(QString());
@@ -399,7 +399,7 @@ void tst_reporter::selectionOfEmptyCaption() {
              (QStringList{"SelectedNodeChanged", "SelectedNodeChanged (Sub-item 1)"}));
 }
 
-void tst_reporter::rightClickLoggedBeforeMenu() {
+void TestEventLogReporter::rightClickLoggedBeforeMenu() {
     TreeView& demo = *m_w->tvwDemo();
     const Node node = demo.GetNodes().Item(QStringLiteral("1SUB7"));
     qsizetype logged = -1;
@@ -417,7 +417,7 @@ void tst_reporter::rightClickLoggedBeforeMenu() {
     QCOMPARE(m_dialogs.asked.size(), std::size_t{1});
 }
 
-void tst_reporter::otherTreesNotReported() {
+void TestEventLogReporter::otherTreesNotReported() {
     const qsizetype demoBefore = Entries("tvwDemo").size();
     for (TreeView* tree : {m_w->tvwColours(), m_w->tvwNumbers(), m_w->tvwHistory()}) {
         const Node top = tree->GetNodes().Item(1);
@@ -442,7 +442,7 @@ int main(int argc, char** argv) {
         return 1;
     QApplication app(argc, argv);
     QTEST_DISABLE_KEYPAD_NAVIGATION
-    tst_reporter test;
+    TestEventLogReporter test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -40,7 +40,7 @@ bool Near(const QColor& a, const QColor& b) {
 
 } // namespace
 
-class tst_nativelook : public QObject {
+class TestNativeLook : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
@@ -141,5 +141,5 @@ private:
     std::shared_ptr<frmSylvar> m_w;
 };
 
-QTEST_MAIN(tst_nativelook)
+QTEST_MAIN(TestNativeLook)
 #include "tst_nativelook.moc"

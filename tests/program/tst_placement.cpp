@@ -20,7 +20,7 @@
 
 using platform::KeptWithin;
 
-class tst_placement : public QObject {
+class TestPlacement : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -34,17 +34,17 @@ private:
     platform::ScriptedDialogs m_dialogs;
 };
 
-void tst_placement::initTestCase() {
+void TestPlacement::initTestCase() {
     QVERIFY(m_desktop.isValid());
     platform::shellns::SetDesktopDirectory(m_desktop.path());
     platform::SetDialogService(&m_dialogs);
 }
 
-void tst_placement::cleanup() {
+void TestPlacement::cleanup() {
     programtest::UnloadAll();
 }
 
-void tst_placement::keptWithin_data() {
+void TestPlacement::keptWithin_data() {
     // Room for the frame: 4 pixels left, 32 above, 8 right and 36 below the client area.
     QTest::addColumn<QRect>("client");
     QTest::addColumn<QRect>("area");
@@ -65,7 +65,7 @@ void tst_placement::keptWithin_data() {
     QTest::newRow("no screen: unchanged") << QRect(5000, 5000, 10, 10) << QRect() << QPoint(5000, 5000);
 }
 
-void tst_placement::keptWithin() {
+void TestPlacement::keptWithin() {
     QFETCH(QRect, client);
     QFETCH(QRect, area);
     QFETCH(QPoint, kept);
@@ -74,7 +74,7 @@ void tst_placement::keptWithin() {
     QCOMPARE(result.size(), client.size());
 }
 
-void tst_placement::startupPlaces() {
+void TestPlacement::startupPlaces() {
     struct Want {
         double scale;
         QPoint main, events;
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     if (!offscreenscreen::Use(config, 96))
         return 1;
     QApplication app(argc, argv);
-    tst_placement test;
+    TestPlacement test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -52,7 +52,7 @@ char* toString(const Place& p) {
 
 } // namespace
 
-class tst_shell : public QObject {
+class TestShell : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -73,18 +73,18 @@ private:
     QTemporaryDir m_desktop;
 };
 
-void tst_shell::initTestCase() {
+void TestShell::initTestCase() {
     QVERIFY(m_desktop.isValid());
     platform::shellns::SetDesktopDirectory(m_desktop.path());
     platform::SetProgramTitle(ProgramTitle());
 }
 
-void tst_shell::cleanup() {
+void TestShell::cleanup() {
     programtest::UnloadAll();
     QCOMPARE(Count(), 0);
 }
 
-void tst_shell::storedDesign() {
+void TestShell::storedDesign() {
     auto w = OpenShown<frmSylvar>();
     QCOMPARE(w->Caption(), QStringLiteral("Ondoware TreeView Control Demonstration"));
     QCOMPARE(w->ScaleWidth(), 11085.0);
@@ -145,7 +145,7 @@ void tst_shell::storedDesign() {
         QCOMPARE(menu->ItemCaption(i), items[i]);
 }
 
-void tst_shell::icon() {
+void TestShell::icon() {
     const std::vector<QImage> images = MainWindowIconImages();
     QCOMPARE(images.size(), std::size_t{4});
     const int sizes[4] = {16, 16, 32, 32};
@@ -166,7 +166,7 @@ void tst_shell::icon() {
     QVERIFY(available.contains(QSize(32, 32)));
 }
 
-void tst_shell::columnFigures_data() {
+void TestShell::columnFigures_data() {
     QTest::addColumn<double>("clientWidth");
     QTest::addColumn<double>("clientHeight");
     QTest::addColumn<double>("px"); // twips per pixel
@@ -187,7 +187,7 @@ void tst_shell::columnFigures_data() {
     QTest::newRow("128 pixels, a half to even") << 300.0 << 4230.0 << 0.17578125 << 22 << 3510;
 }
 
-void tst_shell::columnFigures() {
+void TestShell::columnFigures() {
     QFETCH(double, clientWidth);
     QFETCH(double, clientHeight);
     QFETCH(double, px);
@@ -198,7 +198,7 @@ void tst_shell::columnFigures() {
     QCOMPARE(c.H, H);
 }
 
-void tst_shell::layoutReadsBack_data() {
+void TestShell::layoutReadsBack_data() {
     QTest::addColumn<QSize>("client"); // pixels, 15 twips each
     QTest::addColumn<double>("treeWidth");
     QTest::addColumn<double>("treeHeight");
@@ -209,7 +209,7 @@ void tst_shell::layoutReadsBack_data() {
     QTest::newRow("wide") << QSize(1200, 500) << 4425.0 << 6780.0;
 }
 
-void tst_shell::layoutReadsBack() {
+void TestShell::layoutReadsBack() {
     QFETCH(QSize, client);
     QFETCH(double, treeWidth);
     QFETCH(double, treeHeight);
@@ -232,7 +232,7 @@ void tst_shell::layoutReadsBack() {
     QCOMPARE(PlaceOf(w->chkHistory()), (Place{trees[3]->Left(), buttonsTop, trees[3]->Width(), 195}));
 }
 
-void tst_shell::lowWindowSkipsRefusedMoves() {
+void TestShell::lowWindowSkipsRefusedMoves() {
     auto w = OpenShown<frmSylvar>();
     const Place demoBefore = PlaceOf(w->tvwDemo());
     const Place historyBefore = PlaceOf(w->tvwHistory());
@@ -251,7 +251,7 @@ void tst_shell::lowWindowSkipsRefusedMoves() {
     QCOMPARE(PlaceOf(w->chkHistory()), (Place{historyBefore.left, buttonsTop, historyBefore.width, 195}));
 }
 
-void tst_shell::newTwiceFromSameWindow() {
+void TestShell::newTwiceFromSameWindow() {
     auto w = OpenShown<frmSylvar>();
     QVERIFY(QTest::qWaitForWindowExposed(w->Window()));
     w->Window()->move(250, 160);
@@ -276,7 +276,7 @@ void tst_shell::newTwiceFromSameWindow() {
 // The desktop is read once and kept until it changes: a file added and one removed in the same
 // moment between two presses of "&New..." are both seen by the next window. Only names with a
 // backslash (and the virtual folders) reach a window's sample paths.
-void tst_shell::newReadsDesktopOncePerChange() {
+void TestShell::newReadsDesktopOncePerChange() {
     QTemporaryDir desktop;
     QVERIFY(desktop.isValid());
     platform::shellns::SetDesktopDirectory(desktop.path());
@@ -308,7 +308,7 @@ void tst_shell::newReadsDesktopOncePerChange() {
     QVERIFY(!pathsOfNewest().contains(gone));
 }
 
-void tst_shell::closingRule_data() {
+void TestShell::closingRule_data() {
     QTest::addColumn<int>("mains");
     QTest::addColumn<bool>("userClosedEvents");
     QTest::addColumn<bool>("eventsLoadedAfter");
@@ -317,7 +317,7 @@ void tst_shell::closingRule_data() {
     QTest::newRow("one of two, events window closed by the user") << 2 << true << false;
 }
 
-void tst_shell::closingRule() {
+void TestShell::closingRule() {
     QFETCH(int, mains);
     QFETCH(bool, userClosedEvents);
     QFETCH(bool, eventsLoadedAfter);
@@ -345,5 +345,5 @@ void tst_shell::closingRule() {
     QCOMPARE(Count(), 0);
 }
 
-QTEST_MAIN(tst_shell)
+QTEST_MAIN(TestShell)
 #include "tst_shell.moc"

@@ -43,7 +43,7 @@ Variant Text(const char* s) {
 
 } // namespace
 
-class tst_sysimagelist : public QObject {
+class TestSysImageList : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_before = LiveCounts(); }
@@ -71,13 +71,13 @@ private:
     LiveCounts m_before;
 };
 
-void tst_sysimagelist::cleanup() {
+void TestSysImageList::cleanup() {
     gdi::SetSystemImageListAvailable(true);
     QLocale::setDefault(QLocale::c());
     QVERIFY2(LiveCounts() == m_before, "drawing objects were left behind");
 }
 
-void tst_sysimagelist::numericKeys_data() {
+void TestSysImageList::numericKeys_data() {
     QTest::addColumn<Variant>("key");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("index");
@@ -109,7 +109,7 @@ void tst_sysimagelist::numericKeys_data() {
     QTest::newRow("not a number") << Variant(std::nan("")) << c << 0 << true;
 }
 
-void tst_sysimagelist::numericKeys() {
+void TestSysImageList::numericKeys() {
     QFETCH(Variant, key);
     QFETCH(QString, locale);
     QFETCH(int, index);
@@ -127,7 +127,7 @@ void tst_sysimagelist::numericKeys() {
     }
 }
 
-void tst_sysimagelist::nameKeys() {
+void TestSysImageList::nameKeys() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
     const QString folder = dir.filePath(QStringLiteral("folder.txt"));
@@ -152,7 +152,7 @@ void tst_sysimagelist::nameKeys() {
     QCOMPARE(iml.ItemIndex(Text(".txt")), 0);
 }
 
-void tst_sysimagelist::listChoice_data() {
+void TestSysImageList::listChoice_data() {
     QTest::addColumn<int>("sizeX");
     QTest::addColumn<int>("sizeY");
     QTest::addColumn<int>("listSize");
@@ -164,7 +164,7 @@ void tst_sysimagelist::listChoice_data() {
     QTest::newRow("negative") << -40 << 16 << 16;
 }
 
-void tst_sysimagelist::listChoice() {
+void TestSysImageList::listChoice() {
     QFETCH(int, sizeX);
     QFETCH(int, sizeY);
     QFETCH(int, listSize);
@@ -182,7 +182,7 @@ void tst_sysimagelist::listChoice() {
     QCOMPARE(ImageListImageSize(iml.hIml()), listSize == 16 ? QSize(32, 32) : QSize(16, 16));
 }
 
-void tst_sysimagelist::handleLifecycle() {
+void TestSysImageList::handleLifecycle() {
     cONDOSysImageList iml;
     QCOMPARE(iml.hIml(), Handle(0));
     QCOMPARE(iml.IconSizeX(), 16);
@@ -207,7 +207,7 @@ void tst_sysimagelist::handleLifecycle() {
     QCOMPARE(iml.hIml(), Handle(0));
 }
 
-void tst_sysimagelist::drawStyles_data() {
+void TestSysImageList::drawStyles_data() {
     QTest::addColumn<bool>("selected");
     QTest::addColumn<bool>("cut");
     QTest::addColumn<bool>("disabled");
@@ -228,7 +228,7 @@ void tst_sysimagelist::drawStyles_data() {
     QTest::newRow("disabled, selected has no effect") << true << false << true << blue << 3 << "grey";
 }
 
-void tst_sysimagelist::drawStyles() {
+void TestSysImageList::drawStyles() {
     QFETCH(bool, selected);
     QFETCH(bool, cut);
     QFETCH(bool, disabled);
@@ -275,7 +275,7 @@ void tst_sysimagelist::drawStyles() {
     DestroyImageList(external);
 }
 
-void tst_sysimagelist::drawIndexesTheListInUse() {
+void TestSysImageList::drawIndexesTheListInUse() {
     const Handle external = CreateImageList(QSize(16, 16), {SolidIcon(Qt::red), SolidIcon(Qt::blue)});
     {
         cONDOSysImageList iml;
@@ -307,7 +307,7 @@ void tst_sysimagelist::drawIndexesTheListInUse() {
     DestroyImageList(external);
 }
 
-void tst_sysimagelist::picturesAndIconCopies() {
+void TestSysImageList::picturesAndIconCopies() {
     cONDOSysImageList iml;
     // Without a held list there is nothing to copy.
     QVERIFY(!iml.ItemPicture(1.0));
@@ -341,7 +341,7 @@ void tst_sysimagelist::picturesAndIconCopies() {
     QVERIFY(!image.isNull());
 }
 
-void tst_sysimagelist::strip_data() {
+void TestSysImageList::strip_data() {
     QTest::addColumn<int>("lower");
     QTest::addColumn<QList<Variant>>("keys");
     QTest::addColumn<int>("sizeX");
@@ -364,7 +364,7 @@ void tst_sysimagelist::strip_data() {
         << 5 << QList<Variant>{Variant(1e6), Text("9"), Variant(-1.0)} << 16 << 16 << green << green;
 }
 
-void tst_sysimagelist::strip() {
+void TestSysImageList::strip() {
     QFETCH(int, lower);
     QFETCH(QList<Variant>, keys);
     QFETCH(int, sizeX);
@@ -406,7 +406,7 @@ void tst_sysimagelist::strip() {
         QCOMPARE(RgbFromColor(image.pixelColor(8, 8)), backRgb);
 }
 
-void tst_sysimagelist::stripGivesNothingWithoutListOrKeys() {
+void TestSysImageList::stripGivesNothingWithoutListOrKeys() {
     cONDOSysImageList iml;
     const cONDOKeyArray one{0, {Variant(1.0)}};
     QVERIFY(!iml.ImagePictureStrip(one)); // no list held
@@ -417,7 +417,7 @@ void tst_sysimagelist::stripGivesNothingWithoutListOrKeys() {
     QVERIFY(!iml.ImagePictureStrip(one));
 }
 
-void tst_sysimagelist::stripFailuresReleaseEverything_data() {
+void TestSysImageList::stripFailuresReleaseEverything_data() {
     QTest::addColumn<int>("sizeX");
     QTest::addColumn<int>("sizeY");
     QTest::addColumn<QList<Variant>>("keys");
@@ -432,7 +432,7 @@ void tst_sysimagelist::stripFailuresReleaseEverything_data() {
     QTest::newRow("too large a bitmap") << 1 << 2000000000 << three << false;
 }
 
-void tst_sysimagelist::stripFailuresReleaseEverything() {
+void TestSysImageList::stripFailuresReleaseEverything() {
     QFETCH(int, sizeX);
     QFETCH(int, sizeY);
     QFETCH(QList<Variant>, keys);
@@ -449,7 +449,7 @@ void tst_sysimagelist::stripFailuresReleaseEverything() {
     // cleanup() proves that nothing was left behind.
 }
 
-void tst_sysimagelist::translateColour() {
+void TestSysImageList::translateColour() {
     cONDOSysImageList iml;
     QCOMPARE(iml.TranslateColor(0x80000005u),
              std::int32_t(RgbFromColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Base))));
@@ -460,7 +460,7 @@ void tst_sysimagelist::translateColour() {
     QCOMPARE(iml.TranslateColor(0x8000000Fu, palette), std::int32_t(GetSysColor(COLOR_BTNFACE)));
 }
 
-void tst_sysimagelist::picturesFromHandles() {
+void TestSysImageList::picturesFromHandles() {
     cONDOSysImageList iml;
     QVERIFY(!iml.IconToPicture(0));
     QVERIFY(!iml.BitmapToPicture(0));
@@ -476,12 +476,12 @@ void tst_sysimagelist::picturesFromHandles() {
     QVERIFY(!DeleteObject(bitmap));
 }
 
-void tst_sysimagelist::systemColourDepth() {
+void TestSysImageList::systemColourDepth() {
     cONDOSysImageList iml;
     const int depth = iml.SystemColourDepth();
     QVERIFY(depth == 24 || depth == 32);
     QCOMPARE(depth, QGuiApplication::primaryScreen()->depth());
 }
 
-QTEST_MAIN(tst_sysimagelist)
+QTEST_MAIN(TestSysImageList)
 #include "tst_sysimagelist.moc"

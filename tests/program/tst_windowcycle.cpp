@@ -65,7 +65,7 @@ int LogEntries() {
 
 } // namespace
 
-class tst_windowcycle : public QObject {
+class TestWindowCycle : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -76,17 +76,17 @@ private:
     QTemporaryDir m_desktop;
 };
 
-void tst_windowcycle::initTestCase() {
+void TestWindowCycle::initTestCase() {
     QVERIFY(m_desktop.isValid());
     platform::shellns::SetDesktopDirectory(m_desktop.path());
     platform::SetProgramTitle(ProgramTitle());
 }
 
-void tst_windowcycle::cleanupTestCase() {
+void TestWindowCycle::cleanupTestCase() {
     programtest::UnloadAll();
 }
 
-void tst_windowcycle::cycleLeavesNothingBehind() {
+void TestWindowCycle::cycleLeavesNothingBehind() {
     Main();
     const auto loaded = platform::Forms::Loaded();
     std::shared_ptr<frmSylvar> main;
@@ -130,5 +130,5 @@ void tst_windowcycle::cycleLeavesNothingBehind() {
 #endif
 }
 
-QTEST_MAIN(tst_windowcycle)
+QTEST_MAIN(TestWindowCycle)
 #include "tst_windowcycle.moc"
