@@ -1,11 +1,18 @@
 #pragma once
-// What the core's widget tests share: showing a window with the focus in its tree, and the middle
-// of a part of a node's row, where a real click lands.
+// What the core's widget tests share: the window that holds the tree under test, showing it with
+// the focus in its tree, the middle of a part of a node's row, where a real click lands, input that
+// stops once a handler destroyed the tree, and the recorder of the tree's signals.
 
 #include <OndoTreeView/treeview.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace coretreetest {
 
@@ -22,10 +29,90 @@ inline bool ShowFocused(QWidget& window, OndoTreeView::TreeView* tree) {
     return true;
 }
 
+// The middle of `part` of `node`'s row, in viewport pixels.
 inline QPoint Centre(const OndoTreeView::TreeView& tree, const OndoTreeView::Node& node,
                      OndoTreeView::TreeView::HitPart part = OndoTreeView::TreeView::HitLabel) {
     return tree.partRect(node, part).center();
 }
+
+// Whether a TreeWindow holds, below its tree, an edit box that can take the focus away from it.
+enum class EditBox { None, Below };
+
+// A window holding one tree of the class `Tree` (the core's TreeView or a subclass of it) in a
+// vertical layout, with the edit box `other` below it where asked for: the window of the core's
+// widget tests. Each test builds its own nodes on `tree` and changes the layout as it needs before
+// showing the window. A handler may destroy the tree, so `tree` is a guarded pointer, and the
+// input helpers send nothing more once it is gone.
+template <class Tree = OndoTreeView::TreeView> struct TreeWindow {
+    QWidget window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+    QPointer<Tree> tree = new Tree; // owned by the window
+    QLineEdit* other = nullptr;     // the edit box, owned by the window; null without one
+
+    explicit TreeWindow(QSize size, EditBox box = EditBox::None) {
+        layout->addWidget(tree);
+        if (box == EditBox::Below) {
+            other = new QLineEdit;
+            layout->addWidget(other);
+        }
+        window.resize(size);
+    }
+    TreeWindow(const TreeWindow&) = delete;
+    TreeWindow& operator=(const TreeWindow&) = delete;
+
+    // Shows the window with the focus in the tree and its deferred layout done (ShowFocused).
+    [[nodiscard]] bool Show() { return ShowFocused(window, tree); }
+    QWidget* Viewport() const { return tree->viewport(); }
+    QPoint At(const OndoTreeView::Node& node,
+              OndoTreeView::TreeView::HitPart part = OndoTreeView::TreeView::HitLabel) const {
+        return Centre(*tree, node, part);
+    }
+
+    // A press and a release of `button` at `pos`, as QTest sends them; the release only while the
+    // tree is there, since a handler of the press may have destroyed it.
+    void Click(QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(Viewport(), button, {}, pos);
+        if (tree)
+            QTest::mouseRelease(Viewport(), button, {}, pos);
+    }
+    // A click, then the second press as the window system delivers it, a double-click event, and
+    // its release; each event only while the tree is there.
+    void DoubleClick(QPoint pos) {
+        Click(pos);
+        if (!tree)
+            return;
+        QMouseEvent twice(QEvent::MouseButtonDblClick, pos, Viewport()->mapToGlobal(pos), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(Viewport(), &twice);
+        if (tree)
+            QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, pos);
+    }
+    // The pointer moved to `pos` with `buttons` held, sent as such: the pointer may rest there
+    // already, from a gesture before, and QTest would then send nothing.
+    void Move(QPoint pos, Qt::MouseButtons buttons = Qt::NoButton) {
+        QMouseEvent move(QEvent::MouseMove, pos, Viewport()->mapToGlobal(pos), Qt::NoButton, buttons, {});
+        QCoreApplication::sendEvent(Viewport(), &move);
+    }
+    // The wheel turned `clicks` notches toward the user over the viewport's top left.
+    void Wheel(int clicks) {
+        QWheelEvent wheel(QPointF(20, 20), Viewport()->mapToGlobal(QPointF(20, 20)), {},
+                          QPoint(0, -120 * clicks), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Viewport(), &wheel);
+    }
+    // A press and a release of `key` sent to `to` as the key events alone (QTest would press and
+    // release the modifier keys around them, each a gesture of its own); the release only while
+    // `to` and the tree are there.
+    void Key(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QPointer<QWidget> target = to;
+        const QString text =
+            QTest::keyToAscii(key) ? QString(QLatin1Char(QTest::keyToAscii(key))) : QString();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        if (target && tree)
+            QCoreApplication::sendEvent(to, &release);
+    }
+};
 
 } // namespace coretreetest
 

@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include <QtTest>
 #include <functional>
@@ -25,16 +24,11 @@ namespace {
 
 // a (a1 (a11), a2), b (b1 (b11 (b111))), c (children on demand: c1, itself on demand: c11), then
 // 40 leaves under d, so that the tree scrolls.
-struct Window {
-    QWidget window;
-    TreeView* tree = new TreeView;
+struct Window : coretreetest::TreeWindow<> {
     Node a, a1, a11, a2, b, b1, b11, b111, c, d;
     SignalLog* log = nullptr;
 
-    Window() {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        window.resize(260, 240);
+    Window() : TreeWindow({260, 240}) {
         a = tree->addNode(Node(), "a", "Alpha");
         a1 = tree->addNode(a, "a1", "Apple");
         a11 = tree->addNode(a1, "a11", "Apple pie");
@@ -143,7 +137,7 @@ private slots:
         QFETCH(QStringList, expanded);
         QFETCH(QStringList, signalsRaised);
         Window w;
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         w.log->lines.clear();
         call(w);
         QCOMPARE(w.Expanded(), expanded);
@@ -174,7 +168,7 @@ private slots:
         QFETCH(int, leaf);
         QFETCH(int, rowFromTop);
         Window w;
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         const Node node = w.d.child(leaf);
         w.log->lines.clear();
         QVERIFY(w.tree->scrollTo(node, TreeView::ScrollHint(hint)));
@@ -193,7 +187,7 @@ private slots:
 
     void editOpensTheEditorWithoutARequest() {
         Window w;
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         QVERIFY(!w.tree->labelEditing());
         w.log->lines.clear();
         QVERIFY(w.tree->edit(w.b11)); // hidden in a collapsed branch: opened and shown
@@ -212,7 +206,7 @@ private slots:
 
     void keyboardSearchSelectsAsTyped() {
         Window w;
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         static std::int64_t now = 0;
         TypeAhead::SetClock([] { return now; });
         w.log->lines.clear();
@@ -229,7 +223,7 @@ private slots:
 
     void firstAndLastVisibleNodes() {
         Window w;
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         QCOMPARE(w.tree->firstVisibleNode(), w.a);
         w.d.setExpanded(true);
         QCoreApplication::processEvents();
@@ -246,14 +240,14 @@ private slots:
         Window w;
         SingleClickStyle style;
         w.tree->setStyle(&style);
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         w.log->lines.clear();
-        QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, coretreetest::Centre(*w.tree, w.b));
+        w.Click(w.At(w.b));
         QCOMPARE(w.log->lines,
                  (QStringList{"press", "selected b", "nodeClicked b", "activated b", "clicked", "release"}));
         // A double click then activates no more than its first click did.
         w.log->lines.clear();
-        QTest::mouseDClick(w.tree->viewport(), Qt::LeftButton, {}, coretreetest::Centre(*w.tree, w.b));
+        QTest::mouseDClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.b));
         QVERIFY(!w.log->lines.contains("activated b"));
         w.tree->setStyle(nullptr);
     }
@@ -285,7 +279,7 @@ private slots:
         node.setToolTip(ownTip);
         w.tree->setCaptionToolTips(captionToolTips);
         w.tree->setHotTracking(hotTracking);
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         w.tree->scrollTo(node);
         QCoreApplication::processEvents();
         const QPoint at = w.tree->visualRect(node).topLeft() + QPoint(4, 4);
@@ -308,12 +302,9 @@ private slots:
         w.a2.setStatusTip("About Apricot");
         StatusTips tips;
         w.window.installEventFilter(&tips);
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         const auto hover = [&w](const Node& n) {
-            const QPoint at = coretreetest::Centre(*w.tree, n);
-            QMouseEvent move(QEvent::MouseMove, at, w.tree->viewport()->mapToGlobal(at), Qt::NoButton,
-                             Qt::NoButton, {});
-            QCoreApplication::sendEvent(w.tree->viewport(), &move);
+            w.Move(w.At(n));
         };
         w.a.setExpanded(true);
         QCoreApplication::processEvents();
@@ -334,7 +325,7 @@ private slots:
         w.tree->setPalette(palette);
         w.tree->setAlternatingRowColors(true);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         const QImage shot = w.tree->viewport()->grab().toImage();
         const int right = w.tree->viewport()->width() - 2;
         const int rowH = w.tree->rowHeight();

@@ -8,7 +8,6 @@
 #include <QDrag>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QVBoxLayout>
 
 #include <QtTest>
 #include <functional>
@@ -36,18 +35,11 @@ protected:
 
 // a (open: a1, a2), b (closed: b1), c (children on demand: c1 comes when it opens), d; an edit box
 // to take the focus.
-struct Window {
-    QWidget window;
-    DroppingTree* tree = new DroppingTree;
-    QLineEdit* other = new QLineEdit;
+struct Window : coretreetest::TreeWindow<DroppingTree> {
     Node a, a1, a2, b, b1, c, d;
     SignalLog* log = nullptr;
 
-    Window() {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        layout->addWidget(other);
-        window.resize(300, 260);
+    Window() : TreeWindow({300, 260}, coretreetest::EditBox::Below) {
         a = tree->addNode(Node(), "a", "Alpha");
         a1 = tree->addNode(a, "a1", "Apple");
         a2 = tree->addNode(a, "a2", "Apricot");
@@ -63,13 +55,9 @@ struct Window {
         });
         log = new SignalLog(tree);
     }
-    QWidget* Viewport() const { return tree->viewport(); }
-    QPoint At(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return tree->partRect(n, part).center();
-    }
     void Click(const Node& n, TreeView::HitPart part = TreeView::HitLabel,
                Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(Viewport(), button, {}, At(n, part));
+        TreeWindow::Click(At(n, part), button);
     }
     // The second press of a double click, as Qt delivers it after a first click.
     void DoubleClick(const Node& n, TreeView::HitPart part = TreeView::HitLabel) {
@@ -256,10 +244,7 @@ private slots:
                                       << QStringList{"press", "release"};
         QTest::newRow("movement") << Gesture{[](Window& w) { w.log->withMoves = true; },
                                              [](Window& w) {
-                                                 QMouseEvent move(QEvent::MouseMove, w.At(w.b),
-                                                                  w.Viewport()->mapToGlobal(w.At(w.b)),
-                                                                  Qt::NoButton, Qt::NoButton, {});
-                                                 QCoreApplication::sendEvent(w.Viewport(), &move);
+                                                 w.Move(w.At(w.b));
                                              }}
                                   << QStringList{"moved"};
         QTest::newRow("a drag, dropped on the tree")
@@ -269,10 +254,7 @@ private slots:
                        },
                        [](Window& w) {
                            QTest::mousePress(w.Viewport(), Qt::LeftButton, {}, w.At(w.b));
-                           QMouseEvent move(QEvent::MouseMove, w.At(w.b) + QPoint(0, 20),
-                                            w.Viewport()->mapToGlobal(w.At(w.b) + QPoint(0, 20)),
-                                            Qt::NoButton, Qt::LeftButton, {});
-                           QCoreApplication::sendEvent(w.Viewport(), &move);
+                           w.Move(w.At(w.b) + QPoint(0, 20), Qt::LeftButton);
                            QTest::mouseRelease(w.Viewport(), Qt::LeftButton, {}, w.At(w.b) + QPoint(0, 20));
                        }}
             << QStringList{"press", "selected b", "dragStarting Beta 3", "dropRequested Beta d above 4",
@@ -417,7 +399,7 @@ private slots:
         QFETCH(Gesture, gesture);
         QFETCH(QStringList, expected);
         Window w;
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         gesture.setUp(w);
         QCoreApplication::processEvents();
         w.log->lines.clear();

@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <QtTest>
 #include <functional>
@@ -79,20 +78,13 @@ private:
     QPointer<TreeView> m_tree;
 };
 
-// A window with a tree and an edit box to take the focus: a (open: a1, a2), b (closed: b1), c
-// (children on demand), d (open, with many leaves so that the tree scrolls).
-struct Fixture {
-    QWidget window;
-    QPointer<DroppingTree> tree = new DroppingTree;
-    QLineEdit* other = new QLineEdit;
+// A tree with an edit box to take the focus: a (open: a1, a2), b (closed: b1), c (children on
+// demand), d (open, with many leaves so that the tree scrolls).
+struct Fixture : coretreetest::TreeWindow<DroppingTree> {
     Killer* killer = nullptr;
     Node a, a1, b, b1, c, d;
 
-    Fixture() {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        layout->addWidget(other);
-        window.resize(240, 200);
+    Fixture() : TreeWindow({240, 200}, coretreetest::EditBox::Below) {
         a = tree->addNode(Node(), "a", "alpha");
         a1 = tree->addNode(a, "a1", "apple");
         tree->addNode(a, "a2", "apricot");
@@ -114,39 +106,6 @@ struct Fixture {
     void Arm() {
         if (killer)
             killer->armed = true;
-    }
-    QWidget* Viewport() const { return tree->viewport(); }
-    QPoint At(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return tree->partRect(n, part).center();
-    }
-    // Input as QTest sends it, each event only while the tree is there: a handler may have
-    // destroyed it at the one before.
-    void Click(Qt::MouseButton button, QPoint pos) {
-        QTest::mousePress(Viewport(), button, {}, pos);
-        if (tree)
-            QTest::mouseRelease(Viewport(), button, {}, pos);
-    }
-    void DoubleClick(QPoint pos) {
-        Click(Qt::LeftButton, pos);
-        if (!tree)
-            return;
-        QMouseEvent twice(QEvent::MouseButtonDblClick, pos, Viewport()->mapToGlobal(pos), Qt::LeftButton,
-                          Qt::LeftButton, {});
-        QCoreApplication::sendEvent(Viewport(), &twice);
-        if (tree)
-            QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, pos);
-    }
-    // Keys go as the key events alone: QTest would press and release the modifier keys around
-    // them, each a gesture of its own.
-    void Key(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        QPointer<QWidget> target = to;
-        const QString text =
-            QTest::keyToAscii(key) ? QString(QLatin1Char(QTest::keyToAscii(key))) : QString();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        if (target && tree)
-            QCoreApplication::sendEvent(to, &release);
     }
     // Opens the label editor on b, which is then selected.
     QLineEdit* EditB() {
@@ -170,35 +129,35 @@ private slots:
         QTest::addColumn<Gesture>("gesture");
         QTest::newRow("click a row") << Gesture([](Fixture& f) {
             f.Arm();
-            f.Click(Qt::LeftButton, f.At(f.b));
+            f.Click(f.At(f.b));
         });
         QTest::newRow("click a row, single expand") << Gesture([](Fixture& f) {
             f.tree->setSingleExpand(true);
             f.a1.setSelected(true);
             f.Arm();
-            f.Click(Qt::LeftButton, f.At(f.b));
+            f.Click(f.At(f.b));
         });
         QTest::newRow("click a row with children on demand, single expand") << Gesture([](Fixture& f) {
             f.tree->setSingleExpand(true);
             f.a1.setSelected(true);
             f.Arm();
-            f.Click(Qt::LeftButton, f.At(f.c));
+            f.Click(f.At(f.c));
         });
         QTest::newRow("click a row, history style") << Gesture([](Fixture& f) {
             f.tree->setHistoryStyle(true);
             f.Arm();
-            f.Click(Qt::LeftButton, f.At(f.b));
+            f.Click(f.At(f.b));
         });
         QTest::newRow("click an expand button") << Gesture([](Fixture& f) {
             f.a1.setSelected(true);
             f.Arm();
-            f.Click(Qt::LeftButton, f.At(f.a, TreeView::HitButton));
+            f.Click(f.At(f.a, TreeView::HitButton));
         });
         QTest::newRow("click a check box") << Gesture([](Fixture& f) {
             f.tree->setCheckBoxes(true);
             QCoreApplication::processEvents();
             f.Arm();
-            f.Click(Qt::LeftButton, f.At(f.b, TreeView::HitCheckBox));
+            f.Click(f.At(f.b, TreeView::HitCheckBox));
         });
         QTest::newRow("double click") << Gesture([](Fixture& f) {
             f.Arm();
@@ -206,15 +165,12 @@ private slots:
         });
         QTest::newRow("right click") << Gesture([](Fixture& f) {
             f.Arm();
-            f.Click(Qt::RightButton, f.At(f.b));
+            f.Click(f.At(f.b), Qt::RightButton);
         });
         QTest::newRow("move") << Gesture([](Fixture& f) {
             f.tree->setHotTracking(true);
             f.Arm();
-            // Sent as such: the pointer may rest there already, from a gesture before.
-            QMouseEvent move(QEvent::MouseMove, f.At(f.b), f.Viewport()->mapToGlobal(f.At(f.b)), Qt::NoButton,
-                             Qt::NoButton, {});
-            QCoreApplication::sendEvent(f.Viewport(), &move);
+            f.Move(f.At(f.b));
         });
         QTest::newRow("drag and drop") << Gesture([](Fixture& f) {
             f.tree->setDragMode(TreeView::ManualDrag);
@@ -222,9 +178,7 @@ private slots:
             QTest::mousePress(f.Viewport(), Qt::LeftButton, {}, f.At(f.b));
             if (!f.tree)
                 return;
-            QMouseEvent move(QEvent::MouseMove, f.At(f.b) + QPoint(0, 30),
-                             f.Viewport()->mapToGlobal(f.At(f.b)), Qt::NoButton, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(f.Viewport(), &move);
+            f.Move(f.At(f.b) + QPoint(0, 30), Qt::LeftButton);
         });
         for (const auto& [name, key, modifiers] :
              std::vector<std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers>>{
@@ -258,14 +212,11 @@ private slots:
         });
         QTest::newRow("label edit committed by a press in the tree") << Gesture([](Fixture& f) {
             if (f.EditB())
-                f.Click(Qt::LeftButton, f.At(f.a));
+                f.Click(f.At(f.a));
         });
         QTest::newRow("label edit committed by a wheel turn") << Gesture([](Fixture& f) {
-            if (!f.EditB())
-                return;
-            QWheelEvent wheel(QPointF(20, 20), f.Viewport()->mapToGlobal(QPointF(20, 20)), {},
-                              QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(f.Viewport(), &wheel);
+            if (f.EditB())
+                f.Wheel(1);
         });
         QTest::newRow("label edit committed by a scroll") << Gesture([](Fixture& f) {
             if (f.EditB())
@@ -279,7 +230,7 @@ private slots:
         QStringList signalsOfGesture;
         {
             Fixture f;
-            QVERIFY(coretreetest::ShowFocused(f.window, f.tree));
+            QVERIFY(f.Show());
             Killer killer(f.tree);
             f.killer = &killer;
             gesture(f);
@@ -296,7 +247,7 @@ private slots:
                                       .arg(signalsOfGesture.size())
                                       .toLatin1();
             Fixture f;
-            QVERIFY(coretreetest::ShowFocused(f.window, f.tree));
+            QVERIFY(f.Show());
             Killer killer(f.tree);
             killer.killAt = i;
             f.killer = &killer;
@@ -313,22 +264,20 @@ private slots:
 
     void execDragMayDestroyTheTree() {
         Fixture f;
-        QVERIFY(coretreetest::ShowFocused(f.window, f.tree));
+        QVERIFY(f.Show());
         f.tree->setDragMode(TreeView::ManualDrag);
         f.tree->duringDrag = [&f] {
             delete f.tree.data();
         };
         QTest::mousePress(f.Viewport(), Qt::LeftButton, {}, f.At(f.b));
-        QMouseEvent move(QEvent::MouseMove, f.At(f.b) + QPoint(0, 30), f.Viewport()->mapToGlobal(f.At(f.b)),
-                         Qt::NoButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(f.Viewport(), &move);
+        f.Move(f.At(f.b) + QPoint(0, 30), Qt::LeftButton);
         QVERIFY(!f.tree);
         QVERIFY(f.b.isRemoved());
     }
 
     void imageSourceDestroyedWhileSet() {
         Fixture f;
-        QVERIFY(coretreetest::ShowFocused(f.window, f.tree));
+        QVERIFY(f.Show());
         QPixmap red(24, 24);
         red.fill(Qt::red);
         auto icons = std::make_unique<IconImageSource>(QList<QIcon>{QIcon(red)}, QSize(24, 24));

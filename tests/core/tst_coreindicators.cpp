@@ -7,12 +7,12 @@
 #include <OndoTreeView/treeview.h>
 
 #include "contrasttest.h"
+#include "core/coretreetest.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace OndoTreeView;
@@ -22,17 +22,13 @@ namespace {
 using contrasttest::DarkPalette;
 using contrasttest::MaxContrast;
 
-// A shown tree: "a" open with "a1" and "a2", "b" closed with "b1", the leaf "c".
-struct Fixture {
-    QWidget window;
-    TreeView* tree = new TreeView;
+// A shown tree: "a" open with "a1" and "a2", "b" closed with "b1", the leaf "c". The window shows
+// without moving the focus into the tree; the test of the focus frame does that itself.
+struct Fixture : coretreetest::TreeWindow<> {
     Node a, a1, a2, b, b1, c;
 
-    explicit Fixture(const QPalette& palette) {
+    explicit Fixture(const QPalette& palette) : TreeWindow({240, 200}) {
         window.setPalette(palette);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        window.resize(240, 200);
         a = tree->addNode(Node(), QStringLiteral("a"), QStringLiteral("Alpha"));
         a1 = tree->addNode(a, QStringLiteral("a1"), QStringLiteral("Alpha one"));
         a2 = tree->addNode(a, QStringLiteral("a2"), QStringLiteral("Alpha two"));

@@ -9,7 +9,6 @@
 #include <QAccessibleActionInterface>
 #include <QMimeData>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <QtTest>
 #include <functional>
@@ -20,9 +19,7 @@ namespace {
 
 // A shown tree with "lazy" (marked, no children) and "leaf"; its fetch handler runs `onFetch`,
 // which by default adds two children to the node.
-struct Fixture {
-    QWidget window;
-    TreeView* tree = new TreeView;
+struct Fixture : coretreetest::TreeWindow<> {
     Node lazy, leaf;
     QStringList log;
     bool veto = false;
@@ -31,10 +28,7 @@ struct Fixture {
         tree->addNode(n, n.key() + "2", QStringLiteral("Second"));
     };
 
-    Fixture() {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        window.resize(300, 200);
+    Fixture() : TreeWindow({300, 200}) {
         lazy = tree->addNode(Node(), QStringLiteral("lazy"), QStringLiteral("Lazy"));
         leaf = tree->addNode(Node(), QStringLiteral("leaf"), QStringLiteral("Leaf"));
         lazy.setChildrenOnDemand(true);
@@ -48,19 +42,16 @@ struct Fixture {
             onFetch(n);
         });
         QObject::connect(tree, &TreeView::expanded, tree, [this](Node n) { log << "expanded " + n.key(); });
-        QVERIFY(coretreetest::ShowFocused(window, tree));
-    }
-    QPoint Centre(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return coretreetest::Centre(*tree, n, part);
+        QVERIFY(Show());
     }
     // Opens `node` the way `how` names.
     void Open(const QString& how, const Node& node) {
-        QWidget* vp = tree->viewport();
+        QWidget* vp = Viewport();
         if (how == "button") {
-            QTest::mouseClick(vp, Qt::LeftButton, {}, Centre(node, TreeView::HitButton));
+            QTest::mouseClick(vp, Qt::LeftButton, {}, At(node, TreeView::HitButton));
         } else if (how == "double click") {
-            QTest::mouseClick(vp, Qt::LeftButton, {}, Centre(node));
-            QTest::mouseDClick(vp, Qt::LeftButton, {}, Centre(node));
+            QTest::mouseClick(vp, Qt::LeftButton, {}, At(node));
+            QTest::mouseDClick(vp, Qt::LeftButton, {}, At(node));
         } else if (how == "right key" || how == "plus key") {
             node.setSelected(true);
             QTest::keyClick(tree, how == "right key" ? Qt::Key_Right : Qt::Key_Plus);
@@ -73,7 +64,7 @@ struct Fixture {
             tree->setDragAutoExpand(true);
             QMimeData data;
             data.setText(QStringLiteral("x"));
-            const QPoint p = Centre(node);
+            const QPoint p = At(node);
             QDragEnterEvent enter(p, Qt::CopyAction, &data, Qt::LeftButton, {});
             QApplication::sendEvent(vp, &enter);
             QDragMoveEvent move(p, Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -198,7 +189,7 @@ private slots:
         Fixture f;
         QPointer<TreeView> tree(f.tree);
         f.onFetch = [&](const Node&) {
-            delete f.tree;
+            delete f.tree.data();
         };
         QVERIFY(!f.lazy.setExpanded(true)); // by code; the node left with its tree
         QVERIFY(!tree);

@@ -9,11 +9,9 @@
 #include <OndoTreeView/treeview.h>
 
 #include "core/coretreetest.h"
-#include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <QtTest>
 #include <functional>
@@ -52,20 +50,13 @@ private:
 };
 
 // A window holding a tree in a known state, and an edit box to take the focus away.
-struct Window {
-    QWidget window;
-    TreeView* tree = new TreeView;
-    QLineEdit* other = new QLineEdit;
+struct Window : coretreetest::TreeWindow<> {
     IconImageSource images;
     StoreCopier* copier = nullptr;
     Node alpha, alpha2, alpha3, beta, gamma, leaf;
 
-    Window() : images(Icons(), QSize(16, 16)) {
-        auto* layout = new QVBoxLayout(&window);
+    Window() : TreeWindow({260, 260}, coretreetest::EditBox::Below), images(Icons(), QSize(16, 16)) {
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(tree);
-        layout->addWidget(other);
-        window.resize(260, 260);
         copier = new StoreCopier(&window);
         tree->setImageSource(&images);
         tree->setCheckBoxes(true);
@@ -108,11 +99,6 @@ struct Window {
         }
         return icons;
     }
-    QWidget* Viewport() const { return tree->viewport(); }
-    QPoint At(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return tree->partRect(n, part).center();
-    }
-
     // What the window's backing store holds of the viewport.
     QImage Shown() const {
         const QImage store = copier->Copy();
@@ -161,18 +147,6 @@ void Settle() {
         QCoreApplication::processEvents();
 }
 
-// The pointer moved to `pos`, sent as such: it may rest there already, from the window before.
-void Hover(QWidget* viewport, QPoint pos) {
-    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, {});
-    QCoreApplication::sendEvent(viewport, &move);
-}
-
-void Wheel(QWidget* viewport, int clicks) {
-    QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120 * clicks),
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(viewport, &wheel);
-}
-
 } // namespace
 
 class TestCorePaintCaches : public QObject {
@@ -200,11 +174,11 @@ private slots:
             dark.setColor(QPalette::Mid, QColor(0x70, 0x70, 0x70));
             w.tree->setPalette(dark);
         });
-        QTest::newRow("hot row") << Change([](Window& w) { Hover(w.Viewport(), w.At(w.alpha3)); });
+        QTest::newRow("hot row") << Change([](Window& w) { w.Move(w.At(w.alpha3)); });
         QTest::newRow("hot row, history style") << Change([](Window& w) {
             w.tree->setHistoryStyle(true);
             QCoreApplication::processEvents();
-            Hover(w.Viewport(), w.At(w.alpha3));
+            w.Move(w.At(w.alpha3));
         });
         QTest::newRow("node font") << Change([](Window& w) {
             QFont big = w.tree->font();
@@ -247,7 +221,7 @@ private slots:
             QTRY_VERIFY(w.tree->horizontalScrollBar()->maximum() > 0);
             w.tree->horizontalScrollBar()->setValue(5);
             Settle();
-            Hover(w.Viewport(), w.At(w.gamma.child(3)));
+            w.Move(w.At(w.gamma.child(3)));
         });
         QTest::newRow("check state by a click") << Change([](Window& w) {
             QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.alpha2, TreeView::HitCheckBox));
@@ -264,7 +238,7 @@ private slots:
         });
         QTest::newRow("scroll down a few rows")
             << Change([](Window& w) { w.tree->verticalScrollBar()->setValue(3); });
-        QTest::newRow("scroll by the wheel") << Change([](Window& w) { Wheel(w.Viewport(), 1); });
+        QTest::newRow("scroll by the wheel") << Change([](Window& w) { w.Wheel(1); });
         QTest::newRow("scroll up a row") << Change([](Window& w) {
             w.tree->verticalScrollBar()->setValue(5);
             QCoreApplication::processEvents();
@@ -302,7 +276,7 @@ private slots:
         QStringList warmHits;
         {
             Window warm;
-            QVERIFY(coretreetest::ShowFocused(warm.window, warm.tree));
+            QVERIFY(warm.Show());
             Settle();
             // Three full paints: every caption now comes from its image.
             for (int i = 0; i < 3; ++i)
@@ -316,7 +290,7 @@ private slots:
                                     QString::number(warm.tree->hitPart({x, y}));
         }
         Window fresh;
-        QVERIFY(coretreetest::ShowFocused(fresh.window, fresh.tree));
+        QVERIFY(fresh.Show());
         Settle();
         change(fresh);
         Settle();
@@ -350,9 +324,9 @@ private slots:
             QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.alpha3));
         }) << QList<int>{3, 6};
         QTest::newRow("hot row") << Change([](Window& w) {
-            Hover(w.Viewport(), w.At(w.alpha2));
+            w.Move(w.At(w.alpha2));
             QCoreApplication::processEvents();
-            Hover(w.Viewport(), w.At(w.alpha3));
+            w.Move(w.At(w.alpha3));
         }) << QList<int>{3, 6};
         QTest::newRow("scroll down a row")
             << Change([](Window& w) { w.tree->verticalScrollBar()->setValue(1); }) << QList<int>{-2};
@@ -363,7 +337,7 @@ private slots:
         QFETCH(Change, change);
         QFETCH(QList<int>, rows);
         Window w;
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         Settle();
         QRegion painted;
         struct Filter : QObject {
@@ -404,14 +378,14 @@ private slots:
         QImage atTwo;
         {
             Window warm;
-            QVERIFY(coretreetest::ShowFocused(warm.window, warm.tree));
+            QVERIFY(warm.Show());
             Settle();
             for (int i = 0; i < 3; ++i)
                 warm.Rendered(1);
             atTwo = warm.Rendered(2);
         }
         Window fresh;
-        QVERIFY(coretreetest::ShowFocused(fresh.window, fresh.tree));
+        QVERIFY(fresh.Show());
         Settle();
         const QString difference = Difference(atTwo, fresh.Rendered(2));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));

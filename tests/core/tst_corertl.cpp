@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <QtTest>
 
@@ -19,18 +18,14 @@ using namespace OndoTreeView;
 
 namespace {
 
-struct Window {
-    QWidget window;
-    TreeView* tree = new TreeView;
+// The same tree in either direction: images with a mark in one corner, check boxes, item numbers.
+struct Window : coretreetest::TreeWindow<> {
     IconImageSource images;
     Node selected;
 
-    explicit Window(Qt::LayoutDirection direction) : images(Icons(), QSize(16, 16)) {
+    explicit Window(Qt::LayoutDirection direction) : TreeWindow({280, 220}), images(Icons(), QSize(16, 16)) {
         window.setLayoutDirection(direction);
-        auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(tree);
-        window.resize(280, 220);
         tree->setImageSource(&images);
         tree->setCheckBoxes(true);
         tree->setItemNumbers(true);
@@ -105,7 +100,7 @@ private slots:
                 w->tree->setButtonColor(QColor(0x40, 0x40, 0xa0));
             if (focused)
                 w->selected.setSelected(true);
-            QVERIFY(coretreetest::ShowFocused(w->window, w->tree));
+            QVERIFY(w->Show());
             QCoreApplication::processEvents();
             painted[i++] = w->Painted();
         }
@@ -176,7 +171,7 @@ private slots:
         Window ltr(Qt::LeftToRight);
         Window rtl(Qt::RightToLeft);
         for (Window* w : {&ltr, &rtl})
-            QVERIFY(coretreetest::ShowFocused(w->window, w->tree));
+            QVERIFY(w->Show());
         const Node lb = ltr.tree->findNode("b");
         const Node rb = rtl.tree->findNode("b");
         const QImage l = Cut(ltr.Painted(), ltr.tree->partRect(lb, TreeView::HitButton));
@@ -188,7 +183,7 @@ private slots:
     void labelEditorSitsOnTheMirroredCaption() {
         Window rtl(Qt::RightToLeft);
         rtl.tree->setLabelEditing(true);
-        QVERIFY(coretreetest::ShowFocused(rtl.window, rtl.tree));
+        QVERIFY(rtl.Show());
         const Node a2 = rtl.tree->findNode("a2");
         QVERIFY(rtl.tree->edit(a2));
         auto* editor = rtl.tree->findChild<QLineEdit*>("ondoTreeViewLabelEditor");
@@ -201,7 +196,7 @@ private slots:
 
     void followsAChangeOfDirection() {
         Window w(Qt::LeftToRight);
-        QVERIFY(coretreetest::ShowFocused(w.window, w.tree));
+        QVERIFY(w.Show());
         const Node a = w.tree->findNode("a");
         const QRect before = w.tree->partRect(a, TreeView::HitLabel);
         w.tree->setLayoutDirection(Qt::RightToLeft);
@@ -214,7 +209,7 @@ private slots:
         Window rtl(Qt::RightToLeft);
         for (Window* w : {&ltr, &rtl}) {
             w->tree->addNode(Node(), "wide", QString(60, QLatin1Char('W')), 0);
-            QVERIFY(coretreetest::ShowFocused(w->window, w->tree));
+            QVERIFY(w->Show());
             w->tree->scrollTo(w->tree->findNode("wide"));
             QTRY_VERIFY(w->tree->horizontalScrollBar()->maximum() > 0);
             w->tree->horizontalScrollBar()->setValue(30);

@@ -4,9 +4,9 @@
 
 #include <OndoTreeView/treeview.h>
 
+#include "core/coretreetest.h"
 #include <QScreen>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace OndoTreeView;
@@ -17,14 +17,8 @@ constexpr int kRoots = 50;
 constexpr int kChildren = 2000; // 10^5 rows in all: a page moves the handle by a fraction of a pixel
 
 // A shown window with one focused, fully expanded tree of kRoots roots with kChildren children.
-struct Fixture {
-    QWidget window;
-    TreeView* tree = new TreeView;
-
-    Fixture() {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        window.resize(240, 260);
+struct Fixture : coretreetest::TreeWindow<> {
+    Fixture() : TreeWindow({240, 260}) {
         for (int r = 0; r < kRoots; ++r) {
             const Node root =
                 tree->addNode(Node(), QStringLiteral("r%1").arg(r), QStringLiteral("Root %1").arg(r));

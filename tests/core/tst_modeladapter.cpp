@@ -3,6 +3,7 @@
 // on QFileSystemModel over a temporary directory (a folder opened as a screen reader opens it);
 // every model also under Qt's model tester.
 
+#include "core/coretreetest.h"
 #include "hostilemodel.h"
 #include <OndoTreeView/modeladapter.h>
 #include <OndoTreeView/treeview.h>
@@ -27,20 +28,15 @@ namespace {
 
 // A shown tree with an adapter over `model`, which Qt's model tester watches as well unless told
 // not to (a test whose model acts from inside its own methods wants the adapter alone to call them).
-struct Shown {
+struct Shown : coretreetest::TreeWindow<> {
     enum Testing { Tested, Untested };
-    QWidget window;
-    TreeView* tree = new TreeView;
     ModelAdapter* adapter = new ModelAdapter(tree);
     std::unique_ptr<QAbstractItemModelTester> tester;
 
-    explicit Shown(QAbstractItemModel* model, Testing testing = Tested) {
+    explicit Shown(QAbstractItemModel* model, Testing testing = Tested) : TreeWindow({320, 400}) {
         if (testing == Tested)
             tester = std::make_unique<QAbstractItemModelTester>(
                 model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        window.resize(320, 400);
         adapter->setModel(model);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -58,12 +54,7 @@ struct Shown {
         }
         return rows;
     }
-    QPoint Centre(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return tree->partRect(n, part).center();
-    }
-    void Click(const Node& n, TreeView::HitPart part = TreeView::HitLabel) {
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Centre(n, part));
-    }
+    void Click(const Node& n, TreeView::HitPart part = TreeView::HitLabel) { TreeWindow::Click(At(n, part)); }
 };
 
 // Icons and type names by kind alone, never from a file's content.
@@ -522,9 +513,8 @@ private slots:
             s.adapter->setRootIndex(h.model.IndexOf(h.b));
         QCoreApplication::processEvents();
         QPointer<TreeView> tree(s.tree);
-        const QPoint button =
-            s.Centre(s.tree->topLevelNode(trigger == "expand a" ? 0 : 1), TreeView::HitButton);
-        const QPoint check = s.Centre(s.tree->topLevelNode(2), TreeView::HitCheckBox);
+        const QPoint button = s.At(s.tree->topLevelNode(trigger == "expand a" ? 0 : 1), TreeView::HitButton);
+        const QPoint check = s.At(s.tree->topLevelNode(2), TreeView::HitCheckBox);
         h.model.onCall = [&](HostileModel::Call c) {
             if (c == call)
                 delete tree.data();
