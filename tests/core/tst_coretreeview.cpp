@@ -13,87 +13,19 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPainter>
-#include <QPointer>
 #include <QSignalSpy>
-#include <QVBoxLayout>
 
 #include <QtTest>
 #include <memory>
 
 using namespace OndoTreeView;
+using coretreetest::SignalLog;
 
 namespace {
 
-// A tree that records its signals as lines, and whose drags end at once with no drop.
-class RecordingTree : public TreeView {
+// A tree whose drags end at once with no drop, counting them.
+class DraggingTree : public TreeView {
 public:
-    RecordingTree() {
-        auto line = [this](const QString& s) {
-            log << s;
-        };
-        auto name = [](const Node& n) {
-            return n.isNull() ? QStringLiteral("none") : n.key();
-        };
-        connect(this, &TreeView::mousePressed, this, [=, this] { line(QStringLiteral("press")); });
-        connect(this, &TreeView::mouseReleased, this, [=, this] { line(QStringLiteral("release")); });
-        connect(this, &TreeView::clicked, this, [=, this] { line(QStringLiteral("clicked")); });
-        connect(this, &TreeView::doubleClicked, this, [=, this] { line(QStringLiteral("doubleClicked")); });
-        connect(this, &TreeView::nodeClicked, this, [=, this](Node n) { line("nodeClicked " + name(n)); });
-        connect(this, &TreeView::nodeDoubleClicked, this,
-                [=, this](Node n) { line("nodeDoubleClicked " + name(n)); });
-        connect(this, &TreeView::nodeRightClicked, this, [=, this](Node n, QContextMenuEvent::Reason reason) {
-            line("nodeRightClicked " + name(n) + (reason == QContextMenuEvent::Keyboard ? " keyboard" : ""));
-        });
-        connect(this, &TreeView::nodeCheckToggled, this,
-                [=, this](Node n) { line("nodeCheckToggled " + name(n)); });
-        connect(this, &TreeView::selectedNodeChanged, this,
-                [=, this](Node n) { line("selected " + name(n)); });
-        connect(this, &TreeView::expandRequested, this, [=, this](NodeEvent* e) {
-            line("expandRequested " + name(e->node()));
-            if (vetoExpand)
-                e->ignore();
-        });
-        connect(this, &TreeView::expanded, this, [=, this](Node n) { line("expanded " + name(n)); });
-        connect(this, &TreeView::collapseRequested, this,
-                [=, this](NodeEvent* e) { line("collapseRequested " + name(e->node())); });
-        connect(this, &TreeView::collapsed, this, [=, this](Node n) { line("collapsed " + name(n)); });
-        connect(this, &TreeView::keyPressed, this, [=, this](KeyEvent* e) {
-            line(QStringLiteral("keyPressed %1").arg(e->key(), 0, 16));
-            if (swallowKeys)
-                e->ignore();
-        });
-        connect(this, &TreeView::characterTyped, this, [=, this](KeyEvent* e) {
-            line("characterTyped " + e->text());
-            if (swallowCharacters)
-                e->ignore();
-        });
-        connect(this, &TreeView::labelEditRequested, this, [=, this](LabelEditEvent* e) {
-            line("labelEditRequested " + e->text());
-            if (vetoEdit)
-                e->ignore();
-        });
-        connect(this, &TreeView::labelEdited, this, [=, this](LabelEditEvent* e) {
-            line("labelEdited " + e->text());
-            if (!editTo.isNull())
-                e->setText(editTo);
-            if (vetoEdit)
-                e->ignore();
-        });
-        connect(this, &TreeView::dragStarting, this, [=, this](DragStartEvent* e) {
-            line(QStringLiteral("dragStarting %1 %2")
-                     .arg(e->mimeData()->text())
-                     .arg(int(e->supportedActions())));
-            e->setSupportedActions(dragActions);
-        });
-    }
-
-    QStringList log;
-    bool vetoExpand = false;
-    bool swallowKeys = false;
-    bool swallowCharacters = false;
-    bool vetoEdit = false;
-    QString editTo;
-    Qt::DropActions dragActions = Qt::CopyAction;
     int drags = 0;
 
 protected:
@@ -103,26 +35,18 @@ protected:
     }
 };
 
-// A shown window with one tree: "a" (children "a1", "a2") and "b".
-struct Fixture {
-    QWidget window;
-    RecordingTree* tree = new RecordingTree;
+// A shown window with one tree, whose signals `log` writes down: "a" (children "a1", "a2") and "b".
+struct Fixture : coretreetest::TreeWindow<DraggingTree> {
+    SignalLog* log = new SignalLog(tree);
     Node a, a1, a2, b;
 
-    Fixture() {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tree);
-        window.resize(300, 200);
+    Fixture() : TreeWindow({300, 200}) {
         a = tree->addNode(Node(), QStringLiteral("a"), QStringLiteral("Alpha"));
         a1 = tree->addNode(a, QStringLiteral("a1"), QStringLiteral("Alpha one"));
         a2 = tree->addNode(a, QStringLiteral("a2"), QStringLiteral("Alpha two"));
         b = tree->addNode(Node(), QStringLiteral("b"), QStringLiteral("Beta"));
-        QVERIFY(coretreetest::ShowFocused(window, tree));
+        QVERIFY(Show());
     }
-    QPoint Centre(const Node& n, TreeView::HitPart part = TreeView::HitLabel) const {
-        return coretreetest::Centre(*tree, n, part);
-    }
-    QWidget* Viewport() const { return tree->viewport(); }
 };
 
 } // namespace
@@ -137,33 +61,33 @@ private slots:
         f.tree->setCheckBoxes(true);
         QCOMPARE(changed.count(), 1);
         QCoreApplication::processEvents();
-        f.tree->log.clear();
-        QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(f.b, TreeView::HitCheckBox));
+        f.log->lines.clear();
+        QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.At(f.b, TreeView::HitCheckBox));
         QVERIFY(f.b.isChecked());
-        QCOMPARE(f.tree->log, (QStringList{"press", "nodeCheckToggled b", "clicked", "release"}));
+        QCOMPARE(f.log->lines, (QStringList{"press", "nodeCheckToggled b", "clicked", "release"}));
     }
 
     void vetoedExpandKeepsTheNodeClosed() {
         Fixture f;
-        f.tree->vetoExpand = true;
-        QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.Centre(f.a, TreeView::HitButton));
+        f.log->vetoExpand = true;
+        QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.At(f.a, TreeView::HitButton));
         QVERIFY(!f.a.isExpanded());
-        QVERIFY(!f.tree->log.contains("expanded a"));
+        QVERIFY(!f.log->lines.contains("expanded a"));
     }
 
     void keyEvents() {
         Fixture f;
         f.b.setSelected(true);
-        f.tree->swallowKeys = true;
+        f.log->swallowKeys = true;
         QTest::keyClick(f.tree, Qt::Key_Up);
         QVERIFY(f.b.isSelected()); // swallowed: no navigation
-        f.tree->swallowKeys = false;
-        f.tree->swallowCharacters = true;
-        f.tree->log.clear();
+        f.log->swallowKeys = false;
+        f.log->swallowCharacters = true;
+        f.log->lines.clear();
         QTest::keyClick(f.tree, Qt::Key_A);
         QVERIFY(f.b.isSelected()); // typed character kept from type-ahead
-        QCOMPARE(f.tree->log, (QStringList{"keyPressed 41", "characterTyped a"}));
-        f.tree->swallowCharacters = false;
+        QCOMPARE(f.log->lines, (QStringList{"keyPressed 41", "characterTyped a"}));
+        f.log->swallowCharacters = false;
         QTest::keyClick(f.tree, Qt::Key_A);
         QVERIFY(f.a.isSelected());
     }
@@ -196,8 +120,8 @@ private slots:
         Fixture f;
         if (selection)
             f.b.setSelected(true);
-        f.tree->swallowKeys = swallow;
-        f.tree->log.clear();
+        f.log->swallowKeys = swallow;
+        f.log->lines.clear();
         QTest::keyClick(f.tree, Qt::Key(key), modifiers);
         QContextMenuEvent keyboardMenu(QContextMenuEvent::Keyboard, QPoint(2, 2),
                                        f.tree->mapToGlobal(QPoint(2, 2)));
@@ -207,8 +131,8 @@ private slots:
             expected << QStringLiteral("nodeRightClicked b keyboard");
         // QTest presses the modifier keys first; those raise their own keyPressed.
         for (int modifier : {Qt::Key_Shift, Qt::Key_Control})
-            f.tree->log.removeAll(QStringLiteral("keyPressed %1").arg(modifier, 0, 16));
-        QCOMPARE(f.tree->log, expected);
+            f.log->lines.removeAll(QStringLiteral("keyPressed %1").arg(modifier, 0, 16));
+        QCOMPARE(f.log->lines, expected);
     }
 
     // While the label editor is open, keys reach the editor alone: a modifier pressed alone, or a
@@ -229,10 +153,10 @@ private slots:
         QLineEdit* editor = nullptr;
         QTRY_VERIFY((editor = f.tree->findChild<QLineEdit*>()) != nullptr);
         QTRY_VERIFY(editor->hasFocus());
-        f.tree->log.clear();
+        f.log->lines.clear();
         QTest::keyPress(editor, Qt::Key(key));
         QTest::keyRelease(editor, Qt::Key(key));
-        QCOMPARE(f.tree->log, QStringList());
+        QCOMPARE(f.log->lines, QStringList());
         QVERIFY(f.b.isSelected());
         QVERIFY(editor->hasFocus());
     }
@@ -253,12 +177,12 @@ private slots:
         Fixture f;
         f.tree->setLabelEditing(true);
         f.b.setSelected(true);
-        f.tree->editTo = editTo;
-        f.tree->vetoEdit = veto;
+        f.log->editTo = editTo;
+        f.log->vetoEdit = veto;
         QTest::keyClick(f.tree, Qt::Key_F2);
         if (veto) {
             QVERIFY(!f.tree->findChild<QLineEdit*>());
-            QCOMPARE(f.tree->log.last(), QStringLiteral("labelEditRequested Beta"));
+            QCOMPARE(f.log->lines.last(), QStringLiteral("labelEditRequested Beta"));
             return;
         }
         QLineEdit* editor = nullptr;
@@ -268,26 +192,23 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("Gamma"));
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(f.b.text(), caption);
-        QVERIFY(f.tree->log.contains("labelEditRequested Beta"));
-        QVERIFY(f.tree->log.contains("labelEdited Gamma"));
+        QVERIFY(f.log->lines.contains("labelEditRequested Beta"));
+        QVERIFY(f.log->lines.contains("labelEdited Gamma"));
     }
 
     void dragActionsComeFromTheHandler() {
         Fixture f;
         f.tree->setDragMode(TreeView::ManualDrag);
-        const QPoint from = f.Centre(f.b);
+        const QPoint from = f.At(f.b);
         for (const Qt::DropActions actions : {Qt::DropActions(Qt::CopyAction), Qt::DropActions()}) {
-            f.tree->dragActions = actions;
+            f.log->dragActions = actions;
             const int before = f.tree->drags;
             QTest::mousePress(f.Viewport(), Qt::LeftButton, {}, from);
-            QMouseEvent move(QEvent::MouseMove, from + QPoint(40, 0),
-                             f.Viewport()->mapToGlobal(from + QPoint(40, 0)), Qt::NoButton, Qt::LeftButton,
-                             {});
-            QApplication::sendEvent(f.Viewport(), &move);
+            f.Move(from + QPoint(40, 0), Qt::LeftButton);
             QTest::mouseRelease(f.Viewport(), Qt::LeftButton, {}, from + QPoint(40, 0));
             QCOMPARE(f.tree->drags, before + (actions ? 1 : 0));
         }
-        QVERIFY(f.tree->log.contains(
+        QVERIFY(f.log->lines.contains(
             QStringLiteral("dragStarting Beta %1").arg(int(Qt::CopyAction | Qt::MoveAction))));
     }
 
@@ -370,10 +291,9 @@ private slots:
 
     void handlerMayDestroyTheTree() {
         auto f = std::make_unique<Fixture>();
-        QPointer<TreeView> tree = f->tree;
-        QObject::connect(f->tree, &TreeView::nodeClicked, f->tree, [&](Node) { delete f->tree; });
-        QTest::mouseClick(f->Viewport(), Qt::LeftButton, {}, f->Centre(f->b));
-        QVERIFY(!tree);
+        QObject::connect(f->tree, &TreeView::nodeClicked, f->tree, [&](Node) { delete f->tree.data(); });
+        f->Click(f->At(f->b));
+        QVERIFY(!f->tree);
         QVERIFY(f->b.isRemoved());
     }
 
