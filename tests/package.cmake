@@ -1,14 +1,14 @@
 # The control as a package: installed into a staging prefix, used from there by a CMake project
-# through find_package, by a one-file program through pkg-config, by the examples built from their
-# installed sources, and by Qt Designer through the plugin; and its API reference.
+# through find_package, by a one-file program through pkg-config, and by the examples built from
+# their installed sources. The Designer plugin and the API reference are tested with the core
+# (core/CMakeLists.txt).
 set(TVD_CONSUMER_FLAGS "")
 if(TVD_SANITIZE)
   # The sanitized library needs its runtime in every program that links it.
   set(TVD_CONSUMER_FLAGS "-fsanitize=address,undefined -fno-omit-frame-pointer")
 endif()
-set(TVD_STAGED ${CMAKE_BINARY_DIR}/staged)
 
-# One install into the staging prefix, which the tests below use; nothing else is on their paths.
+# One install into the staging prefix (TVD_STAGED), which the tests below use; nothing else is on their paths.
 add_test(NAME package_stage COMMAND bash -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1\" >/dev/null"
                                     package_stage ${TVD_STAGED} ${CMAKE_BINARY_DIR})
 # cmake --install writes its manifest into the build tree: one install at a time.
@@ -41,22 +41,3 @@ add_test(NAME package_filebrowser
                  ${PROJECT_BINARY_DIR} ${TVD_STAGED} ${CMAKE_BINARY_DIR}/filebrowser-check ${CMAKE_CXX_COMPILER}
                  "${TVD_CONSUMER_FLAGS}")
 set_tests_properties(package_filebrowser PROPERTIES FIXTURES_REQUIRED staged_package TIMEOUT 600 LABELS e2e)
-
-# The Designer plugin, loaded from the staging prefix by a test that does not link the control.
-if(TARGET ondotreeview_designer)
-  add_executable(tst_designerplugin tst_designerplugin.cpp)
-  target_link_libraries(tst_designerplugin PRIVATE Qt6::Test Qt6::Widgets Qt6::UiPlugin)
-  set_target_properties(tst_designerplugin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME tst_designerplugin COMMAND tst_designerplugin)
-  set_tests_properties(
-    tst_designerplugin PROPERTIES
-    FIXTURES_REQUIRED staged_package TIMEOUT 120
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TVD_STAGED_PREFIX=${TVD_STAGED};TVD_DESIGNER_PLUGIN=${TVD_STAGED}/${TVD_DESIGNER_PLUGIN_DIR}/$<TARGET_FILE_NAME:ondotreeview_designer>")
-endif()
-
-# The API reference builds without a warning: every public class, member and enum is documented.
-add_test(NAME docs COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target docs)
-set_tests_properties(docs PROPERTIES TIMEOUT 120)
-# Doxygen here does not check enumerators; this does.
-add_test(NAME enum_docs COMMAND ${CMAKE_COMMAND} -DPUBLIC_DIR=${PROJECT_SOURCE_DIR}/include/OndoTreeView -P
-                                ${CMAKE_CURRENT_SOURCE_DIR}/enum_docs.cmake)

@@ -10,7 +10,7 @@ set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
 
 # Random but seeded user input across two main windows, checked after every step. SOAK_SEED
 # replays a run; SOAK_STEPS lengthens it.
-tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp treetestaccess.cpp LIBS shell)
+tvd_add_test(tst_soak SOURCES soak/tst_soak.cpp binding/treetestaccess.cpp LIBS shell)
 
 # The end-to-end session: the real binary on a virtual X server with a window manager, driven by
 # mouse, keyboard and window manager only. Screenshots of its main steps land in session/.
@@ -25,6 +25,13 @@ add_test(NAME a11y_program
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y_program/run_read_program.sh $<TARGET_FILE:treeview-demo>)
 set_tests_properties(a11y_program PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 ENVIRONMENT "${TVD_TEST_LANG}"
                      ENVIRONMENT_MODIFICATION "${TVD_TEST_LANG_UNSET}")
+
+# The program natively on Wayland: a headless Weston and no X display; an AT-SPI client sees both
+# windows, presses "&New..." through its action and sees the third, and standard error stays empty.
+add_test(NAME wayland_program
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/a11y_program/run_wayland.sh $<TARGET_FILE:treeview-demo>
+                 ${CMAKE_BINARY_DIR}/wayland)
+set_tests_properties(wayland_program PROPERTIES TIMEOUT 120)
 
 # scripts/screenshot-session, as scripts/run uses it without a display: a screenshot of the program
 # with its trees filled, or a failure said out loud.

@@ -5,6 +5,7 @@
 // index agrees with a recount. The seed is printed; SOAK_SEED replays a run, SOAK_STEPS sets its
 // length (default kDefaultSteps).
 
+#include "binding/treetestaccess.h"
 #include "eventlog/frmevents.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/forms.h"
@@ -13,7 +14,6 @@
 #include "shell/mmain.h"
 #include "treecontrol/dragseam.h"
 #include "treecontrol/treeview.h"
-#include "treetestaccess.h"
 
 #include <QAbstractButton>
 #include <QDrag>
@@ -252,7 +252,7 @@ private:
 
 } // namespace
 
-class tst_soak : public QObject {
+class TestSoak : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -303,7 +303,7 @@ static void QuietHandler(QtMsgType type, const QMessageLogContext& context, cons
     g_previousHandler(type, context, message);
 }
 
-void tst_soak::initTestCase() {
+void TestSoak::initTestCase() {
     g_previousHandler = qInstallMessageHandler(QuietHandler);
     QVERIFY(m_desktop.isValid());
     // Two items on the desktop, so the sample paths hold file-system entries beside the virtual ones.
@@ -362,7 +362,7 @@ void tst_soak::initTestCase() {
     QVERIFY(Events()->IsLoaded());
 }
 
-void tst_soak::cleanupTestCase() {
+void TestSoak::cleanupTestCase() {
     ondo::SetDragRunner({});
     for (const auto& form : platform::Forms::Loaded())
         form->Unload();
@@ -371,7 +371,7 @@ void tst_soak::cleanupTestCase() {
     QCOMPARE(platform::Forms::Count(), 0);
 }
 
-void tst_soak::randomUserActions() {
+void TestSoak::randomUserActions() {
     bool given = false;
     int steps = qEnvironmentVariableIntValue("SOAK_STEPS", &given);
     if (!given || steps <= 0)
@@ -404,7 +404,7 @@ void tst_soak::randomUserActions() {
     qInfo("entries seen: %s", qPrintable(m_log.Tally()));
 }
 
-QString tst_soak::CheckAll(bool full) {
+QString TestSoak::CheckAll(bool full) {
     if (QString wrong = m_log.CheckNewEntries(); !wrong.isEmpty())
         return wrong;
     for (const auto& w : MainWindows())
@@ -421,18 +421,18 @@ QString tst_soak::CheckAll(bool full) {
     return {};
 }
 
-QString tst_soak::Step() {
+QString TestSoak::Step() {
     // Weights of the kinds of action; pointer actions land anywhere in a window.
     struct Kind {
         int weight;
-        QString (tst_soak::*act)();
+        QString (TestSoak::*act)();
     };
     static const std::vector<Kind> kinds = {
         {24, nullptr}, // click
         {8, nullptr},  // double click
-        {10, &tst_soak::Drag},  {8, &tst_soak::Hover},       {4, &tst_soak::Wheel},
-        {18, &tst_soak::Keys},  {4, &tst_soak::EditCaption}, {10, &tst_soak::ContextMenu},
-        {9, &tst_soak::Button}, {2, &tst_soak::CloseMain},   {1, &tst_soak::CloseEvents},
+        {10, &TestSoak::Drag},  {8, &TestSoak::Hover},       {4, &TestSoak::Wheel},
+        {18, &TestSoak::Keys},  {4, &TestSoak::EditCaption}, {10, &TestSoak::ContextMenu},
+        {9, &TestSoak::Button}, {2, &TestSoak::CloseMain},   {1, &TestSoak::CloseEvents},
     };
     int total = 0;
     for (const Kind& k : kinds)
@@ -451,7 +451,7 @@ QString tst_soak::Step() {
     return QStringLiteral("nothing");
 }
 
-QWidget* tst_soak::AnyWindow() {
+QWidget* TestSoak::AnyWindow() {
     std::vector<QWidget*> windows;
     for (const auto& w : MainWindows())
         if (w->Window() && w->Window()->isVisible())
@@ -461,18 +461,18 @@ QWidget* tst_soak::AnyWindow() {
     return windows.empty() ? nullptr : m_dice->Pick(windows);
 }
 
-std::pair<QWidget*, QPoint> tst_soak::WidgetAt(QWidget* window, QPoint inWindow) {
+std::pair<QWidget*, QPoint> TestSoak::WidgetAt(QWidget* window, QPoint inWindow) {
     QWidget* child = window->childAt(inWindow);
     QWidget* target = child ? child : window;
     return {target, target->mapFrom(window, inWindow)};
 }
 
-std::shared_ptr<frmSylvar> tst_soak::AnyMain() {
+std::shared_ptr<frmSylvar> TestSoak::AnyMain() {
     const auto mains = MainWindows();
     return mains.empty() ? nullptr : m_dice->Pick(mains);
 }
 
-Qt::KeyboardModifiers tst_soak::Modifiers() {
+Qt::KeyboardModifiers TestSoak::Modifiers() {
     if (!m_dice->Chance(0.15))
         return Qt::NoModifier;
     static const std::vector<Qt::KeyboardModifiers> mods = {
@@ -480,7 +480,7 @@ Qt::KeyboardModifiers tst_soak::Modifiers() {
     return m_dice->Pick(mods);
 }
 
-QString tst_soak::Click(bool doubleClick) {
+QString TestSoak::Click(bool doubleClick) {
     QWidget* window = AnyWindow();
     if (!window)
         return QStringLiteral("click: no window");
@@ -508,7 +508,7 @@ QString tst_soak::Click(bool doubleClick) {
     return what;
 }
 
-QString tst_soak::Drag() {
+QString TestSoak::Drag() {
     QWidget* window = AnyWindow();
     if (!window)
         return QStringLiteral("drag: no window");
@@ -552,7 +552,7 @@ QString tst_soak::Drag() {
         .arg(p.y());
 }
 
-QString tst_soak::Hover() {
+QString TestSoak::Hover() {
     QWidget* window = AnyWindow();
     if (!window)
         return QStringLiteral("hover: no window");
@@ -565,7 +565,7 @@ QString tst_soak::Hover() {
     return QStringLiteral("hover, %1 moves").arg(moves);
 }
 
-QString tst_soak::Wheel() {
+QString TestSoak::Wheel() {
     QWidget* window = AnyWindow();
     if (!window)
         return QStringLiteral("wheel: no window");
@@ -579,7 +579,7 @@ QString tst_soak::Wheel() {
         .arg(QString::fromLatin1(target->metaObject()->className()));
 }
 
-QString tst_soak::Keys() {
+QString TestSoak::Keys() {
     // Keys go where the keyboard focus is, as for a person; without a focus, to a random tree.
     QWidget* target = QApplication::focusWidget();
     if (!target || !target->isVisible()) {
@@ -617,7 +617,7 @@ QString tst_soak::Keys() {
     return QStringLiteral("keys %1").arg(pressed.join(QLatin1Char(' ')));
 }
 
-QString tst_soak::EditCaption() {
+QString TestSoak::EditCaption() {
     // Selects a node of a tree whose captions can be edited, presses F2 and types a caption.
     auto w = AnyMain();
     if (!w)
@@ -648,7 +648,7 @@ QString tst_soak::EditCaption() {
         .arg(node.Key(), tree->Name(), text, commit ? QStringLiteral("Return") : QStringLiteral("Escape"));
 }
 
-QString tst_soak::ContextMenu() {
+QString TestSoak::ContextMenu() {
     auto w = AnyMain();
     if (!w)
         return QStringLiteral("menu: no window");
@@ -665,7 +665,7 @@ QString tst_soak::ContextMenu() {
     return QStringLiteral("context menu on %1").arg(key);
 }
 
-QString tst_soak::Button() {
+QString TestSoak::Button() {
     auto w = AnyMain();
     if (!w)
         return QStringLiteral("button: no window");
@@ -678,7 +678,7 @@ QString tst_soak::Button() {
     return QStringLiteral("button %1").arg(text);
 }
 
-QString tst_soak::CloseMain() {
+QString TestSoak::CloseMain() {
     auto mains = MainWindows();
     if (mains.size() < 2)
         return QStringLiteral("close: only one main window");
@@ -687,14 +687,14 @@ QString tst_soak::CloseMain() {
     return QStringLiteral("close a main window");
 }
 
-QString tst_soak::CloseEvents() {
+QString TestSoak::CloseEvents() {
     if (!Events()->IsLoaded() || !Events()->Window() || !Events()->Window()->isVisible())
         return QStringLiteral("close events: not shown");
     Events()->Window()->close();
     return QStringLiteral("close the events window");
 }
 
-void tst_soak::KeepTwoMainWindows() {
+void TestSoak::KeepTwoMainWindows() {
     // Access keys and random clicks may press "&New..." too: a person closes the extra windows.
     for (auto mains = MainWindows(); mains.size() > kMaxMainWindows; mains = MainWindows())
         mains.back()->Window()->close();
@@ -710,5 +710,5 @@ void tst_soak::KeepTwoMainWindows() {
     }
 }
 
-QTEST_MAIN(tst_soak)
+QTEST_MAIN(TestSoak)
 #include "tst_soak.moc"
