@@ -32,11 +32,11 @@ class ONDOTREEVIEW_EXPORT RowSource {
 public:
     /// What a row shows.
     struct Row {
-        QString text;             ///< the caption
-        QString key;              ///< the key findNode() finds the row's node by, once it is one
-        int image = -1;           ///< an index into the tree's image source; -1 for none
-        int selectedImage = -1;   ///< the image while selected; -1: image
-        bool checkable = false;   ///< the row has a check box (where the tree shows them)
+        QString text;           ///< the caption
+        QString key;            ///< the key findNode() finds the row's node by, once it is one
+        int image = -1;         ///< an index into the tree's image source; -1 for none
+        int selectedImage = -1; ///< the image while selected; -1: image
+        bool checkable = false; ///< the row has a check box (where the tree shows them)
         Qt::CheckState checkState = Qt::Unchecked; ///< its state
         bool hasChildren = false; ///< the row shows an expand button; opening it raises fetchChildren()
         bool hasFont = false;     ///< `font` is the caption's font

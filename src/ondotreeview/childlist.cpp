@@ -207,7 +207,8 @@ ChildList::Chunk* ChildList::Grown(Chunk* chunk) {
     const auto capacity = static_cast<std::uint16_t>(std::min<int>(chunk->capacity * 2, kChunkItems));
     Chunk* grown = NewChunk(capacity);
     const std::uint16_t keep = grown->capacity;
-    std::memcpy(static_cast<void*>(grown), chunk, offsetof(Chunk, items) + sizeof(std::uint32_t) * chunk->used);
+    std::memcpy(static_cast<void*>(grown), chunk,
+                offsetof(Chunk, items) + sizeof(std::uint32_t) * chunk->used);
     grown->capacity = keep;
     m_order[static_cast<std::size_t>(chunk->order)] = grown;
     m_byNumber[chunk->number] = grown;
@@ -286,7 +287,8 @@ void ChildList::InsertItem(Chunk* chunk, std::uint16_t slot, std::uint32_t item)
 void ChildList::EraseItem(Chunk* chunk, std::uint16_t slot) {
     if (chunk->items[slot] & kRun)
         --chunk->runs;
-    std::memmove(chunk->items + slot, chunk->items + slot + 1, sizeof(std::uint32_t) * (chunk->used - slot - 1));
+    std::memmove(chunk->items + slot, chunk->items + slot + 1,
+                 sizeof(std::uint32_t) * (chunk->used - slot - 1));
     --chunk->used;
     Renumber(chunk, slot);
 }

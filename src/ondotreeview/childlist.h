@@ -47,6 +47,10 @@ public:
     std::int32_t PositionOf(const NodeData* record) const;
     // The rows shown by the children before `position`.
     std::int32_t RowsBefore(std::int32_t position) const;
+    // The rows shown by the child at `position`.
+    std::int32_t RowsAt(std::int32_t position) const {
+        return RowsBefore(position + 1) - RowsBefore(position);
+    }
     // The position whose subtree shows the row `row` (0 <= row < Rows()), and the rows before it.
     std::int32_t PositionAtRow(std::int32_t row, std::int32_t& rowsBefore) const;
 
@@ -77,13 +81,13 @@ public:
 private:
     struct Chunk {
         std::uint32_t number = 0;
-        std::int32_t order = 0;  // its index in m_order
-        std::int32_t count = 0;  // positions
-        std::int32_t rows = 0;   // rows
-        std::uint16_t used = 0;  // items
+        std::int32_t order = 0; // its index in m_order
+        std::int32_t count = 0; // positions
+        std::int32_t rows = 0;  // rows
+        std::uint16_t used = 0; // items
         std::uint16_t capacity = 0;
-        std::uint16_t runs = 0;  // items that are runs: without, a position is a slot
-        std::uint32_t items[1];  // `capacity` of them
+        std::uint16_t runs = 0; // items that are runs: without, a position is a slot
+        std::uint32_t items[1]; // `capacity` of them
     };
     static Chunk* NewChunk(std::uint16_t capacity);
     static void FreeChunk(Chunk* chunk);

@@ -5,6 +5,7 @@
 // every character is Latin-1; its children are a ChildList (childlist.h); the rarely set formatting
 // is a side record kept by the slab for the records that have one.
 
+#include "ondotreeview/charsview.h"
 #include "ondotreeview/nodeslab.h"
 #include <OndoTreeView/color.h>
 
@@ -22,39 +23,6 @@ namespace OndoTreeView {
 
 class ChildList;
 class TreeModel;
-
-// The characters of a key or a caption where a record keeps them: one byte each, or UTF-16.
-class CharsView {
-public:
-    CharsView() = default;
-    CharsView(QLatin1StringView latin1) : m_latin1(latin1), m_isLatin1(true) {}
-    CharsView(QStringView utf16) : m_utf16(utf16) {}
-
-    qsizetype size() const { return m_isLatin1 ? m_latin1.size() : m_utf16.size(); }
-    bool isEmpty() const { return size() == 0; }
-    QString toString() const { return m_isLatin1 ? QString(m_latin1) : m_utf16.toString(); }
-    char16_t at(qsizetype i) const {
-        return m_isLatin1 ? static_cast<char16_t>(static_cast<unsigned char>(m_latin1[i].toLatin1()))
-                          : m_utf16[i].unicode();
-    }
-    bool startsWith(QStringView prefix, Qt::CaseSensitivity cs) const {
-        return m_isLatin1 ? m_latin1.startsWith(prefix, cs) : m_utf16.startsWith(prefix, cs);
-    }
-    bool operator==(QStringView other) const {
-        return m_isLatin1 ? QLatin1StringView(m_latin1) == other : m_utf16 == other;
-    }
-    bool operator==(const CharsView& other) const {
-        return other.m_isLatin1 ? *this == other.m_latin1 : *this == other.m_utf16;
-    }
-    bool operator==(QLatin1StringView other) const {
-        return m_isLatin1 ? m_latin1 == other : m_utf16 == other;
-    }
-
-private:
-    QLatin1StringView m_latin1;
-    QStringView m_utf16;
-    bool m_isLatin1 = false;
-};
 
 // Formatting, tips and the caller's data that few nodes carry; made on the first setting.
 struct NodeExtra {
@@ -81,7 +49,7 @@ struct NodeExtra {
     }
 };
 
-enum NodeFlag : std::uint16_t {
+enum NodeFlag : std::uint32_t {
     kExpanded = 1u << 0,
     kChecked = 1u << 1,
     kBold = 1u << 2,
@@ -96,6 +64,9 @@ enum NodeFlag : std::uint16_t {
     kHasExtra = 1u << 11,  // the slab keeps a side record for it
     kVirtual = 1u << 12,   // a row of a branch whose children come from a RowSource
     kTransient = 1u << 13, // a virtual row seen, not in its parent's list: no Node holds it
+    kDisabled = 1u << 14,  // drawn disabled, skipped by the keyboard, takes no input
+    kNotSelectable = 1u << 15, // takes no selection
+    kNotEditable = 1u << 16,   // opens no label editor
 };
 
 // 40 bytes. A record and its key and text are one piece of memory (Create) from the tree's slab:
@@ -106,11 +77,11 @@ struct NodeData {
     NodeData* parent = nullptr;          // null for the root record and for removed nodes
     std::unique_ptr<ChildList> children; // null while the node has none
     std::int32_t refCount = 0;
-    std::uint32_t chunk = 0;  // the chunk of the parent's list that holds it (ChildList numbers)
+    std::uint32_t chunk = 0; // the chunk of the parent's list that holds it (ChildList numbers)
     std::int32_t image = -1;
     std::int32_t position = 0; // a transient's place among its parent's children
-    std::uint16_t slot = 0;    // its place in that chunk
-    std::uint16_t flags = 0;
+    std::uint32_t flags = 0;
+    std::uint16_t slot = 0; // its place in that chunk
     // The record's size in 8-byte units in its tree's NodeSlab (0 for the root record, a member of
     // its tree).
     std::uint16_t slabUnits = 0;
@@ -126,7 +97,7 @@ struct NodeData {
     static void Release(NodeData* d);
 
     bool Has(NodeFlag f) const { return (flags & f) != 0; }
-    void SetFlag(NodeFlag f, bool on) { flags = static_cast<std::uint16_t>(on ? (flags | f) : (flags & ~f)); }
+    void SetFlag(NodeFlag f, bool on) { flags = on ? (flags | f) : (flags & ~std::uint32_t{f}); }
     // Rows of the children's subtrees, shown when the node is expanded.
     std::int32_t Inner() const;
     // Rows this node's subtree occupies when the node itself is shown.
@@ -151,7 +122,8 @@ struct NodeData {
     void AddRef() { ++refCount; }
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(NodeData) == 40, "the record grew: its comment and Create's layout");
+static_assert(sizeof(void*) != 8 || sizeof(NodeData) == 40,
+              "the record grew: its comment and Create's layout");
 
 // The root record of a tree knows its model; other records reach it through their slab.
 struct RootData : NodeData {

@@ -173,7 +173,8 @@ void* NodeSlab::OwnerOf(const void* record) {
 namespace {
 
 std::uint32_t OffsetOf(const void* record) {
-    return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(record) & (NodeSlab::kChunkBytes - 1)) / 8);
+    return static_cast<std::uint32_t>(
+        (reinterpret_cast<std::uintptr_t>(record) & (NodeSlab::kChunkBytes - 1)) / 8);
 }
 
 } // namespace

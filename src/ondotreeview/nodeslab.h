@@ -79,12 +79,12 @@ private:
     static void CloseBlock(Block* block);
     void Detach(); // the tree goes: every chunk from now on dies with its last record
 
-    std::vector<Chunk*> m_chunks;           // by number; null for a number given back
-    std::vector<std::uint32_t> m_spare;     // numbers given back, for the next chunks
-    Chunk* m_current = nullptr;             // where new records are handed out
-    std::size_t m_next = 0;                 // offset of the current chunk's first free byte
-    std::array<void*, kClasses> m_free{};   // per size in units, a list through the freed records
-    Block* m_block = nullptr;               // where new chunks are cut
+    std::vector<Chunk*> m_chunks;         // by number; null for a number given back
+    std::vector<std::uint32_t> m_spare;   // numbers given back, for the next chunks
+    Chunk* m_current = nullptr;           // where new records are handed out
+    std::size_t m_next = 0;               // offset of the current chunk's first free byte
+    std::array<void*, kClasses> m_free{}; // per size in units, a list through the freed records
+    Block* m_block = nullptr;             // where new chunks are cut
     void* m_owner = nullptr;
     std::size_t m_cut = 0;                  // offset of the block's first chunk not yet cut
     std::size_t m_blockBytes = kChunkBytes; // the size of the next block

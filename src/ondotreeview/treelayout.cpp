@@ -56,22 +56,22 @@ int TreeLayout::RootColumns() const {
 
 QFont TreeLayout::NodeFont(const NodeData* node) const {
     const bool custom = m_options.nodeFormatting;
-    QFont f = custom && node->extra && node->extra->hasFont ? node->extra->font : m_font;
+    QFont f = custom && node->Extra() && node->Extra()->hasFont ? node->Extra()->font : m_font;
     if (custom && node->Has(kBold))
         f.setBold(true);
     return f;
 }
 
 const QRawFont& TreeLayout::RawFontFor(const NodeData* node) const {
-    if (m_options.nodeFormatting && node->extra && node->extra->hasFont)
+    if (m_options.nodeFormatting && node->Extra() && node->Extra()->hasFont)
         return m_caches.rawFonts.Get(NodeFont(node));
     return m_caches.rawFonts.ForTree(m_options.nodeFormatting && node->Has(kBold));
 }
 
 QString TreeLayout::ItemNumberText(const NodeData* node) const {
-    if (!m_options.itemNumbers || !node->extra || node->extra->itemNumber == 0)
+    if (!m_options.itemNumbers || !node->Extra() || node->Extra()->itemNumber == 0)
         return {};
-    return QStringLiteral("(%1)").arg(node->extra->itemNumber);
+    return QStringLiteral("(%1)").arg(node->Extra()->itemNumber);
 }
 
 RowBoxes TreeLayout::RowStart(const NodeData* node, int depth, std::int32_t row) const {

@@ -8,6 +8,7 @@
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/rowsource.h>
 
+#include <QPointer>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -590,9 +591,10 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
         if (r && !r->Has(kRemoved) && r->parent == parent && at >= 0 && at < count)
             kept.emplace_back(r, at);
     std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    kept.erase(std::unique(kept.begin(), kept.end(),
-                           [](const auto& a, const auto& b) { return a.second == b.second || a.first == b.first; }),
-               kept.end());
+    kept.erase(
+        std::unique(kept.begin(), kept.end(),
+                    [](const auto& a, const auto& b) { return a.second == b.second || a.first == b.first; }),
+        kept.end());
     const std::int32_t rowsBefore = list->Rows();
     std::vector<NodeData*> records;
     list->TakeRange(0, list->Count(), &records);

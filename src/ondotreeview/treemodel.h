@@ -115,7 +115,8 @@ public:
     // Rows whose data changed: their nodes read the source again, and they repaint.
     Alive ChangeVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
     // The branch shows `count` rows now; of its nodes, those in `keep` stay, at the positions given.
-    void ResetVirtual(NodeData* parent, std::int32_t count, const std::vector<std::pair<NodeData*, std::int32_t>>& keep);
+    void ResetVirtual(NodeData* parent, std::int32_t count,
+                      const std::vector<std::pair<NodeData*, std::int32_t>>& keep);
     // A transient is taken by a handle: it becomes a node of the tree in its row's place.
     void Materialize(NodeData* transient);
 

@@ -313,7 +313,8 @@ template <class Visit> Alive WalkBelow(NodeData* top, Visit&& visit) {
     const auto pushChildren = [&work](NodeData* n, int depth) {
         if (!n->children)
             return;
-        const auto& kids = n->children->nodes;
+        // Nodes only: the rows of a virtual branch that are not nodes have nothing below them.
+        const std::vector<NodeData*> kids = n->children->RecordsInOrder();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             work.emplace_back(Node(*it), depth);
     };

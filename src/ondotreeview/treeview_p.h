@@ -80,6 +80,8 @@ public:
     explicit ViewListener(TreeViewPrivate& view) : m_view(view) {}
     bool WantsRows() const override;
     void NodeInserted(NodeData*, std::int32_t) override;
+    void RowsInserted(NodeData*, std::int32_t, std::int32_t, std::int32_t) override;
+    void NodeMoved(NodeData*, std::int32_t, std::int32_t) override;
     void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override;
     void Cleared() override;
     void ExpansionChanged(NodeData*, std::int32_t) override;

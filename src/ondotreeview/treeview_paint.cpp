@@ -44,7 +44,7 @@ bool RowCursor::Seek(std::int32_t row) {
         m_chain.push_back(a);
     std::reverse(m_chain.begin(), m_chain.end());
     for (NodeData* a : m_chain)
-        m_hasNext.push_back(m_model.NextSibling(a) != nullptr);
+        m_hasNext.push_back(m_model.HasNextSibling(a));
     m_row = row;
     return true;
 }
@@ -54,9 +54,9 @@ void RowCursor::Next() {
         return;
     ++m_row;
     NodeData* n = m_chain.back();
-    if (n->Has(kExpanded) && n->children) {
-        m_chain.push_back(n->children->nodes.front());
-        m_hasNext.push_back(n->children->nodes.size() > 1);
+    if (n->Has(kExpanded) && n->ChildCount()) {
+        m_chain.push_back(m_model.ChildAt(n, 0));
+        m_hasNext.push_back(n->ChildCount() > 1);
         return;
     }
     while (!m_chain.empty()) {
@@ -67,7 +67,7 @@ void RowCursor::Next() {
         if (more) {
             NodeData* s = m_model.NextSibling(last);
             m_chain.push_back(s);
-            m_hasNext.push_back(m_model.NextSibling(s) != nullptr);
+            m_hasNext.push_back(m_model.HasNextSibling(s));
             return;
         }
     }
@@ -362,7 +362,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     // color, as Qt's item views draw them.
     const QColor rowBase =
         s.alternatingRowColors && (cursor.Row() & 1) ? setup.alternateBack : setup.treeBack;
-    const bool ownBack = colors && colors->extra && colors->extra->Has(roles.back);
+    const bool ownBack = colors && colors->Extra() && colors->Extra()->Has(roles.back);
     QColor backgroundColor = back.resolve(q.palette());
     if (!ownBack && backgroundColor == setup.treeBack)
         backgroundColor = rowBase;
@@ -448,7 +448,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     PaintNumber(r, layout.ItemNumberText(node), q.font(), setup.itemNumber);
     if (selected && focus) {
         // The frame follows the caption's color: the style's while that color is the tree's default.
-        const bool ownFore = colors && colors->extra && colors->extra->Has(roles.fore);
+        const bool ownFore = colors && colors->Extra() && colors->Extra()->Has(roles.fore);
         PaintFocus(r, foregroundColor, backgroundColor, fullRow ? vg.row : textBox,
                    !ownFore && !setup.selectedForeSet);
     }

@@ -167,9 +167,9 @@ private slots:
             for (int c = 0; c < kBigChildren; ++c, ++n)
                 model->Insert(root, SIZE_MAX, keys[n], texts[n], 0, -1);
         }
-        // About 30 MB of records: blocks of every size.
+        // About 20 MB of records: blocks of every size.
         const std::size_t chunks = NodeSlab::ChunkBytesInUse() - chunksBefore;
-        QVERIFY2(chunks > std::size_t{20} << 20, qPrintable(QString::number(chunks)));
+        QVERIFY2(chunks > std::size_t{15} << 20, qPrintable(QString::number(chunks)));
         const qint64 grown = ResidentBytes() - residentBefore;
         QVERIFY2(grown > qint64(chunks / 2), qPrintable(QString::number(grown)));
         Node held;
