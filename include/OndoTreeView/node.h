@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <memory>
 
@@ -154,6 +155,19 @@ public:
     QString statusTip() const;
     /// Sets the node's status tip (empty: none). Returns false for a null handle.
     bool setStatusTip(const QString& tip) const;
+
+    /// Moves the node with its subtree to `position` among `parent`'s children (null: the root
+    /// nodes; -1: the end); its handles, key, selection, check mark and expansion stay. False,
+    /// changing nothing, when the node or `parent` is not in the node's tree, when `parent` is the
+    /// node or below it, or when either is a row of a virtual branch (TreeView::moveNodes() says
+    /// more).
+    bool moveTo(const Node& parent, int position = -1) const;
+
+    /// The caller's data for `role` (meant for Qt::UserRole and above); invalid when none was set.
+    QVariant data(int role) const;
+    /// Keeps `value` for `role`; an invalid value drops it. A node without data costs nothing for
+    /// it. False for a null node.
+    bool setData(int role, const QVariant& value) const;
 
     /// The record behind the handle, for the tree's own use.
     NodeData* data_ptr() const { return m_data; }

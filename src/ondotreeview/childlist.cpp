@@ -37,6 +37,14 @@ void ChildList::FreeChunk(Chunk* chunk) {
     ::operator delete(chunk);
 }
 
+std::size_t ChildList::HeapBytes() const {
+    std::size_t bytes = sizeof(ChildList) + m_order.capacity() * sizeof(std::uintptr_t) +
+                        (m_sumCount.capacity() + m_sumRows.capacity()) * sizeof(std::int32_t);
+    for (const Chunk* c : m_order)
+        bytes += offsetof(Chunk, items) + sizeof(std::uint32_t) * c->capacity;
+    return bytes;
+}
+
 NodeData* ChildList::Record(std::uint32_t item) const {
     return static_cast<NodeData*>(m_slab->At(item));
 }
@@ -122,6 +130,28 @@ NodeData* ChildList::At(std::int32_t position) const {
         offset -= n;
     }
     return nullptr;
+}
+
+std::int32_t ChildList::NextRecordFrom(std::int32_t position) const {
+    if (position < 0)
+        position = 0;
+    if (position >= m_count || m_records == 0)
+        return m_count;
+    std::int32_t offset = 0;
+    const Chunk* c = ChunkAtPosition(position, offset);
+    std::int32_t base = position - offset; // the chunk's first position
+    for (auto o = static_cast<std::size_t>(c->order); o < m_order.size(); ++o) {
+        c = m_order[o];
+        std::int32_t at = base;
+        for (std::uint16_t i = 0; i < c->used; ++i) {
+            const std::uint32_t item = c->items[i];
+            if (!(item & kRun) && at >= position)
+                return at;
+            at += ItemCount(item);
+        }
+        base += c->count;
+    }
+    return m_count;
 }
 
 std::int32_t ChildList::PositionOf(const NodeData* record) const {
@@ -242,16 +272,31 @@ void ChildList::AddToChunk(Chunk* chunk, std::int32_t count, std::int32_t rows) 
     }
 }
 
-ChildList::Chunk* ChildList::Split(Chunk* chunk) {
-    Chunk* upper = NewChunk(kChunkItems);
+ChildList::Chunk* ChildList::NewNumberedChunk(std::uint16_t capacity) {
+    Chunk* c = NewChunk(capacity);
     if (!m_freeNumbers.empty()) {
-        upper->number = m_freeNumbers.back();
+        c->number = m_freeNumbers.back();
         m_freeNumbers.pop_back();
-        m_byNumber[upper->number] = upper;
+        m_byNumber[c->number] = c;
     } else {
-        upper->number = static_cast<std::uint32_t>(m_byNumber.size());
-        m_byNumber.push_back(upper);
+        c->number = static_cast<std::uint32_t>(m_byNumber.size());
+        m_byNumber.push_back(c);
     }
+    return c;
+}
+
+ChildList::Chunk* ChildList::NewChunkAfter(Chunk* chunk) {
+    Chunk* next = NewNumberedChunk(kChunkItems);
+    next->order = chunk->order + 1;
+    m_order.insert(m_order.begin() + next->order, next);
+    for (auto i = static_cast<std::size_t>(next->order) + 1; i < m_order.size(); ++i)
+        m_order[i]->order = static_cast<std::int32_t>(i);
+    m_sumsStale = true;
+    return next;
+}
+
+ChildList::Chunk* ChildList::Split(Chunk* chunk) {
+    Chunk* upper = NewNumberedChunk(kChunkItems);
     const std::uint16_t half = chunk->used / 2;
     upper->used = static_cast<std::uint16_t>(chunk->used - half);
     std::memcpy(upper->items, chunk->items + half, sizeof(std::uint32_t) * upper->used);
@@ -309,6 +354,13 @@ void ChildList::Room(Chunk*& chunk, std::uint16_t& slot) {
         return;
     if (chunk->capacity < kChunkItems) {
         chunk = Grown(chunk);
+        return;
+    }
+    if (slot == chunk->used && chunk == m_order.back()) {
+        // Appending to a full last chunk: a new chunk, so that a list built from front to back
+        // fills its chunks.
+        chunk = NewChunkAfter(chunk);
+        slot = 0;
         return;
     }
     Chunk* upper = Split(chunk);

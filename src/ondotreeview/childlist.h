@@ -37,12 +37,16 @@ public:
     std::int32_t Rows() const { return m_rows; }
     bool Empty() const { return m_count == 0; }
     std::size_t Records() const { return m_records; }
+    // What the list holds on the heap: its chunks and its index.
+    std::size_t HeapBytes() const;
 
     // What is at a position: a record, or (null) a virtual row.
     NodeData* At(std::int32_t position) const;
     // The first and last positions' records (null: virtual rows, or an empty list).
     NodeData* Front() const { return m_count ? At(0) : nullptr; }
     NodeData* Back() const { return m_count ? At(m_count - 1) : nullptr; }
+    // The position of the first record from `position` on; Count() when none follows.
+    std::int32_t NextRecordFrom(std::int32_t position) const;
     // A record's position (the record is in this list).
     std::int32_t PositionOf(const NodeData* record) const;
     // The rows shown by the children before `position`.
@@ -110,6 +114,10 @@ private:
     void InsertItem(Chunk* chunk, std::uint16_t slot, std::uint32_t item);
     void EraseItem(Chunk* chunk, std::uint16_t slot);
     Chunk* Split(Chunk* chunk);
+    // A chunk with a number of its own, not yet in the order.
+    Chunk* NewNumberedChunk(std::uint16_t capacity);
+    // A new empty chunk right after `chunk`.
+    Chunk* NewChunkAfter(Chunk* chunk);
     void RemoveChunk(Chunk* chunk);
     void Renumber(Chunk* chunk, std::uint16_t from);
     void AddToChunk(Chunk* chunk, std::int32_t count, std::int32_t rows);

@@ -6,6 +6,7 @@
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/treemodel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace OndoTreeView {
@@ -321,6 +322,45 @@ bool Node::setStatusTip(const QString& tip) const {
         return false;
     if (m_data->Extra() || !tip.isEmpty())
         m_data->EnsureExtra().statusTip = tip;
+    return true;
+}
+
+bool Node::moveTo(const Node& parent, int position) const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m || position < -1)
+        return false;
+    NodeData* to = parent.isNull() ? m->Root() : parent.m_data;
+    if (TreeModel::ModelOf(to) != m ||
+        (position >= 0 && static_cast<std::size_t>(position) > to->ChildCount()))
+        return false;
+    return m->Move(m_data, to, position == -1 ? SIZE_MAX : static_cast<std::size_t>(position));
+}
+
+QVariant Node::data(int role) const {
+    const NodeExtra* e = m_data ? m_data->Extra() : nullptr;
+    if (!e)
+        return QVariant();
+    for (const auto& [r, value] : e->data)
+        if (r == role)
+            return value;
+    return QVariant();
+}
+
+bool Node::setData(int role, const QVariant& value) const {
+    if (!m_data)
+        return false;
+    if (!value.isValid() && !m_data->Extra())
+        return true;
+    auto& data = m_data->EnsureExtra().data;
+    const auto it = std::find_if(data.begin(), data.end(), [role](const auto& p) { return p.first == role; });
+    if (!value.isValid()) {
+        if (it != data.end())
+            data.erase(it);
+    } else if (it != data.end()) {
+        it->second = value;
+    } else {
+        data.emplace_back(role, value);
+    }
     return true;
 }
 

@@ -56,11 +56,12 @@ public:
             NodeChanged(parent, NodeChange::Expandable);
     }
 
-    void RowsInserted(NodeData* parent, std::int32_t, std::int32_t count, std::int32_t row) override {
+    void RowsInserted(NodeData* parent, std::int32_t, std::int32_t count, std::int32_t row,
+                      std::int32_t rows) override {
         if (!QAccessible::isActive())
             return;
-        if (row >= 0)
-            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsInserted, row, row + count - 1);
+        if (row >= 0 && rows > 0)
+            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsInserted, row, row + rows - 1);
         if (parent && !parent->Has(kIsRoot) && parent->ChildCount() == static_cast<std::size_t>(count))
             NodeChanged(parent, NodeChange::Expandable);
     }

@@ -110,6 +110,8 @@ void TreeController::SetHot(NodeData* node) {
 // --- Selection and expansion by the user ------------------------------------------------------
 
 Alive TreeController::SelectByUser(NodeData* data, bool singleExpand) {
+    if (data && !Selectable(data))
+        return Alive::Yes;
     NodeData* old = m_model.Selected();
     if (!data || data == old) {
         if (data)
@@ -280,7 +282,7 @@ Alive TreeController::ExpandAllByUser(NodeData* data) {
 }
 
 Alive TreeController::ToggleCheckByUser(NodeData* data) {
-    if (!data || !m_options.checkBoxes || data->Has(kNoCheckBox))
+    if (!data || !m_options.checkBoxes || data->Has(kNoCheckBox) || data->Has(kDisabled))
         return Alive::Yes;
     const Node node(data);
     m_model.SetChecked(data, !data->Has(kChecked));
@@ -321,7 +323,18 @@ Alive TreeController::MoveSelection(int key) {
         return Alive::Yes;
     }
     target = std::clamp(target, 0, rows - 1);
-    return SelectByUser(m_model.NodeAtRow(target));
+    // Rows that take no selection are passed over, on in the direction of the move, else back.
+    const int step = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_End ? -1 : 1;
+    for (const int dir : {step, -step}) {
+        for (std::int32_t r = target; r >= 0 && r < rows; r += dir) {
+            if (r == current)
+                break;
+            NodeData* n = m_model.NodeAtRow(r);
+            if (n && Selectable(n))
+                return SelectByUser(n);
+        }
+    }
+    return Alive::Yes;
 }
 
 // --- Mouse ------------------------------------------------------------------------------------

@@ -157,7 +157,7 @@ NodeData* TreeLayout::NodeAt(QPoint pos) const {
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
         return nullptr;
     const std::int32_t row = RowAt(pos.y());
-    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row))
+    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row, m_model.TransientEpoch()))
         return painted->node;
     return m_model.NodeAtRow(row);
 }
@@ -172,7 +172,7 @@ HitInfo TreeLayout::HitTest(QPoint visual) const {
     // The boxes of a row painted last are read where they are kept; others are measured.
     RowBoxes measured;
     const RowBoxes* boxes = nullptr;
-    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row)) {
+    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row, m_model.TransientEpoch())) {
         hit.node = painted->node;
         boxes = &painted->boxes;
     } else {

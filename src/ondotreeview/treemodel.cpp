@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QtGlobal>
 #include <algorithm>
+#include <utility>
 
 namespace OndoTreeView {
 
@@ -77,6 +78,9 @@ void TreeModel::Index(NodeData* node) {
 
 NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text,
                             int image, int selectedImage) {
+    // A virtual branch's rows are its source's; and nothing changes while a source answers.
+    if (m_answering || (parent->children && parent->children->Source()))
+        return nullptr;
     // The key's slot in the index is far off in memory: ask for it before making the record.
     const std::uint32_t keyHash = key.isEmpty() ? 0 : KeyIndex::Hash(CharsView(key));
     if (!key.isEmpty())
@@ -106,31 +110,34 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     return d;
 }
 
-void TreeModel::Remove(NodeData* node) {
-    if (!node || node->Has(kRemoved) || node->Has(kIsRoot) || node->Has(kTransient))
-        return;
+bool TreeModel::Remove(NodeData* node) {
+    if (!node || node->Has(kRemoved) || node->Has(kIsRoot) || node->Has(kTransient) || m_answering)
+        return false;
     NodeData* parent = node->parent;
     ChildList& list = *parent->children;
+    if (list.Source())
+        return false; // a virtual row goes when its source says so
     const std::int32_t rows = node->Rows();
     const std::int32_t firstRow = WantsRows() ? RowOf(node) : -1;
     const std::int32_t pos = list.PositionOf(node);
     const bool wasLast = pos + 1 == list.Count();
-    if (list.Source())
-        DropTransients(parent);
     list.TakeAt(pos);
     const bool emptied = list.Empty();
     PropagateInner(parent, -rows);
-    if (emptied && !list.Source())
+    if (emptied)
         parent->children.reset();
     Discard(node, true);
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     if (emptied && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    return true;
 }
 
-void TreeModel::RemoveChildren(NodeData* parent) {
-    if (!parent || parent->Has(kRemoved) || !parent->children)
-        return;
+bool TreeModel::RemoveChildren(NodeData* parent) {
+    if (!parent || parent->Has(kRemoved) || m_answering)
+        return false;
+    if (!parent->children)
+        return true;
     std::int32_t firstRow = -1;
     if (parent != &m_root && WantsRows() && parent->Has(kExpanded)) {
         const std::int32_t row = RowOf(parent);
@@ -146,20 +153,23 @@ void TreeModel::RemoveChildren(NodeData* parent) {
         DropAllTransients();
     }
     const std::vector<NodeData*> records = list->RecordsInOrder();
+    m_listBytesFreed += list->HeapBytes();
     list.reset();
     for (NodeData* n : records) {
         n->parent = nullptr;
         Discard(n, parent != &m_root);
     }
     if (parent == &m_root) {
-        // The records no handle holds are gone: their chunks go back at once.
+        // The records no handle holds are gone: their chunks go back to the system at once, and
+        // after a very large tree or many child lists, what malloc keeps of it too.
         const std::size_t chunkBytes = m_slab.Trim();
-        systempages::TreeEmptied(chunkBytes, 0);
+        systempages::TreeEmptied(chunkBytes, std::exchange(m_listBytesFreed, 0));
         Tell([](TreeListener& l) { l.Cleared(); });
-        return;
+        return true;
     }
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, firstRow, rows); });
     NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    return true;
 }
 
 void TreeModel::Discard(NodeData* top, bool unindex) {
@@ -179,6 +189,7 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
             // Children are flagged in the next rounds; clearing the parent pointer there keeps a
             // removed node from reaching its old tree.
             list->ForEachRecord([&stack](NodeData* c) { stack.push_back(c); });
+            m_listBytesFreed += list->HeapBytes();
         }
         --m_nodeCount;
         NodeData::Release(n);
@@ -186,8 +197,9 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
 }
 
 bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
-    if (!node || node->Has(kRemoved) || node->Has(kIsRoot) || node->Has(kTransient) || !parent ||
-        ModelOf(parent) != this || (parent->children && parent->children->Source()))
+    if (!node || ModelOf(node) != this || node->Has(kIsRoot) || node->Has(kTransient) || !parent ||
+        ModelOf(parent) != this || parent->Has(kTransient) || m_answering ||
+        (parent->children && parent->children->Source()) || node->parent->children->Source())
         return false;
     for (const NodeData* a = parent; a && !a->Has(kIsRoot); a = a->parent)
         if (a == node)
@@ -198,12 +210,21 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     const std::int32_t oldRow = WantsRows() ? RowOf(node) : -1;
     const std::int32_t oldPos = from.PositionOf(node);
     const bool wasLast = oldPos + 1 == from.Count();
-    if (from.Source())
-        DropTransients(oldParent);
+    // A position among the node's own siblings counts the node itself, as before the move.
+    if (oldParent == parent) {
+        const std::int32_t last = from.Count() - 1;
+        std::int32_t target =
+            position >= static_cast<std::size_t>(from.Count()) ? last : static_cast<std::int32_t>(position);
+        if (target > oldPos && position < static_cast<std::size_t>(from.Count()))
+            --target;
+        if (target == oldPos)
+            return true; // where it is
+        position = static_cast<std::size_t>(target);
+    }
     from.TakeAt(oldPos);
     PropagateInner(oldParent, -rows);
     const bool emptied = from.Empty();
-    if (emptied && !from.Source())
+    if (emptied)
         oldParent->children.reset();
     Tell([&](TreeListener& l) { l.RowsRemoved(oldParent, wasLast, oldRow, rows); });
     if (emptied && !oldParent->Has(kIsRoot))
@@ -390,10 +411,36 @@ void TreeModel::ShowNode(NodeData* node) {
 
 // --- Virtual rows -------------------------------------------------------------------------------
 
-void TreeModel::Fill(NodeData* record, const NodeData* parent, std::int32_t position) {
-    (void)record;
-    (void)parent;
-    (void)position;
+void TreeModel::ApplyRow(NodeData* d, const RowSource::Row& row) {
+    d->image = row.image;
+    d->SetFlag(kChecked, row.checkState == Qt::Checked);
+    d->SetFlag(kNoCheckBox, !row.checkable);
+    d->SetFlag(kDisabled, !row.enabled);
+    d->SetFlag(kNotSelectable, !row.selectable);
+    d->SetFlag(kNotEditable, !row.editable);
+    // A row that says it has children shows a button until it is opened and loaded.
+    if (!d->children)
+        d->SetFlag(kOnDemand, row.hasChildren);
+    const bool extra = row.selectedImage != -1 || row.hasFont || !row.foreground.isNone() ||
+                       !row.background.isNone() || !row.toolTip.isEmpty() || !row.statusTip.isEmpty();
+    if (!extra && !d->Extra())
+        return;
+    NodeExtra& e = d->EnsureExtra();
+    e.selectedImage = row.selectedImage;
+    e.hasFont = row.hasFont;
+    e.font = row.hasFont ? row.font : QFont();
+    const auto setColor = [&e](int slot, const Color& c) {
+        if (c.isNone()) {
+            e.colorSet = static_cast<std::uint16_t>(e.colorSet & ~(1u << slot));
+            e.colors[static_cast<std::size_t>(slot)] = Color();
+        } else {
+            e.Set(slot, c);
+        }
+    };
+    setColor(NodeExtra::Fore, row.foreground);
+    setColor(NodeExtra::Back, row.background);
+    e.toolTip = row.toolTip;
+    e.statusTip = row.statusTip;
 }
 
 NodeData* TreeModel::Transient(NodeData* parent, std::int32_t position) {
@@ -402,35 +449,22 @@ NodeData* TreeModel::Transient(NodeData* parent, std::int32_t position) {
             return *it;
     RowSource* source = parent->children ? parent->children->Source() : nullptr;
     RowSource::Row row;
-    if (source)
+    if (source) {
+        const AnswerScope answering(*this);
         source->row(ParentHandle(parent), position, row);
+    }
     NodeData* d = NodeData::Create(m_slab, row.key, row.text);
     d->refCount = 1; // the store's, while it keeps the transient
     d->parent = parent;
     d->position = position;
-    d->image = row.image;
     d->SetFlag(kVirtual, true);
     d->SetFlag(kTransient, true);
-    d->SetFlag(kOnDemand, row.hasChildren);
-    d->SetFlag(kChecked, row.checkState == Qt::Checked);
-    d->SetFlag(kNoCheckBox, !row.checkable);
-    if (row.selectedImage != -1 || row.hasFont || !row.foreground.isNone() || !row.background.isNone() ||
-        !row.toolTip.isEmpty() || !row.statusTip.isEmpty()) {
-        NodeExtra& e = d->EnsureExtra();
-        e.selectedImage = row.selectedImage;
-        e.hasFont = row.hasFont;
-        e.font = row.font;
-        if (!row.foreground.isNone())
-            e.Set(NodeExtra::Fore, row.foreground);
-        if (!row.background.isNone())
-            e.Set(NodeExtra::Back, row.background);
-        e.toolTip = row.toolTip;
-        e.statusTip = row.statusTip;
-    }
+    ApplyRow(d, row);
     m_transients.push_back(d);
     if (m_transients.size() > kTransientsKept) {
         NodeData* oldest = m_transients.front();
         m_transients.pop_front();
+        ++m_transientEpoch;
         NodeData::Release(oldest);
     }
     return d;
@@ -439,6 +473,7 @@ NodeData* TreeModel::Transient(NodeData* parent, std::int32_t position) {
 void TreeModel::DropTransients(const NodeData* parent) {
     if (m_transients.empty())
         return;
+    ++m_transientEpoch;
     std::erase_if(m_transients, [parent](NodeData* t) {
         if (t->parent != parent)
             return false;
@@ -448,6 +483,7 @@ void TreeModel::DropTransients(const NodeData* parent) {
 }
 
 void TreeModel::DropAllTransients() {
+    ++m_transientEpoch;
     for (NodeData* t : m_transients)
         NodeData::Release(t);
     m_transients.clear();
@@ -478,6 +514,13 @@ void TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
 
+std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {
+    if (!WantsRows() || !(parent->Has(kIsRoot) || (IsShown(parent) && parent->Has(kExpanded))))
+        return -1;
+    const std::int32_t parentRow = parent->Has(kIsRoot) ? -1 : RowOf(parent);
+    return parentRow + 1 + parent->children->RowsBefore(position);
+}
+
 void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
     ChildList* list = parent->children.get();
     if (!list || !list->Source() || count <= 0)
@@ -487,12 +530,8 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
     position = std::clamp(position, 0, list->Count());
     list->InsertVirtual(position, count);
     PropagateInner(parent, count);
-    std::int32_t row = -1;
-    if (WantsRows() && (parent->Has(kIsRoot) || (IsShown(parent) && parent->Has(kExpanded)))) {
-        const std::int32_t parentRow = parent->Has(kIsRoot) ? -1 : RowOf(parent);
-        row = parentRow + 1 + list->RowsBefore(position);
-    }
-    Tell([&](TreeListener& l) { l.RowsInserted(parent, position, count, row); });
+    const std::int32_t row = ChildRow(parent, position);
+    Tell([&](TreeListener& l) { l.RowsInserted(parent, position, count, row, count); });
     if (first && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
@@ -503,11 +542,7 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
         return;
     count = std::min(count, list->Count() - position);
     DropTransients(parent);
-    std::int32_t firstRow = -1;
-    if (WantsRows() && (parent->Has(kIsRoot) || (IsShown(parent) && parent->Has(kExpanded)))) {
-        const std::int32_t parentRow = parent->Has(kIsRoot) ? -1 : RowOf(parent);
-        firstRow = parentRow + 1 + list->RowsBefore(position);
-    }
+    const std::int32_t firstRow = ChildRow(parent, position);
     const bool wasLast = position + count == list->Count();
     const std::int32_t rowsBefore = list->Rows();
     std::vector<NodeData*> records;
@@ -523,32 +558,53 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
 
-void TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, std::int32_t to) {
-    ChildList* list = parent->children.get();
-    if (!list || !list->Source() || count <= 0 || position < 0 || position + count > list->Count() ||
-        (to >= position && to <= position + count))
-        return;
-    DropTransients(parent);
-    const std::int32_t rowsBefore = list->Rows();
-    std::vector<NodeData*> records;
-    // The records keep their order; the virtual rows among them go in one run before them.
-    std::vector<std::int32_t> offsets; // of the records in the moved range
-    for (std::int32_t i = 0; i < count; ++i)
-        if (NodeData* r = list->At(position + i)) {
-            offsets.push_back(i);
-            (void)r;
+bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
+                            std::int32_t destination) {
+    ChildList* from = parent->children.get();
+    ChildList* into = to->children.get();
+    if (!from || !from->Source() || !into || !into->Source() || count <= 0 || position < 0 ||
+        position + count > from->Count() || destination < 0 || destination > into->Count())
+        return false;
+    if (to == parent && destination >= position && destination <= position + count)
+        return true; // in place
+    for (const NodeData* a = to; a && !a->Has(kIsRoot); a = a->parent)
+        if (a->parent == parent) {
+            const std::int32_t at = parent->children->PositionOf(a);
+            if (at >= position && at < position + count)
+                return false; // into a moved row's own subtree
         }
-    list->TakeRange(position, count, &records);
-    const std::int32_t target = to > position ? to - count : to;
-    list->InsertVirtual(target, count - static_cast<std::int32_t>(records.size()));
-    // The records go back where they were in the range.
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        list->TakeRange(target + offsets[i], 1, nullptr);
-        list->InsertRecord(target + offsets[i], records[i]);
+    DropTransients(parent);
+    DropTransients(to);
+    // Out: the records with their offsets in the range.
+    const std::int32_t firstRow = ChildRow(parent, position);
+    const bool wasLast = position + count == from->Count();
+    std::vector<std::pair<std::int32_t, NodeData*>> records;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (NodeData* r = from->At(position + i))
+            records.emplace_back(i, r);
+    const std::int32_t rowsBefore = from->Rows();
+    from->TakeRange(position, count, nullptr);
+    const std::int32_t rows = rowsBefore - from->Rows();
+    PropagateInner(parent, -rows);
+    Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
+    // In: a run, and the records put back in their places in it.
+    const std::int32_t target = to == parent && destination > position ? destination - count : destination;
+    into->InsertVirtual(target, count);
+    for (const auto& [offset, r] : records) {
+        into->TakeRange(target + offset, 1, nullptr);
+        r->parent = to;
+        into->InsertRecord(target + offset, r);
     }
-    PropagateInner(parent, list->Rows() - rowsBefore);
-    Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, -1, 0); });
-    Tell([&](TreeListener& l) { l.RowsInserted(parent, target, count, -1); });
+    PropagateInner(to, rows);
+    const std::int32_t row = ChildRow(to, target);
+    Tell([&](TreeListener& l) { l.RowsInserted(to, target, count, row, rows); });
+    if (to != parent) {
+        if (from->Empty() && !parent->Has(kIsRoot))
+            NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+        if (into->Count() == count && !to->Has(kIsRoot))
+            NoteNodeChanged(to, TreeListener::NodeChange::Expandable);
+    }
+    return true;
 }
 
 Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
@@ -561,21 +617,25 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
     for (std::int32_t p = std::max(0, position); p < end; ++p)
         if (NodeData* r = list->At(p))
             records.emplace_back(r);
-    QPointer<QObject> owner(m_owner);
+    const QPointer<QObject> owner(m_owner);
     for (const Node& n : records) {
         NodeData* r = n.data_ptr();
-        if (r->Has(kRemoved) || r->parent != parent)
+        if (r->Has(kRemoved) || r->parent != parent || !parent->children || !parent->children->Source())
             continue;
         RowSource::Row row;
-        list->Source()->row(ParentHandle(parent), list->PositionOf(r), row);
+        {
+            const AnswerScope answering(*this);
+            parent->children->Source()->row(ParentHandle(parent), parent->children->PositionOf(r), row);
+        }
         if (m_owner && !owner)
             return Alive::No;
-        SetCaption(r, row.text);
-        r->image = row.image;
-        r->SetFlag(kChecked, row.checkState == Qt::Checked);
-        r->SetFlag(kNoCheckBox, !row.checkable);
-        NoteNodeChanged(r, TreeListener::NodeChange::Looks);
+        if (r->Has(kRemoved))
+            continue;
+        if (r->TextView() != QStringView(row.text))
+            SetCaption(r, row.text);
+        ApplyRow(r, row);
     }
+    // The rows that are not nodes show what the source answers at the next paint.
     Tell([&](TreeListener& l) { l.NodeChanged(nullptr, TreeListener::NodeChange::Looks); });
     return Alive::Yes;
 }
@@ -595,9 +655,12 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
         std::unique(kept.begin(), kept.end(),
                     [](const auto& a, const auto& b) { return a.second == b.second || a.first == b.first; }),
         kept.end());
+    const std::int32_t firstRow = ChildRow(parent, 0);
     const std::int32_t rowsBefore = list->Rows();
     std::vector<NodeData*> records;
     list->TakeRange(0, list->Count(), &records);
+    PropagateInner(parent, -rowsBefore);
+    Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, firstRow, rowsBefore); });
     // Records not kept leave the tree.
     for (NodeData* r : records)
         if (std::none_of(kept.begin(), kept.end(), [r](const auto& k) { return k.first == r; })) {
@@ -611,9 +674,12 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
         at = position + 1;
     }
     list->InsertVirtual(at, count - at);
-    PropagateInner(parent, list->Rows() - rowsBefore);
-    Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, -1, 0); });
-    Tell([&](TreeListener& l) { l.RowsInserted(parent, 0, count, -1); });
+    PropagateInner(parent, list->Rows());
+    const std::int32_t row = ChildRow(parent, 0);
+    const std::int32_t rows = list->Rows();
+    Tell([&](TreeListener& l) { l.RowsInserted(parent, 0, count, row, rows); });
+    if (!parent->Has(kIsRoot) && (count == 0) != (rowsBefore == 0))
+        NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
 }
 
 // --- Checks -------------------------------------------------------------------------------------

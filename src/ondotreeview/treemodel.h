@@ -18,6 +18,7 @@
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/nodeslab.h"
 #include "ondotreeview/treelistener.h"
+#include <OndoTreeView/rowsource.h>
 
 #include <QObject>
 #include <QString>
@@ -26,8 +27,6 @@
 #include <vector>
 
 namespace OndoTreeView {
-
-class RowSource;
 
 class TreeModel {
 public:
@@ -56,13 +55,14 @@ public:
     const NodeData* Root() const { return &m_root; }
     static TreeModel* ModelOf(const NodeData* node); // null for a removed node
 
-    // Inserts a new node into parent's children at position (SIZE_MAX: at the end).
+    // Inserts a new node into parent's children at position (SIZE_MAX: at the end). Null, changing
+    // nothing, for a virtual branch or while a source answers; so for the other changes below.
     NodeData* Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text, int image,
                      int selectedImage);
-    // Removes the node with its subtree.
-    void Remove(NodeData* node);
-    // Removes every child of parent with its subtree.
-    void RemoveChildren(NodeData* parent);
+    // Removes the node with its subtree; false for a row of a virtual branch (its source removes it).
+    bool Remove(NodeData* node);
+    // Removes every child of parent with its subtree; a virtual branch loses its source too.
+    bool RemoveChildren(NodeData* parent);
     // Moves a node, with its subtree, to `position` of `parent`'s children (SIZE_MAX: the end).
     // False, changing nothing, for a move into its own subtree, into another tree, into a virtual
     // branch, or of a node not in a list.
@@ -109,9 +109,11 @@ public:
     void SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count);
     void InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
     void RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
-    // Moves `count` rows of `parent` from `position` to `to` (a position before the move), records
-    // among them with them.
-    void MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, std::int32_t to);
+    // Moves `count` children of `parent` from `position` to `destination` of `to`'s children (a
+    // position before the move; both virtual branches), the records among them with their subtrees.
+    // False, changing nothing, for a move into a moved row's own subtree or out of range.
+    bool MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
+                     std::int32_t destination);
     // Rows whose data changed: their nodes read the source again, and they repaint.
     Alive ChangeVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
     // The branch shows `count` rows now; of its nodes, those in `keep` stay, at the positions given.
@@ -122,6 +124,19 @@ public:
 
     // Recounts every row and sum from scratch and compares (a test aid).
     bool CheckIndex();
+
+    // Moves on whenever a transient record may have gone: whoever keeps one without a handle
+    // (the painted rows' boxes) knows it is stale once this has moved.
+    std::uint64_t TransientEpoch() const { return m_transientEpoch; }
+    // Whether the store is inside a call to a row source: the tree's rows must not change then.
+    bool Answering() const { return m_answering > 0; }
+    struct AnswerScope {
+        explicit AnswerScope(TreeModel& m) : model(m) { ++model.m_answering; }
+        ~AnswerScope() { --model.m_answering; }
+        AnswerScope(const AnswerScope&) = delete;
+        AnswerScope& operator=(const AnswerScope&) = delete;
+        TreeModel& model;
+    };
 
     // Counts the changes told to the listeners: whoever keeps something derived from the rows
     // knows it is stale once this has moved.
@@ -149,8 +164,11 @@ private:
     // A record for the virtual row at `position` of `parent`, from its source.
     NodeData* Transient(NodeData* parent, std::int32_t position);
     void DropTransients(const NodeData* parent);
+    // The row where `parent`'s child at `position` shows (-1: not shown, or no listener wants rows).
+    std::int32_t ChildRow(NodeData* parent, std::int32_t position);
     void DropAllTransients();
-    void Fill(NodeData* record, const NodeData* parent, std::int32_t position);
+    // Sets what a row's answer says on its record.
+    static void ApplyRow(NodeData* d, const RowSource::Row& row);
     void Index(NodeData* node);
 
     // The records' memory, declared first so that it outlives every reference the store holds.
@@ -159,11 +177,15 @@ private:
     KeyIndex m_keys;
     NodeData* m_selected = nullptr;
     std::size_t m_nodeCount = 0;
+    // Child-list bytes given back to malloc since the tree was last emptied.
+    std::size_t m_listBytesFreed = 0;
     std::uint64_t m_generation = 0;
     QObject* m_owner;
     std::vector<TreeListener*> m_listeners;
     TreeColors m_colors;
     std::deque<NodeData*> m_transients; // held, newest last
+    std::uint64_t m_transientEpoch = 0;
+    int m_answering = 0;
 };
 
 } // namespace OndoTreeView

@@ -278,7 +278,26 @@ Node TreeView::topLevelNode(int position) const {
 }
 
 Node TreeView::findNode(const QString& key) const {
-    return Node(d->model->FindKey(key));
+    if (NodeData* found = d->model->FindKey(key))
+        return Node(found);
+    // The rows of virtual branches that are not nodes yet, through their sources' answers.
+    if (key.isEmpty() || d->model->Answering())
+        return Node();
+    d->PruneVirtualBranches();
+    const std::vector<TreeViewPrivate::VirtualBranch> branches = d->virtualBranches;
+    for (const TreeViewPrivate::VirtualBranch& b : branches) {
+        NodeData* owner = d->VirtualParent(b.parent);
+        if (!owner || owner->children->Source() != b.source)
+            continue;
+        int position = -2;
+        {
+            const TreeModel::AnswerScope answering(*d->model);
+            position = b.source->positionOfKey(b.parent, key);
+        }
+        if (position >= 0 && position < owner->children->Count())
+            return Node(d->model->ChildAt(owner, static_cast<std::size_t>(position)));
+    }
+    return Node();
 }
 
 void TreeView::clear() {

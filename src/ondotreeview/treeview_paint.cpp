@@ -258,13 +258,15 @@ void PaintCheckBox(const RowPaint& r) {
     r.p.restore();
 }
 
-// Image: the selected image while selected, when one was given.
+// Image: the selected image while selected, when one was given; a disabled row's image is drawn as
+// a cut node's is, dimmed.
 void PaintImage(const RowPaint& r, const ImageSource* images, bool selected) {
     if (r.g.image.isEmpty() || !images)
         return;
     const int index = selected && r.node->SelectedImage() != -1 ? r.node->SelectedImage() : r.node->image;
     if (index >= 0 && index < images->count())
-        images->paint(&r.p, r.g.image, index, ImageSource::Mode::Normal);
+        images->paint(&r.p, r.g.image, index,
+                      r.node->Has(kDisabled) ? ImageSource::Mode::Cut : ImageSource::Mode::Normal);
 }
 
 // Caption: drawn, or copied from its image.
@@ -371,6 +373,9 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     // meet as light on light, which the caller never chose.
     if (setup.darkPalette && back.isFixed() && fore.isPaletteColor())
         foregroundColor = ReadableTextColor(q.palette(), foregroundColor, backgroundColor);
+    // A disabled row's caption in the palette's disabled text, as Qt's item views draw it.
+    if (node->Has(kDisabled) && !selected)
+        foregroundColor = q.palette().color(QPalette::Disabled, QPalette::Text);
 
     // The caption is laid out once, for its width and for drawing; only what can show in the
     // viewport is drawn, and the row's start is known before the caption. A caption painted alike
@@ -410,7 +415,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
         imageable = false;
         known = nullptr;
     }
-    layout.Caches().paintedRows.Keep(cursor.Row(), node, g);
+    layout.Caches().paintedRows.Keep(cursor.Row(), node, g, model->TransientEpoch());
 
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     // Drawn where the row shows: mirrored right to left.

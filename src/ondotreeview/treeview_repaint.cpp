@@ -36,15 +36,16 @@ bool ViewListener::WantsRows() const {
 }
 
 void ViewListener::NodeInserted(NodeData* node, std::int32_t row) {
-    RowsInserted(node->parent, static_cast<std::int32_t>(m_view.model->PositionOf(node)), 1, row);
+    RowsInserted(node->parent, static_cast<std::int32_t>(m_view.model->PositionOf(node)), 1, row,
+                 node->Rows());
 }
 
 void ViewListener::NodeMoved(NodeData* node, std::int32_t row, std::int32_t) {
     NodeInserted(node, row);
 }
 
-void ViewListener::RowsInserted(NodeData* parent, std::int32_t position, std::int32_t count,
-                                std::int32_t row) {
+void ViewListener::RowsInserted(NodeData* parent, std::int32_t position, std::int32_t count, std::int32_t row,
+                                std::int32_t) {
     m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows);
     const ChildList& siblings = *parent->children;
     const bool firstChildren = siblings.Count() == count;

@@ -12,6 +12,9 @@
 #include <QtTest>
 #include <memory>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace OndoTreeView;
 
@@ -156,6 +159,11 @@ private slots:
             keys << KeyOf(i);
             texts << TextOf(i, 40);
         }
+        // Free pages that earlier rows left with malloc would take the new chunks without growing
+        // the resident set; they go back first.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
         const std::size_t chunksBefore = NodeSlab::ChunkBytesInUse();
         const qint64 residentBefore = ResidentBytes();
         QVERIFY(residentBefore > 0);

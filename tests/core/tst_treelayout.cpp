@@ -23,7 +23,7 @@ struct CacheNotes : TreeListener {
     PaintCaches& caches;
     void NodeInserted(NodeData*, std::int32_t) override { caches.Note(RowsChanged); }
     void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override { caches.Note(RowsChanged); }
-    void RowsInserted(NodeData*, std::int32_t, std::int32_t, std::int32_t) override {
+    void RowsInserted(NodeData*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
         caches.Note(RowsChanged);
     }
     void NodeMoved(NodeData*, std::int32_t, std::int32_t) override { caches.Note(RowsChanged); }
@@ -290,7 +290,8 @@ void TestTreeLayout::paintedRowsDroppedByEveryChange() {
     s.caches.paintedRows.Begin(0);
     for (std::int32_t row = 0; row < visible; ++row)
         if (NodeData* n = s.model.NodeAtRow(row))
-            s.caches.paintedRows.Keep(row, n, s.layout.Row(n, s.model.Depth(n), row));
+            s.caches.paintedRows.Keep(row, n, s.layout.Row(n, s.model.Depth(n), row),
+                                      s.model.TransientEpoch());
     change(s);
     PaintCaches freshCaches;
     TreeLayout fresh(s.model, freshCaches);
