@@ -304,7 +304,7 @@ public:
     /// Removes every node of the tree.
     void clear();
     /// Removes every child of `parent` (null: every root node) with its subtree; false when
-    /// `parent` is removed or of another tree.
+    /// `parent` is removed or of another tree. A virtual branch loses its rows and its source.
     bool removeChildren(const Node& parent);
     /// The selected node; null when none is.
     Node selectedNode() const;

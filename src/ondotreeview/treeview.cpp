@@ -308,8 +308,7 @@ bool TreeView::removeChildren(const Node& parent) {
     NodeData* owner = parent.isNull() ? d->model->Root() : d->Own(parent);
     if (!owner)
         return false;
-    d->model->RemoveChildren(owner);
-    return true;
+    return d->model->RemoveChildren(owner);
 }
 
 Node TreeView::selectedNode() const {
