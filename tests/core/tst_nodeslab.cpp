@@ -15,6 +15,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's call that drains its quarantine and gives its free memory back.
+extern "C" void __sanitizer_purge_allocator();
+#endif
 
 using namespace OndoTreeView;
 
@@ -191,12 +195,16 @@ private slots:
         const std::size_t kept = holdOne ? NodeSlab::kChunkBytes : 0;
         QCOMPARE(NodeSlab::ChunkBytesInUse(), chunksBefore + kept);
         // The pages went back to the system, not to a free list: at most a quarter of what the build
-        // added stays resident. Under AddressSanitizer half: the shadow of the tree's memory stays, and
-        // so do the freed child lists in its quarantine.
+        // added stays resident. Under AddressSanitizer half: the shadow of the tree's memory stays.
 #if defined(__SANITIZE_ADDRESS__)
         constexpr int kStaysAtMost = 2;
 #else
         constexpr int kStaysAtMost = 4;
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+        // What the build freed on its way (child lists outgrown, for one) waits in the sanitizer's
+        // quarantine, resident; it is drained first.
+        __sanitizer_purge_allocator();
 #endif
         const qint64 stays = ResidentBytes() - residentBefore;
         QVERIFY2(stays < grown / kStaysAtMost,
