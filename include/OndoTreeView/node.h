@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <memory>
 
@@ -94,7 +95,9 @@ public:
     /// Expands the node's ancestors and scrolls its row into view. Returns false when the node is
     /// not in a tree.
     bool ensureVisible() const;
-    /// Removes the node with its whole subtree. Returns false when the node is not in a tree.
+    /// Removes the node with its whole subtree. Returns false, changing nothing, when the node is
+    /// not in a tree or is a row of a virtual branch (its source removes it:
+    /// TreeView::removeVirtualRows()).
     bool remove() const;
 
     /// The node's image: an index into the tree's image source; -1 for none.
@@ -154,6 +157,19 @@ public:
     QString statusTip() const;
     /// Sets the node's status tip (empty: none). Returns false for a null handle.
     bool setStatusTip(const QString& tip) const;
+
+    /// Moves the node with its subtree to `position` among `parent`'s children (null: the root
+    /// nodes; -1: the end); its handles, key, selection, check mark and expansion stay. False,
+    /// changing nothing, when the node or `parent` is not in the node's tree, when `parent` is the
+    /// node or below it, or when either is a row of a virtual branch (TreeView::moveNodes() says
+    /// more).
+    bool moveTo(const Node& parent, int position = -1) const;
+
+    /// The caller's data for `role` (meant for Qt::UserRole and above); invalid when none was set.
+    QVariant data(int role) const;
+    /// Keeps `value` for `role`; an invalid value drops it. A node without data costs nothing for
+    /// it. False for a null node.
+    bool setData(int role, const QVariant& value) const;
 
     /// The record behind the handle, for the tree's own use.
     NodeData* data_ptr() const { return m_data; }

@@ -7,11 +7,13 @@
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/ondotreeview_export.h>
+#include <OndoTreeView/rowsource.h>
 #include <OndoTreeView/treeevents.h>
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QContextMenuEvent>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <memory>
@@ -302,7 +304,7 @@ public:
     /// Removes every node of the tree.
     void clear();
     /// Removes every child of `parent` (null: every root node) with its subtree; false when
-    /// `parent` is removed or of another tree.
+    /// `parent` is removed or of another tree. A virtual branch loses its rows and its source.
     bool removeChildren(const Node& parent);
     /// The selected node; null when none is.
     Node selectedNode() const;
@@ -355,6 +357,44 @@ public:
     /// The box of one part of `node`'s row in viewport pixels (HitLabel: the caption, HitIndent:
     /// the whole row); empty when the node is not shown or its row has no such part.
     QRect partRect(const Node& node, HitPart part) const;
+
+    // Moves
+    /// Moves `nodes`, each with its subtree, to `position` among `parent`'s children (null: the
+    /// root nodes; -1: the end), keeping their order; a node whose ancestor is among them moves
+    /// with it. Handles, keys, the selection, check marks and expansion stay. False, changing
+    /// nothing, when a node or `parent` is not in this tree, when `parent` is one of the nodes or
+    /// below one, or when `parent`'s children or a node are rows of a virtual branch (those move
+    /// by moveVirtualRows()).
+    bool moveNodes(const QList<Node>& nodes, const Node& parent, int position = -1);
+
+    // Virtual rows
+    /// Gives `parent`'s children (null: the root nodes) to `source`: the branch shows `count` rows
+    /// that the source describes, asked for only as they are shown (rowsource.h). The branch's
+    /// nodes are removed first. A null source leaves the branch without children. The tree does not
+    /// own the source; a source destroyed takes its rows with it. False when `parent` is not in this
+    /// tree or `count` is negative.
+    bool setVirtualChildren(const Node& parent, RowSource* source, int count);
+    /// The source of `parent`'s children (null: the root nodes); null when they are nodes.
+    RowSource* virtualSource(const Node& parent) const;
+    /// Tells the tree that `count` rows were inserted into the source's rows of `parent` at
+    /// `position`. Like the calls below, false when `parent`'s children are not virtual or the
+    /// rows are out of range, and, when called inside one of the source's answers, applied once
+    /// that answer is done and control is back in the event loop.
+    bool insertVirtualRows(const Node& parent, int position, int count);
+    /// Tells the tree that `count` rows from `position` of `parent`'s virtual children went; the
+    /// nodes among them are removed.
+    bool removeVirtualRows(const Node& parent, int position, int count);
+    /// Tells the tree that `count` rows from `position` of `parent`'s virtual children moved to
+    /// `destination` of `destinationParent`'s (a position counted before the move, as in
+    /// QAbstractItemModel::beginMoveRows()); the nodes among them move with their subtrees.
+    bool moveVirtualRows(const Node& parent, int position, int count, const Node& destinationParent,
+                         int destination);
+    /// Tells the tree that what `count` rows from `position` of `parent`'s virtual children show
+    /// changed: the nodes among them read their rows again, and the rows repaint.
+    bool changeVirtualRows(const Node& parent, int position, int count);
+    /// Tells the tree that `parent`'s virtual children are now `count` other rows: the nodes among
+    /// them are removed.
+    bool resetVirtualRows(const Node& parent, int count);
 
     // Images
     /// The source of the nodes' images; null for none. The tree does not own it.

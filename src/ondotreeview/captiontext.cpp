@@ -38,6 +38,22 @@ QString OneLineCaption(QStringView text, qsizetype limit) {
     return shown;
 }
 
+QString OneLineCaption(QLatin1StringView text, qsizetype limit) {
+    if (limit >= 0 && text.size() > limit)
+        text = text.first(limit);
+    QString shown = text.toString();
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f)
+            c = QLatin1Char(' ');
+    }
+    return shown;
+}
+
+QString OneLineCaption(const CharsView& text, qsizetype limit) {
+    return text.Visit([limit](auto chars) { return OneLineCaption(chars, limit); });
+}
+
 const QRawFont& RawFontCache::Get(const QFont& font) {
     const QString key = font.key();
     auto it = m_fonts.find(key);

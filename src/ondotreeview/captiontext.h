@@ -5,6 +5,8 @@
 // (other scripts, right-to-left text, combining marks, characters the font lacks) goes through
 // QTextLayout with full shaping and font fallback.
 
+#include "ondotreeview/charsview.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -28,6 +30,8 @@ constexpr qsizetype kMaxDrawnChars = 4096;
 // become blanks; cut to at most `limit` UTF-16 units, never inside a surrogate pair. Painting,
 // measuring, info tips and accessible names all show a caption through this.
 QString OneLineCaption(QStringView text, qsizetype limit = -1);
+QString OneLineCaption(QLatin1StringView text, qsizetype limit = -1);
+QString OneLineCaption(const CharsView& text, qsizetype limit = -1);
 
 // Raw fonts by font, so the fast path does not look its font up for every row.
 class RawFontCache {

@@ -39,8 +39,21 @@ KeyIndex::~KeyIndex() {
     ReleaseDups();
 }
 
-std::uint32_t KeyIndex::Hash(QStringView key) {
-    const std::size_t h = qHash(key, QHashSeed::globalSeed());
+std::uint32_t KeyIndex::Hash(const CharsView& key) {
+    // The same for a key kept one byte a character and for its UTF-16 form: the characters'
+    // values, mixed four at a time.
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ static_cast<std::uint64_t>(key.size());
+    const qsizetype n = key.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint64_t w = std::uint64_t(key.at(i)) | std::uint64_t(key.at(i + 1)) << 16 |
+                                std::uint64_t(key.at(i + 2)) << 32 | std::uint64_t(key.at(i + 3)) << 48;
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i)
+        h = (h ^ key.at(i)) * 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 29;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
@@ -56,7 +69,7 @@ NodeData* KeyIndex::NodeOf(std::uint32_t id) const {
     return static_cast<NodeData*>(m_slab.At(id));
 }
 
-std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const {
+std::size_t KeyIndex::Probe(const CharsView& key, std::uint32_t hash, std::size_t& freeSlot) const {
     freeSlot = SIZE_MAX;
     const std::size_t n = m_slots.size();
     if (n == 0)
@@ -77,7 +90,7 @@ std::size_t KeyIndex::Probe(QStringView key, std::uint32_t hash, std::size_t& fr
     }
 }
 
-std::size_t KeyIndex::SlotOf(QStringView key, std::uint32_t hash) const {
+std::size_t KeyIndex::SlotOf(const CharsView& key, std::uint32_t hash) const {
     std::size_t freeSlot = SIZE_MAX;
     return Probe(key, hash, freeSlot);
 }
@@ -85,7 +98,8 @@ std::size_t KeyIndex::SlotOf(QStringView key, std::uint32_t hash) const {
 NodeData* KeyIndex::Find(QStringView key) const {
     if (key.isEmpty())
         return nullptr;
-    const std::size_t i = SlotOf(key, Hash(key));
+    const CharsView chars(key);
+    const std::size_t i = SlotOf(chars, Hash(chars));
     return i == SIZE_MAX ? nullptr : NodeOf(m_slots[i].id);
 }
 
@@ -106,11 +120,11 @@ void KeyIndex::Grow() {
     m_used = m_live;
 }
 
-void KeyIndex::Insert(NodeData* node) {
-    const QStringView key = node->KeyView();
+void KeyIndex::Insert(NodeData* node, std::uint32_t hash) {
+    const CharsView key = node->KeyView();
     // One probe answers both whether the key is taken and where the node would go.
     std::size_t i = SIZE_MAX;
-    if (const std::size_t at = Probe(key, node->keyHash, i); at != SIZE_MAX) {
+    if (const std::size_t at = Probe(key, hash, i); at != SIZE_MAX) {
         // A second node with this key: the earlier one keeps answering; both join the key's list.
         NodeData* first = NodeOf(m_slots[at].id);
         auto it = m_dups.find(key.toString());
@@ -132,17 +146,17 @@ void KeyIndex::Insert(NodeData* node) {
     // passes and reads no node, so even near the limit it stays within a few cache lines.
     if ((m_used + 1) * 8 > m_slots.size() * 7) {
         Grow();
-        i = FirstEmpty(node->keyHash);
+        i = FirstEmpty(hash);
     }
     if (!m_slots[i].id)
         ++m_used;
-    m_slots[i] = {node->keyHash, NodeSlab::IdOf(node)};
+    m_slots[i] = {hash, NodeSlab::IdOf(node)};
     ++m_live;
 }
 
 void KeyIndex::Erase(NodeData* node) {
-    const QStringView key = node->KeyView();
-    const std::size_t at = SlotOf(key, node->keyHash);
+    const CharsView key = node->KeyView();
+    const std::size_t at = SlotOf(key, Hash(key));
     if (!node->Has(kKeyDup)) {
         if (at != SIZE_MAX && m_slots[at].id == NodeSlab::IdOf(node)) {
             m_slots[at].id = kTombstone;

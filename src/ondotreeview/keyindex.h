@@ -14,6 +14,7 @@
 namespace OndoTreeView {
 
 struct NodeData;
+class CharsView;
 class NodeSlab;
 
 class KeyIndex {
@@ -24,7 +25,7 @@ public:
     KeyIndex& operator=(const KeyIndex&) = delete;
     ~KeyIndex();
 
-    static std::uint32_t Hash(QStringView key);
+    static std::uint32_t Hash(const CharsView& key);
 
     // Asks for the slot a key of this hash would start probing at, ahead of Insert: the table is
     // far larger than the cache, and the record can be made while the slot is on its way.
@@ -32,8 +33,8 @@ public:
         if (!m_slots.empty())
             __builtin_prefetch(&m_slots[Home(hash)]);
     }
-    // Indexes a node that has just been added (its key and keyHash set, key not empty).
-    void Insert(NodeData* node);
+    // Indexes a node that has just been added (its key not empty), whose key hashes to `hash`.
+    void Insert(NodeData* node, std::uint32_t hash);
     // Takes out a node that is leaving the tree (already flagged removed).
     void Erase(NodeData* node);
     NodeData* Find(QStringView key) const;
@@ -48,10 +49,10 @@ private:
         std::size_t live = 0;
     };
 
-    std::size_t SlotOf(QStringView key, std::uint32_t hash) const; // slot holding the key, or SIZE_MAX
+    std::size_t SlotOf(const CharsView& key, std::uint32_t hash) const; // slot holding the key, or SIZE_MAX
     // As SlotOf, also giving the first slot on the way that a new node could take (SIZE_MAX for
     // an empty table).
-    std::size_t Probe(QStringView key, std::uint32_t hash, std::size_t& freeSlot) const;
+    std::size_t Probe(const CharsView& key, std::uint32_t hash, std::size_t& freeSlot) const;
     std::size_t Home(std::uint32_t hash) const {
         // Multiply-shift maps the hash onto any table size, so the table can grow by less than
         // double.

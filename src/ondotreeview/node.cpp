@@ -6,6 +6,7 @@
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/treemodel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace OndoTreeView {
@@ -18,17 +19,16 @@ void Touch(NodeData* d) {
         m->NoteNodeChanged(nullptr, TreeListener::NodeChange::Looks);
 }
 
-NodeExtra& ExtraOf(NodeData* d) {
-    if (!d->extra)
-        d->extra = std::make_unique<NodeExtra>();
-    return *d->extra;
-}
-
 } // namespace
 
 Node::Node(NodeData* data) : m_data(data) {
-    if (m_data)
-        m_data->AddRef();
+    if (!m_data)
+        return;
+    // A virtual row's transient record, once a handle holds it, is a node of its tree.
+    if (m_data->Has(kTransient))
+        if (TreeModel* m = TreeModel::ModelOf(m_data))
+            m->Materialize(m_data);
+    m_data->AddRef();
 }
 
 Node::Node(const Node& other) : m_data(other.m_data) {
@@ -194,9 +194,9 @@ bool Node::setSelectedImage(int image) const {
     if (!m_data)
         return false;
     // -1 is every node's default: no side record for it.
-    if (!m_data->extra && image == -1)
+    if (!m_data->Extra() && image == -1)
         return true;
-    ExtraOf(m_data).selectedImage = image;
+    m_data->EnsureExtra().selectedImage = image;
     Touch(m_data);
     return true;
 }
@@ -211,7 +211,7 @@ Color Node::colorOf(int role) const {
 bool Node::setColor(int role, const Color& color) const {
     if (!m_data)
         return false;
-    ExtraOf(m_data).Set(role, color);
+    m_data->EnsureExtra().Set(role, color);
     Touch(m_data);
     return true;
 }
@@ -223,10 +223,10 @@ Color Node::foregroundColor(RowState state) const {
     return colorOf(RolesOf(state).fore);
 }
 bool Node::hasBackgroundColor(RowState state) const {
-    return m_data && m_data->extra && m_data->extra->Has(RolesOf(state).back);
+    return m_data && m_data->Extra() && m_data->Extra()->Has(RolesOf(state).back);
 }
 bool Node::hasForegroundColor(RowState state) const {
-    return m_data && m_data->extra && m_data->extra->Has(RolesOf(state).fore);
+    return m_data && m_data->Extra() && m_data->Extra()->Has(RolesOf(state).fore);
 }
 bool Node::setBackgroundColor(const Color& color, RowState state) const {
     return setColor(RolesOf(state).back, color);
@@ -236,17 +236,17 @@ bool Node::setForegroundColor(const Color& color, RowState state) const {
 }
 
 bool Node::hasFont() const {
-    return m_data && m_data->extra && m_data->extra->hasFont;
+    return m_data && m_data->Extra() && m_data->Extra()->hasFont;
 }
 
 QFont Node::font() const {
-    return hasFont() ? m_data->extra->font : QFont();
+    return hasFont() ? m_data->Extra()->font : QFont();
 }
 
 bool Node::setFont(const QFont* font, std::shared_ptr<void> tag) const {
     if (!m_data)
         return false;
-    NodeExtra& e = ExtraOf(m_data);
+    NodeExtra& e = m_data->EnsureExtra();
     e.hasFont = font != nullptr;
     e.font = font ? *font : QFont();
     e.fontTag = std::move(tag);
@@ -255,7 +255,7 @@ bool Node::setFont(const QFont* font, std::shared_ptr<void> tag) const {
 }
 
 std::shared_ptr<void> Node::fontTag() const {
-    return m_data && m_data->extra ? m_data->extra->fontTag : nullptr;
+    return m_data && m_data->Extra() ? m_data->Extra()->fontTag : nullptr;
 }
 
 bool Node::isBold() const {
@@ -283,15 +283,15 @@ bool Node::setCheckBoxHidden(bool hidden) const {
 }
 
 std::int32_t Node::itemNumber() const {
-    return m_data && m_data->extra ? m_data->extra->itemNumber : 0;
+    return m_data && m_data->Extra() ? m_data->Extra()->itemNumber : 0;
 }
 
 bool Node::setItemNumber(std::int32_t number) const {
     if (!m_data)
         return false;
-    if (!m_data->extra && number == 0)
+    if (!m_data->Extra() && number == 0)
         return true;
-    NodeExtra& e = ExtraOf(m_data);
+    NodeExtra& e = m_data->EnsureExtra();
     const bool changed = e.itemNumber != number;
     e.itemNumber = number;
     // A changed number changes the caption's width, so the row is laid out again.
@@ -302,26 +302,65 @@ bool Node::setItemNumber(std::int32_t number) const {
 }
 
 QString Node::toolTip() const {
-    return m_data && m_data->extra ? m_data->extra->toolTip : QString();
+    return m_data && m_data->Extra() ? m_data->Extra()->toolTip : QString();
 }
 
 bool Node::setToolTip(const QString& tip) const {
     if (!m_data)
         return false;
-    if (m_data->extra || !tip.isEmpty())
-        ExtraOf(m_data).toolTip = tip;
+    if (m_data->Extra() || !tip.isEmpty())
+        m_data->EnsureExtra().toolTip = tip;
     return true;
 }
 
 QString Node::statusTip() const {
-    return m_data && m_data->extra ? m_data->extra->statusTip : QString();
+    return m_data && m_data->Extra() ? m_data->Extra()->statusTip : QString();
 }
 
 bool Node::setStatusTip(const QString& tip) const {
     if (!m_data)
         return false;
-    if (m_data->extra || !tip.isEmpty())
-        ExtraOf(m_data).statusTip = tip;
+    if (m_data->Extra() || !tip.isEmpty())
+        m_data->EnsureExtra().statusTip = tip;
+    return true;
+}
+
+bool Node::moveTo(const Node& parent, int position) const {
+    TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m || position < -1)
+        return false;
+    NodeData* to = parent.isNull() ? m->Root() : parent.m_data;
+    if (TreeModel::ModelOf(to) != m ||
+        (position >= 0 && static_cast<std::size_t>(position) > to->ChildCount()))
+        return false;
+    return m->Move(m_data, to, position == -1 ? SIZE_MAX : static_cast<std::size_t>(position));
+}
+
+QVariant Node::data(int role) const {
+    const NodeExtra* e = m_data ? m_data->Extra() : nullptr;
+    if (!e)
+        return QVariant();
+    for (const auto& [r, value] : e->data)
+        if (r == role)
+            return value;
+    return QVariant();
+}
+
+bool Node::setData(int role, const QVariant& value) const {
+    if (!m_data)
+        return false;
+    if (!value.isValid() && !m_data->Extra())
+        return true;
+    auto& data = m_data->EnsureExtra().data;
+    const auto it = std::find_if(data.begin(), data.end(), [role](const auto& p) { return p.first == role; });
+    if (!value.isValid()) {
+        if (it != data.end())
+            data.erase(it);
+    } else if (it != data.end()) {
+        it->second = value;
+    } else {
+        data.emplace_back(role, value);
+    }
     return true;
 }
 

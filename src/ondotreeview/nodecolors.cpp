@@ -42,8 +42,8 @@ Color TreeColor(const TreeColors& s, int role) {
 }
 
 Color NodeColor(const TreeColors& tree, const NodeData* node, int role) {
-    if (node && node->extra && node->extra->Has(role))
-        return node->extra->colors[static_cast<std::size_t>(role)];
+    if (node && node->Extra() && node->Extra()->Has(role))
+        return node->Extra()->colors[static_cast<std::size_t>(role)];
     // A hot node keeps its own back color unless a hot color was given.
     if (role == RolesOf(RowState::Hot).back)
         return NodeColor(tree, node, NodeExtra::Back);

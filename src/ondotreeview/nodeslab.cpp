@@ -4,10 +4,12 @@
 
 #include "ondotreeview/nodeslab.h"
 
+#include "ondotreeview/nodedata.h"
 #include "ondotreeview/systempages.h"
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -46,6 +48,8 @@ struct NodeSlab::Chunk {
     Block* block;
     std::uint32_t records;
     std::uint32_t number; // its place in the tree's list: the high bits of its records' ids
+    // The side records of its records, by offset; made with the first.
+    std::unordered_map<std::uint32_t, std::unique_ptr<NodeExtra>>* extras = nullptr;
 };
 
 namespace {
@@ -89,7 +93,7 @@ NodeSlab::Chunk* NodeSlab::NewChunk() {
     m_cut += kChunkBytes;
     ++m_block->chunks;
     g_chunkBytes += kChunkBytes;
-    auto* chunk = new (memory) Chunk{this, m_block, 0, number};
+    auto* chunk = new (memory) Chunk{this, m_block, 0, number, nullptr};
     if (number == m_chunks.size())
         m_chunks.push_back(chunk);
     else
@@ -146,6 +150,8 @@ void NodeSlab::Free(void* record, std::size_t units) {
 
 NodeSlab::Block* NodeSlab::GiveBack(Chunk* chunk) {
     TVD_UNPOISON(chunk, kChunkBytes);
+    delete chunk->extras; // empty by now: every record dropped its own
+    chunk->extras = nullptr;
     g_chunkBytes -= kChunkBytes;
     Block* block = chunk->block;
     --block->chunks;
@@ -157,6 +163,49 @@ void NodeSlab::FreeBlock(Block* block) {
     systempages::Release(block->base, block->bytes);
     ::operator delete (block->base, std::align_val_t{kChunkBytes});
     delete block;
+}
+
+void* NodeSlab::OwnerOf(const void* record) {
+    const Chunk* chunk = ChunkOf(record);
+    return chunk->slab ? chunk->slab->m_owner : nullptr;
+}
+
+namespace {
+
+std::uint32_t OffsetOf(const void* record) {
+    return static_cast<std::uint32_t>(
+        (reinterpret_cast<std::uintptr_t>(record) & (NodeSlab::kChunkBytes - 1)) / 8);
+}
+
+} // namespace
+
+NodeExtra* NodeSlab::ExtraOf(const void* record) {
+    const Chunk* chunk = ChunkOf(record);
+    if (!chunk->extras)
+        return nullptr;
+    const auto it = chunk->extras->find(OffsetOf(record));
+    return it == chunk->extras->end() ? nullptr : it->second.get();
+}
+
+NodeExtra& NodeSlab::EnsureExtra(const void* record) {
+    Chunk* chunk = ChunkOf(record);
+    if (!chunk->extras)
+        chunk->extras = new std::unordered_map<std::uint32_t, std::unique_ptr<NodeExtra>>;
+    std::unique_ptr<NodeExtra>& e = (*chunk->extras)[OffsetOf(record)];
+    if (!e)
+        e = std::make_unique<NodeExtra>();
+    return *e;
+}
+
+void NodeSlab::DropExtra(const void* record) {
+    Chunk* chunk = ChunkOf(record);
+    if (!chunk->extras)
+        return;
+    chunk->extras->erase(OffsetOf(record));
+    if (chunk->extras->empty()) {
+        delete chunk->extras;
+        chunk->extras = nullptr;
+    }
 }
 
 void NodeSlab::FreeChunk(Chunk* chunk) {

@@ -17,6 +17,8 @@
 
 namespace OndoTreeView {
 
+struct NodeExtra;
+
 class NodeSlab {
 public:
     // Records of more bytes than this get an allocation of their own (Allocate answers null).
@@ -40,6 +42,16 @@ public:
     // The bytes of the chunks of every tree in the process, those of gone trees that handles still
     // hold included.
     static std::size_t ChunkBytesInUse();
+
+    // What a record's tree keeps as its owner (the node store); null once the tree went.
+    void SetOwner(void* owner) { m_owner = owner; }
+    static void* OwnerOf(const void* record);
+
+    // The side records of the records that have one, kept by their chunk: they live as long as
+    // the record, after its tree too. ExtraOf answers null for a record without one.
+    static NodeExtra* ExtraOf(const void* record);
+    static NodeExtra& EnsureExtra(const void* record);
+    static void DropExtra(const void* record);
 
     // A record's id: its chunk's number, then its offset in 8-byte units. Never 0 or 1 (the
     // chunk's header comes first), so a table may use those two for its own marks.
@@ -67,12 +79,13 @@ private:
     static void CloseBlock(Block* block);
     void Detach(); // the tree goes: every chunk from now on dies with its last record
 
-    std::vector<Chunk*> m_chunks;           // by number; null for a number given back
-    std::vector<std::uint32_t> m_spare;     // numbers given back, for the next chunks
-    Chunk* m_current = nullptr;             // where new records are handed out
-    std::size_t m_next = 0;                 // offset of the current chunk's first free byte
-    std::array<void*, kClasses> m_free{};   // per size in units, a list through the freed records
-    Block* m_block = nullptr;               // where new chunks are cut
+    std::vector<Chunk*> m_chunks;         // by number; null for a number given back
+    std::vector<std::uint32_t> m_spare;   // numbers given back, for the next chunks
+    Chunk* m_current = nullptr;           // where new records are handed out
+    std::size_t m_next = 0;               // offset of the current chunk's first free byte
+    std::array<void*, kClasses> m_free{}; // per size in units, a list through the freed records
+    Block* m_block = nullptr;             // where new chunks are cut
+    void* m_owner = nullptr;
     std::size_t m_cut = 0;                  // offset of the block's first chunk not yet cut
     std::size_t m_blockBytes = kChunkBytes; // the size of the next block
 };

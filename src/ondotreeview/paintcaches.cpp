@@ -24,21 +24,21 @@ void PaintedRows::Begin(std::int32_t top) const {
     m_valid = true;
 }
 
-void PaintedRows::Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes) const {
+void PaintedRows::Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes, std::uint64_t epoch) const {
     // A note since the paint began leaves the rows dropped until the next paint.
     if (!m_valid || row < m_top)
         return;
     const auto i = static_cast<std::size_t>(row - m_top);
     if (i >= m_rows.size())
         m_rows.resize(i + 1);
-    m_rows[i] = {node, boxes};
+    m_rows[i] = {node, boxes, epoch};
 }
 
-const PaintedRows::Row* PaintedRows::At(std::int32_t row) const {
+const PaintedRows::Row* PaintedRows::At(std::int32_t row, std::uint64_t epoch) const {
     if (!m_valid || row < m_top)
         return nullptr;
     const auto i = static_cast<std::size_t>(row - m_top);
-    if (i >= m_rows.size() || !m_rows[i].node)
+    if (i >= m_rows.size() || !m_rows[i].node || m_rows[i].epoch != epoch)
         return nullptr;
     // Every removal is noted, and drops the rows: a kept row's node is in the tree.
     Q_ASSERT_X(!m_rows[i].node->Has(kRemoved), "PaintedRows::At", "a painted row's node left the tree");

@@ -13,8 +13,9 @@
 //   colors, the drawn width, the row height, the device pixel ratio, the image format and the
 //   paragraph's direction. Lets go: what the last full paint did not use. Guarded by
 //   tst_corepaintcaches and tst_corerepaint.
-// - paintedRows: the boxes of each painted row. Key: the row's place in the viewport. Lets go: on
-//   every note. Guarded by tst_corepaintcaches and tst_treelayout.
+// - paintedRows: the boxes of each painted row. Key: the row's place in the viewport and the
+//   store's transient epoch (a virtual row's record may go when it moves). Lets go: on every note. Guarded by
+//   tst_corepaintcaches and tst_treelayout.
 // - dots: the tree lines' dot tile. Key: the lines' color. Lets go: one color at a time. Guarded
 //   by tst_corepaintcaches.
 // - inkPalettes: the palette a style's expand button is drawn with on a row of its own color, its
@@ -64,12 +65,15 @@ public:
     struct Row {
         NodeData* node = nullptr; // null: not kept
         RowBoxes boxes;
+        std::uint64_t epoch = 0; // the store's transient epoch when kept
     };
     // A paint starts at the viewport's top row `top`: what no note dropped since stays.
     void Begin(std::int32_t top) const;
-    void Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes) const;
-    // The kept row at `row`; null when it is not kept.
-    const Row* At(std::int32_t row) const;
+    // `epoch` is the store's TransientEpoch(): a row whose node was a virtual row's transient record
+    // may have lost it once that moved.
+    void Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes, std::uint64_t epoch) const;
+    // The kept row at `row`; null when it is not kept, or kept in another transient epoch.
+    const Row* At(std::int32_t row, std::uint64_t epoch) const;
     void Drop() const {
         m_rows.clear();
         m_valid = false;

@@ -16,9 +16,9 @@ constexpr std::size_t kReleaseFrom = std::size_t{64} << 10;
 // caller's and reads zero from then on; it is meant for memory about to be freed (or kept empty).
 void Release(void* at, std::size_t bytes);
 
-// A tree was emptied: its chunks gave back `chunkBytes` and its short child lists freed
+// A tree was emptied: its chunks gave back `chunkBytes` and its child lists freed
 // `shortListBytes` to malloc. Malloc keeps those lists, and whatever the tree's growth freed before
-// (shorter lists and smaller index tables replaced by larger ones), for the process; after a very
+// (smaller chunks and index tables replaced by larger ones), for the process; after a very
 // large tree, or many short lists, it is asked to give back the free pages it keeps (glibc's
 // malloc_trim, which covers the whole process and takes time in proportion; elsewhere nothing
 // happens).

@@ -56,6 +56,21 @@ public:
             NodeChanged(parent, NodeChange::Expandable);
     }
 
+    void RowsInserted(NodeData* parent, std::int32_t, std::int32_t count, std::int32_t row,
+                      std::int32_t rows) override {
+        if (!QAccessible::isActive())
+            return;
+        if (row >= 0 && rows > 0)
+            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsInserted, row, row + rows - 1);
+        if (parent && !parent->Has(kIsRoot) && parent->ChildCount() == static_cast<std::size_t>(count))
+            NodeChanged(parent, NodeChange::Expandable);
+    }
+
+    void NodeMoved(NodeData*, std::int32_t row, std::int32_t rows) override {
+        if (QAccessible::isActive() && row >= 0)
+            SendTableChange(m_tree, QAccessibleTableModelChangeEvent::RowsInserted, row, row + rows - 1);
+    }
+
     void RowsRemoved(NodeData*, bool, std::int32_t row, std::int32_t count) override {
         if (!QAccessible::isActive())
             return;
@@ -78,11 +93,11 @@ public:
         changed.expanded = true;
         changed.collapsed = true;
         SendRowState(m_tree, row, changed);
-        if (node->inner > 0)
+        if (node->Inner() > 0)
             SendTableChange(m_tree,
                             node->Has(kExpanded) ? QAccessibleTableModelChangeEvent::RowsInserted
                                                  : QAccessibleTableModelChangeEvent::RowsRemoved,
-                            row + 1, row + node->inner);
+                            row + 1, row + node->Inner());
     }
 
     void SelectionChanged(NodeData* previous, NodeData* current) override {

@@ -110,6 +110,8 @@ void TreeController::SetHot(NodeData* node) {
 // --- Selection and expansion by the user ------------------------------------------------------
 
 Alive TreeController::SelectByUser(NodeData* data, bool singleExpand) {
+    if (data && !Selectable(data))
+        return Alive::Yes;
     NodeData* old = m_model.Selected();
     if (!data || data == old) {
         if (data)
@@ -202,10 +204,12 @@ Alive TreeController::ExpandByUser(NodeData* data, bool fetch) {
     if (m_options.historyStyle) {
         // Expanding by the user collapses the expanded siblings.
         std::vector<Node> siblings;
+        // Only records can be expanded: a virtual branch's rows that are not nodes are passed over.
         if (NodeData* parent = data->parent)
-            for (NodeData* s : parent->children->nodes)
+            parent->children->ForEachRecord([&](NodeData* s) {
                 if (s != data && s->Has(kExpanded))
                     siblings.emplace_back(s);
+            });
         for (const Node& s : siblings)
             if (!s.isRemoved() && !CollapseByUser(s.data_ptr()))
                 return Alive::No;
@@ -216,7 +220,7 @@ Alive TreeController::ExpandByUser(NodeData* data, bool fetch) {
     // Bring the new rows into view as far as they fit, keeping the node itself visible.
     const std::int32_t row = m_model.RowOf(data);
     if (row >= 0) {
-        const std::int32_t last = row + data->inner;
+        const std::int32_t last = row + data->Inner();
         const int visible = m_layout.VisibleRows();
         if (last >= m_layout.TopRow() + visible)
             m_host.SetTopRow(std::min(row, last - visible + 1));
@@ -269,7 +273,8 @@ Alive TreeController::ExpandAllByUser(NodeData* data) {
             return Alive::No;
         if (n.isRemoved() || !n.data_ptr()->children)
             continue;
-        const auto& kids = n.data_ptr()->children->nodes;
+        // The loaded children: the rows of a virtual branch that are not nodes have none.
+        const std::vector<NodeData*> kids = n.data_ptr()->children->RecordsInOrder();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             work.emplace_back(*it);
     }
@@ -277,7 +282,7 @@ Alive TreeController::ExpandAllByUser(NodeData* data) {
 }
 
 Alive TreeController::ToggleCheckByUser(NodeData* data) {
-    if (!data || !m_options.checkBoxes || data->Has(kNoCheckBox))
+    if (!data || !m_options.checkBoxes || data->Has(kNoCheckBox) || data->Has(kDisabled))
         return Alive::Yes;
     const Node node(data);
     m_model.SetChecked(data, !data->Has(kChecked));
@@ -318,7 +323,18 @@ Alive TreeController::MoveSelection(int key) {
         return Alive::Yes;
     }
     target = std::clamp(target, 0, rows - 1);
-    return SelectByUser(m_model.NodeAtRow(target));
+    // Rows that take no selection are passed over, on in the direction of the move, else back.
+    const int step = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_End ? -1 : 1;
+    for (const int dir : {step, -step}) {
+        for (std::int32_t r = target; r >= 0 && r < rows; r += dir) {
+            if (r == current)
+                break;
+            NodeData* n = m_model.NodeAtRow(r);
+            if (n && Selectable(n))
+                return SelectByUser(n);
+        }
+    }
+    return Alive::Yes;
 }
 
 // --- Mouse ------------------------------------------------------------------------------------
@@ -472,8 +488,8 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
             return MoveSelection(Qt::Key_Home);
         if (sel->Expandable() && !sel->Has(kExpanded))
             return ExpandByUser(sel);
-        if (sel->children)
-            return SelectByUser(sel->children->nodes.front());
+        if (sel->ChildCount())
+            return SelectByUser(m_model.ChildAt(sel, 0));
         return Alive::Yes;
     case Qt::Key_Plus:
         return typed && sel ? ExpandByUser(sel) : Alive::Yes;

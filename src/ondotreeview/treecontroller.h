@@ -142,6 +142,10 @@ public:
 
     // The row under the pointer while hot tracking; none when it leaves.
     NodeData* Hot() const { return m_hot.data_ptr(); }
+    // Whether the user can select the node: it is enabled and selectable.
+    static bool Selectable(const NodeData* node) {
+        return !node->Has(kDisabled) && !node->Has(kNotSelectable);
+    }
     void SetHot(NodeData* node);
 
     const PressState& Press() const { return m_press; }

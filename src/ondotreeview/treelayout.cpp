@@ -56,22 +56,22 @@ int TreeLayout::RootColumns() const {
 
 QFont TreeLayout::NodeFont(const NodeData* node) const {
     const bool custom = m_options.nodeFormatting;
-    QFont f = custom && node->extra && node->extra->hasFont ? node->extra->font : m_font;
+    QFont f = custom && node->Extra() && node->Extra()->hasFont ? node->Extra()->font : m_font;
     if (custom && node->Has(kBold))
         f.setBold(true);
     return f;
 }
 
 const QRawFont& TreeLayout::RawFontFor(const NodeData* node) const {
-    if (m_options.nodeFormatting && node->extra && node->extra->hasFont)
+    if (m_options.nodeFormatting && node->Extra() && node->Extra()->hasFont)
         return m_caches.rawFonts.Get(NodeFont(node));
     return m_caches.rawFonts.ForTree(m_options.nodeFormatting && node->Has(kBold));
 }
 
 QString TreeLayout::ItemNumberText(const NodeData* node) const {
-    if (!m_options.itemNumbers || !node->extra || node->extra->itemNumber == 0)
+    if (!m_options.itemNumbers || !node->Extra() || node->Extra()->itemNumber == 0)
         return {};
-    return QStringLiteral("(%1)").arg(node->extra->itemNumber);
+    return QStringLiteral("(%1)").arg(node->Extra()->itemNumber);
 }
 
 RowBoxes TreeLayout::RowStart(const NodeData* node, int depth, std::int32_t row) const {
@@ -157,7 +157,7 @@ NodeData* TreeLayout::NodeAt(QPoint pos) const {
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
         return nullptr;
     const std::int32_t row = RowAt(pos.y());
-    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row))
+    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row, m_model.TransientEpoch()))
         return painted->node;
     return m_model.NodeAtRow(row);
 }
@@ -172,7 +172,7 @@ HitInfo TreeLayout::HitTest(QPoint visual) const {
     // The boxes of a row painted last are read where they are kept; others are measured.
     RowBoxes measured;
     const RowBoxes* boxes = nullptr;
-    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row)) {
+    if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row, m_model.TransientEpoch())) {
         hit.node = painted->node;
         boxes = &painted->boxes;
     } else {

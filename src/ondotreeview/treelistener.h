@@ -27,6 +27,13 @@ public:
     virtual bool WantsRows() const { return false; }
     // `node` was added; `row` is its row, -1 when it is not shown.
     virtual void NodeInserted(NodeData* node, std::int32_t row) = 0;
+    // `count` children were added at `position` of `parent`'s children, virtual rows or nodes moved
+    // there; they show `rows` rows from `row` (-1 when they are not shown).
+    virtual void RowsInserted(NodeData* parent, std::int32_t position, std::int32_t count, std::int32_t row,
+                              std::int32_t rows) = 0;
+    // `node` moved with its subtree, which shows `rows` rows, and now shows at `row` (-1 when not
+    // shown); where it left was told first, as rows removed.
+    virtual void NodeMoved(NodeData* node, std::int32_t row, std::int32_t rows) = 0;
     // A subtree left `parent`'s children, where it was the last child when `wasLast`; it showed
     // `count` rows from `row` (-1: it was not shown).
     virtual void RowsRemoved(NodeData* parent, bool wasLast, std::int32_t row, std::int32_t count) = 0;

@@ -1,257 +1,108 @@
-// The node store: insertion and removal of subtrees, the shown-row index (per-node `inner` counts
-// and per-list Fenwick sums), row <-> node lookups, expansion and selection.
+// The node store: insertion, removal and moves of subtrees, the shown-row index (the child lists'
+// sums), row <-> node lookups, expansion and selection, and virtual rows with their transient
+// records.
 
 #include "ondotreeview/treemodel.h"
 
 #include "ondotreeview/systempages.h"
+#include <OndoTreeView/node.h>
+#include <OndoTreeView/rowsource.h>
 
-#include <bit>
-#include <cstring>
+#include <QPointer>
+#include <QtGlobal>
+#include <algorithm>
 #include <utility>
 
 namespace OndoTreeView {
 
-// --- NodeData ---------------------------------------------------------------------------------
-
 namespace {
 
-// The strings' lengths lead the block: two units when both fit (key below 0xffff units, text up to
-// 0xffff), else a 0xffff marker and two 32-bit lengths.
-constexpr char16_t kLongForm = 0xffff;
+// Transient records kept: a few viewports' worth, so that painting and hit-testing the same rows
+// again asks the source nothing.
+constexpr std::size_t kTransientsKept = 512;
 
-std::size_t HeaderUnits(std::size_t key, std::size_t text) {
-    return key < kLongForm && text <= 0xffff ? 2 : 5;
-}
-
-void WriteStrings(char16_t* at, QStringView key, QStringView text) {
-    const auto k = static_cast<std::size_t>(key.size());
-    const auto t = static_cast<std::size_t>(text.size());
-    std::size_t h = HeaderUnits(k, t);
-    if (h == 2) {
-        at[0] = static_cast<char16_t>(k);
-        at[1] = static_cast<char16_t>(t);
-    } else {
-        at[0] = kLongForm;
-        at[1] = static_cast<char16_t>(k & 0xffffu);
-        at[2] = static_cast<char16_t>(k >> 16);
-        at[3] = static_cast<char16_t>(t & 0xffffu);
-        at[4] = static_cast<char16_t>(t >> 16);
-    }
-    if (k)
-        std::memcpy(at + h, key.utf16(), k * sizeof(char16_t));
-    if (t)
-        std::memcpy(at + h + k, text.utf16(), t * sizeof(char16_t));
-}
-
-struct Lengths {
-    std::size_t header, key, text;
-};
-
-Lengths ReadLengths(const char16_t* at) {
-    if (at[0] != kLongForm)
-        return {2, at[0], at[1]};
-    return {5, static_cast<std::size_t>(at[1]) | (static_cast<std::size_t>(at[2]) << 16),
-            static_cast<std::size_t>(at[3]) | (static_cast<std::size_t>(at[4]) << 16)};
-}
-
-// Gives the pages of a list's long arrays back to the system before the list goes (malloc may keep
-// them for the process), and answers the bytes of the rest of it, which malloc keeps.
-std::size_t ReleaseArrays(ChildList& list) {
-    std::size_t kept = sizeof(ChildList);
-    const auto release = [&kept](void* at, std::size_t bytes) {
-        if (bytes >= systempages::kReleaseFrom)
-            systempages::Release(at, bytes);
-        else
-            kept += bytes;
-    };
-    release(list.nodes.Storage(), list.nodes.StorageBytes());
-    release(list.fenwick.data(), list.fenwick.capacity() * sizeof(std::int32_t));
-    return kept;
+// The node a source is asked about as a parent: null for the top level.
+Node ParentHandle(NodeData* parent) {
+    return parent->Has(kIsRoot) ? Node() : Node(parent);
 }
 
 } // namespace
-
-NodeData* NodeData::Create(NodeSlab& slab, QStringView key, QStringView text) {
-    const auto k = static_cast<std::size_t>(key.size());
-    const auto t = static_cast<std::size_t>(text.size());
-    const std::size_t bytes = sizeof(NodeData) + (HeaderUnits(k, t) + k + t) * sizeof(char16_t);
-    // One piece of memory from the slab: the record, then its strings. Strings too long for that
-    // get a block of their own, so that every record has an id in the slab. Freed by Release.
-    const bool inline_ = bytes <= NodeSlab::kMaxRecord;
-    const std::size_t units = inline_ ? (bytes + 7) / 8 : sizeof(NodeData) / 8;
-    auto* d = new (slab.Allocate(units)) NodeData;
-    d->slabUnits = static_cast<std::uint16_t>(units);
-    if (inline_)
-        WriteStrings(reinterpret_cast<char16_t*>(reinterpret_cast<char*>(d) + sizeof(NodeData)), key, text);
-    else
-        d->SetStrings(key, text);
-    return d;
-}
-
-void NodeData::Release(NodeData* d) {
-    if (d && --d->refCount == 0) {
-        const std::size_t units = d->slabUnits;
-        d->~NodeData();
-        NodeSlab::Free(d, units);
-    }
-}
-
-const char16_t* NodeData::Strings() const {
-    if (Has(kOwnStrings))
-        return extra->ownStrings.get();
-    if (Has(kIsRoot))
-        return nullptr;
-    return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this) + sizeof(NodeData));
-}
-
-QStringView NodeData::KeyView() const {
-    const char16_t* strings = Strings();
-    if (!strings)
-        return {};
-    const Lengths l = ReadLengths(strings);
-    return QStringView(strings + l.header, static_cast<qsizetype>(l.key));
-}
-
-QStringView NodeData::TextView() const {
-    const char16_t* strings = Strings();
-    if (!strings)
-        return {};
-    const Lengths l = ReadLengths(strings);
-    return QStringView(strings + l.header + l.key, static_cast<qsizetype>(l.text));
-}
-
-void NodeData::SetStrings(QStringView key, QStringView text) {
-    const auto k = static_cast<std::size_t>(key.size());
-    const auto t = static_cast<std::size_t>(text.size());
-    auto block = std::make_unique<char16_t[]>(HeaderUnits(k, t) + k + t);
-    WriteStrings(block.get(), key, text); // before the old block goes: key may point into it
-    if (!extra)
-        extra = std::make_unique<NodeExtra>();
-    extra->ownStrings = std::move(block);
-    SetFlag(kOwnStrings, true);
-}
-
-// --- TreeModel --------------------------------------------------------------------------------
 
 TreeModel::TreeModel(QObject* owner) : m_keys(m_slab), m_owner(owner) {
     m_root.model = this;
     m_root.flags = kIsRoot | kExpanded;
     m_root.refCount = 1; // never released: the record is a member
+    m_slab.SetOwner(this);
 }
 
 TreeModel::~TreeModel() {
     m_listeners.clear();
+    DropAllTransients();
     RemoveChildren(&m_root);
 }
 
 TreeModel* TreeModel::ModelOf(const NodeData* node) {
     if (!node || node->Has(kRemoved))
         return nullptr;
-    const NodeData* n = node;
-    while (n->parent)
-        n = n->parent;
-    return n->Has(kIsRoot) ? static_cast<const RootData*>(n)->model : nullptr;
+    if (node->Has(kIsRoot))
+        return static_cast<const RootData*>(node)->model;
+    return static_cast<TreeModel*>(NodeSlab::OwnerOf(node));
 }
 
-std::int32_t TreeModel::Prefix(const ChildList& list, std::size_t count) {
-    if (list.flat)
-        return static_cast<std::int32_t>(count);
-    std::int32_t sum = 0;
-    for (std::size_t i = count; i > 0; i &= i - 1)
-        sum += list.fenwick[i - 1];
-    return sum;
-}
-
-void TreeModel::FenwickAdd(ChildList& list, std::size_t i, std::int32_t delta) {
-    if (list.flat) {
-        // A child now shows more or fewer rows than one: the next query builds the sums.
-        list.staleFrom = list.nodes.size();
-        return;
-    }
-    const std::size_t n = list.fenwick.size();
-    for (std::size_t j = i + 1; j <= n; j += j & (~j + 1))
-        list.fenwick[j - 1] += delta;
-}
-
-void TreeModel::Fresh(ChildList& list) {
-    if (list.staleFrom == SIZE_MAX)
-        return;
-    const std::size_t n = list.nodes.size();
-    for (std::size_t i = list.staleFrom; i < n; ++i)
-        list.nodes[i]->indexInParent = static_cast<std::int32_t>(i);
-    list.staleFrom = SIZE_MAX;
-    list.flat = true;
-    for (std::size_t i = 0; i < n && list.flat; ++i)
-        list.flat = list.nodes[i]->Rows() == 1;
-    if (list.flat) {
-        std::vector<std::int32_t>().swap(list.fenwick);
-        return;
-    }
-    list.fenwick.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        list.fenwick[i] = list.nodes[i]->Rows();
-    for (std::size_t i = 1; i <= n; ++i) {
-        const std::size_t j = i + (i & (~i + 1));
-        if (j <= n)
-            list.fenwick[j - 1] += list.fenwick[i - 1];
-    }
-}
+// --- Rows of subtrees -------------------------------------------------------------------------
 
 void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
-    for (NodeData* n = node; n && !n->Has(kIsRoot);) {
+    for (NodeData* n = node; delta && n && !n->Has(kIsRoot); n = n->parent) {
         NodeData* p = n->parent;
-        ChildList& list = *p->children;
-        if (list.staleFrom == SIZE_MAX)
-            FenwickAdd(list, static_cast<std::size_t>(n->indexInParent), delta);
-        p->inner += delta;
-        Q_ASSERT_X(p->inner >= 0, "TreeModel::Propagate", "a subtree shows fewer than no rows");
-        if (!p->Has(kIsRoot) && !p->Has(kExpanded))
+        p->children->RowsChanged(n, delta);
+        if (!p->Has(kExpanded))
             break;
-        n = p;
     }
+}
+
+void TreeModel::PropagateInner(NodeData* parent, std::int32_t delta) {
+    // The parent's list already counts the change; its own row shows it when it is expanded.
+    if (parent->Has(kExpanded))
+        Propagate(parent, delta);
+}
+
+// --- Nodes --------------------------------------------------------------------------------------
+
+void TreeModel::Index(NodeData* node) {
+    const CharsView key = node->KeyView();
+    if (key.isEmpty())
+        return;
+    node->SetFlag(kHasKey, true);
+    m_keys.Insert(node, KeyIndex::Hash(key));
 }
 
 NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text,
                             int image, int selectedImage) {
+    // A virtual branch's rows are its source's; and nothing changes while a source answers.
+    if (m_answering || (parent->children && parent->children->Source()))
+        return nullptr;
     // The key's slot in the index is far off in memory: ask for it before making the record.
-    const std::uint32_t keyHash = key.isEmpty() ? 0 : KeyIndex::Hash(key);
+    const std::uint32_t keyHash = key.isEmpty() ? 0 : KeyIndex::Hash(CharsView(key));
     if (!key.isEmpty())
         m_keys.Prefetch(keyHash);
     NodeData* d = NodeData::Create(m_slab, key, text);
     d->image = image;
-    if (selectedImage != -1) {
-        // A caption too long for the slab lives in the side record already.
-        if (!d->extra)
-            d->extra = std::make_unique<NodeExtra>();
-        d->extra->selectedImage = selectedImage;
-    }
+    if (selectedImage != -1)
+        d->EnsureExtra().selectedImage = selectedImage;
     d->refCount = 1; // the tree's reference
     d->parent = parent;
     if (!parent->children)
         parent->children = std::make_unique<ChildList>(m_slab);
     ChildList& list = *parent->children;
-    const std::size_t n = list.nodes.size();
-    if (position >= n) {
-        d->indexInParent = static_cast<std::int32_t>(n);
-        list.nodes.push_back(d);
-        // A new node shows one row: a flat list stays flat, and a stale one is rebuilt anyway.
-        if (list.staleFrom == SIZE_MAX && !list.flat) {
-            // The new Fenwick entry covers (m - lowbit(m), m]: its own row plus the sums before it.
-            const std::size_t m = n + 1;
-            const std::size_t low = m & (~m + 1);
-            list.fenwick.push_back(1 + Prefix(list, m - 1) - Prefix(list, m - low));
-        }
-    } else {
-        list.nodes.InsertAt(position, d);
-        list.staleFrom = std::min(list.staleFrom, position);
-    }
-    parent->inner += 1;
-    if (parent->Has(kExpanded))
-        Propagate(parent, 1);
+    if (list.Source())
+        DropTransients(parent); // positions move
+    const std::int32_t n = list.Count();
+    const std::int32_t at = position >= static_cast<std::size_t>(n) ? n : static_cast<std::int32_t>(position);
+    list.InsertRecord(at, d);
+    PropagateInner(parent, 1);
     if (!key.isEmpty()) {
-        d->keyHash = keyHash;
         d->SetFlag(kHasKey, true);
-        m_keys.Insert(d);
+        m_keys.Insert(d, keyHash);
     }
     ++m_nodeCount;
     const std::int32_t row = WantsRows() ? RowOf(d) : -1;
@@ -259,77 +110,66 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     return d;
 }
 
-std::size_t TreeModel::PositionOf(NodeData* node) {
-    Fresh(*node->parent->children);
-    return static_cast<std::size_t>(node->indexInParent);
-}
-
-void TreeModel::Remove(NodeData* node) {
-    if (!node || node->Has(kRemoved) || node->Has(kIsRoot))
-        return;
+bool TreeModel::Remove(NodeData* node) {
+    if (!node || node->Has(kRemoved) || node->Has(kIsRoot) || node->Has(kTransient) || m_answering)
+        return false;
     NodeData* parent = node->parent;
     ChildList& list = *parent->children;
+    if (list.Source())
+        return false; // a virtual row goes when its source says so
     const std::int32_t rows = node->Rows();
     const std::int32_t firstRow = WantsRows() ? RowOf(node) : -1;
-    const std::size_t pos = PositionOf(node);
-    const bool wasLast = pos + 1 == list.nodes.size();
-    if (wasLast) {
-        // The last entry of a Fenwick tree covers only ranges ending at itself: popping it keeps
-        // the rest valid.
-        list.nodes.pop_back();
-        if (!list.flat)
-            list.fenwick.pop_back();
-    } else {
-        list.nodes.EraseAt(pos);
-        list.staleFrom = std::min(list.staleFrom, pos);
-    }
-    const bool emptied = list.nodes.empty();
-    parent->inner -= rows;
-    Q_ASSERT_X(parent->inner >= 0, "TreeModel::Remove", "a subtree shows fewer than no rows");
-    if (parent->Has(kExpanded))
-        Propagate(parent, -rows);
+    const std::int32_t pos = list.PositionOf(node);
+    const bool wasLast = pos + 1 == list.Count();
+    list.TakeAt(pos);
+    const bool emptied = list.Empty();
+    PropagateInner(parent, -rows);
     if (emptied)
         parent->children.reset();
     Discard(node, true);
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     if (emptied && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    return true;
 }
 
-void TreeModel::RemoveChildren(NodeData* parent) {
-    if (!parent || parent->Has(kRemoved) || !parent->children)
-        return;
+bool TreeModel::RemoveChildren(NodeData* parent) {
+    if (!parent || parent->Has(kRemoved) || m_answering)
+        return false;
+    if (!parent->children)
+        return true;
     std::int32_t firstRow = -1;
     if (parent != &m_root && WantsRows() && parent->Has(kExpanded)) {
         const std::int32_t row = RowOf(parent);
         firstRow = row < 0 ? -1 : row + 1;
     }
+    DropTransients(parent);
     std::unique_ptr<ChildList> list = std::move(parent->children);
-    const std::int32_t rows = parent->inner;
-    parent->inner = 0;
-    if (parent->Has(kExpanded))
-        Propagate(parent, -rows);
+    const std::int32_t rows = list->Rows();
+    PropagateInner(parent, -rows);
     if (parent == &m_root) {
         // Emptying the whole tree: forget the key index wholesale instead of node by node.
         m_keys.Clear();
-        m_shortListBytes = 0;
+        DropAllTransients();
     }
-    for (NodeData* n : list->nodes) {
+    const std::vector<NodeData*> records = list->RecordsInOrder();
+    m_listBytesFreed += list->HeapBytes();
+    list.reset();
+    for (NodeData* n : records) {
         n->parent = nullptr;
         Discard(n, parent != &m_root);
     }
-    m_shortListBytes += ReleaseArrays(*list);
-    list.reset();
     if (parent == &m_root) {
         // The records no handle holds are gone: their chunks go back to the system at once, and
-        // after a very large tree or many short child lists, what malloc keeps of it too.
+        // after a very large tree or many child lists, what malloc keeps of it too.
         const std::size_t chunkBytes = m_slab.Trim();
-        systempages::TreeEmptied(chunkBytes, std::exchange(m_shortListBytes, 0));
+        systempages::TreeEmptied(chunkBytes, std::exchange(m_listBytesFreed, 0));
         Tell([](TreeListener& l) { l.Cleared(); });
-        return;
+        return true;
     }
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, firstRow, rows); });
     NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    return true;
 }
 
 void TreeModel::Discard(NodeData* top, bool unindex) {
@@ -344,18 +184,71 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
         if (n == m_selected)
             m_selected = nullptr;
         if (n->children) {
+            DropTransients(n);
             std::unique_ptr<ChildList> list = std::move(n->children);
             // Children are flagged in the next rounds; clearing the parent pointer there keeps a
             // removed node from reaching its old tree.
-            for (NodeData* c : list->nodes)
-                stack.push_back(c);
-            m_shortListBytes += ReleaseArrays(*list);
+            list->ForEachRecord([&stack](NodeData* c) { stack.push_back(c); });
+            m_listBytesFreed += list->HeapBytes();
         }
-        n->inner = 0;
         --m_nodeCount;
         NodeData::Release(n);
     }
 }
+
+bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
+    if (!node || ModelOf(node) != this || node->Has(kIsRoot) || node->Has(kTransient) || !parent ||
+        ModelOf(parent) != this || parent->Has(kTransient) || m_answering ||
+        (parent->children && parent->children->Source()) || node->parent->children->Source())
+        return false;
+    for (const NodeData* a = parent; a && !a->Has(kIsRoot); a = a->parent)
+        if (a == node)
+            return false; // into its own subtree
+    NodeData* oldParent = node->parent;
+    ChildList& from = *oldParent->children;
+    const std::int32_t rows = node->Rows();
+    const std::int32_t oldRow = WantsRows() ? RowOf(node) : -1;
+    const std::int32_t oldPos = from.PositionOf(node);
+    const bool wasLast = oldPos + 1 == from.Count();
+    // A position among the node's own siblings counts the node itself, as before the move.
+    if (oldParent == parent) {
+        const std::int32_t last = from.Count() - 1;
+        std::int32_t target =
+            position >= static_cast<std::size_t>(from.Count()) ? last : static_cast<std::int32_t>(position);
+        if (target > oldPos && position < static_cast<std::size_t>(from.Count()))
+            --target;
+        if (target == oldPos)
+            return true; // where it is
+        position = static_cast<std::size_t>(target);
+    }
+    from.TakeAt(oldPos);
+    PropagateInner(oldParent, -rows);
+    const bool emptied = from.Empty();
+    if (emptied)
+        oldParent->children.reset();
+    Tell([&](TreeListener& l) { l.RowsRemoved(oldParent, wasLast, oldRow, rows); });
+    if (emptied && !oldParent->Has(kIsRoot))
+        NoteNodeChanged(oldParent, TreeListener::NodeChange::Expandable);
+    node->parent = parent;
+    if (!parent->children)
+        parent->children = std::make_unique<ChildList>(m_slab);
+    ChildList& to = *parent->children;
+    const std::int32_t n = to.Count();
+    const std::int32_t at = position >= static_cast<std::size_t>(n) ? n : static_cast<std::int32_t>(position);
+    to.InsertRecord(at, node);
+    PropagateInner(parent, rows);
+    const std::int32_t row = WantsRows() ? RowOf(node) : -1;
+    Tell([&](TreeListener& l) { l.NodeMoved(node, row, rows); });
+    return true;
+}
+
+NodeData* TreeModel::FindKey(QStringView key) {
+    if (NodeData* found = m_keys.Find(key))
+        return found;
+    return nullptr;
+}
+
+// --- Rows ---------------------------------------------------------------------------------------
 
 bool TreeModel::IsShown(const NodeData* node) const {
     if (!node || node->Has(kRemoved) || node->Has(kIsRoot))
@@ -367,15 +260,19 @@ bool TreeModel::IsShown(const NodeData* node) const {
     return p != nullptr;
 }
 
+std::size_t TreeModel::PositionOf(const NodeData* node) const {
+    if (node->Has(kTransient))
+        return static_cast<std::size_t>(node->position);
+    return static_cast<std::size_t>(node->parent->children->PositionOf(node));
+}
+
 std::int32_t TreeModel::RowOf(const NodeData* node) {
     if (!IsShown(node))
         return -1;
     std::int32_t row = 0;
     for (const NodeData* n = node; !n->Has(kIsRoot); n = n->parent) {
-        NodeData* p = n->parent;
-        ChildList& list = *p->children;
-        Fresh(list);
-        row += Prefix(list, static_cast<std::size_t>(n->indexInParent));
+        const NodeData* p = n->parent;
+        row += p->children->RowsBefore(static_cast<std::int32_t>(PositionOf(n)));
         if (!p->Has(kIsRoot))
             row += 1;
     }
@@ -383,25 +280,18 @@ std::int32_t TreeModel::RowOf(const NodeData* node) {
 }
 
 NodeData* TreeModel::NodeAtRow(std::int32_t row) {
-    if (row < 0 || row >= m_root.inner)
+    if (row < 0 || row >= RowCount())
         return nullptr;
     NodeData* n = &m_root;
     std::int32_t r = row;
     for (;;) {
         ChildList& list = *n->children;
-        Fresh(list);
-        if (list.flat)
-            return list.nodes[static_cast<std::size_t>(r)];
-        const std::size_t size = list.nodes.size();
-        std::size_t pos = 0;
-        std::int32_t rem = r;
-        for (std::size_t step = std::bit_floor(size); step; step >>= 1) {
-            if (pos + step <= size && list.fenwick[pos + step - 1] <= rem) {
-                pos += step;
-                rem -= list.fenwick[pos - 1];
-            }
-        }
-        NodeData* c = list.nodes[pos];
+        std::int32_t before = 0;
+        const std::int32_t pos = list.PositionAtRow(r, before);
+        NodeData* c = list.At(pos);
+        if (!c)
+            return Transient(n, pos);
+        const std::int32_t rem = r - before;
         if (rem == 0)
             return c;
         r = rem - 1;
@@ -416,10 +306,17 @@ int TreeModel::Depth(const NodeData* node) const {
     return depth;
 }
 
-NodeData* TreeModel::ChildAt(const NodeData* parent, std::size_t i) const {
-    if (!parent->children || i >= parent->children->nodes.size())
+NodeData* TreeModel::ChildAt(NodeData* parent, std::size_t i) {
+    if (!parent->children || i >= static_cast<std::size_t>(parent->children->Count()))
         return nullptr;
-    return parent->children->nodes[i];
+    const auto pos = static_cast<std::int32_t>(i);
+    NodeData* c = parent->children->At(pos);
+    return c ? c : Transient(parent, pos);
+}
+
+bool TreeModel::HasNextSibling(const NodeData* node) const {
+    const NodeData* p = node->parent;
+    return p && static_cast<std::int32_t>(PositionOf(node)) + 1 < p->children->Count();
 }
 
 NodeData* TreeModel::NextSibling(NodeData* node) {
@@ -432,12 +329,12 @@ NodeData* TreeModel::PrevSibling(NodeData* node) {
     if (!node->parent)
         return nullptr;
     const std::size_t pos = PositionOf(node);
-    return pos ? node->parent->children->nodes[pos - 1] : nullptr;
+    return pos ? ChildAt(node->parent, pos - 1) : nullptr;
 }
 
 NodeData* TreeModel::NextShown(NodeData* node) {
-    if (node->Has(kExpanded) && node->children)
-        return node->children->nodes.front();
+    if (node->Has(kExpanded) && node->ChildCount())
+        return ChildAt(node, 0);
     for (NodeData* n = node; n && !n->Has(kIsRoot); n = n->parent)
         if (NodeData* s = NextSibling(n))
             return s;
@@ -450,34 +347,26 @@ NodeData* TreeModel::PrevShown(NodeData* node) {
         NodeData* p = node->parent;
         return p && !p->Has(kIsRoot) ? p : nullptr;
     }
-    while (s->Has(kExpanded) && s->children)
-        s = s->children->nodes.back();
+    while (s->Has(kExpanded) && s->ChildCount())
+        s = ChildAt(s, s->ChildCount() - 1);
     return s;
 }
 
 NodeData* TreeModel::LastShown() {
     NodeData* n = &m_root;
-    while (n->Has(kExpanded) && n->children)
-        n = n->children->nodes.back();
+    while (n->Has(kExpanded) && n->ChildCount())
+        n = ChildAt(n, n->ChildCount() - 1);
     return n == &m_root ? nullptr : n;
 }
 
 void TreeModel::SetExpanded(NodeData* node, bool expanded) {
     if (!node || node->Has(kIsRoot) || node->Has(kExpanded) == expanded)
         return;
+    if (node->Has(kTransient))
+        Materialize(node);
     const std::int32_t before = node->Rows();
     node->SetFlag(kExpanded, expanded);
-    const std::int32_t delta = node->Rows() - before;
-    if (delta) {
-        NodeData* p = node->parent;
-        ChildList& list = *p->children;
-        if (list.staleFrom == SIZE_MAX)
-            FenwickAdd(list, static_cast<std::size_t>(node->indexInParent), delta);
-        p->inner += delta;
-        Q_ASSERT_X(p->inner >= 0, "TreeModel::SetExpanded", "a subtree shows fewer than no rows");
-        if (p->Has(kExpanded))
-            Propagate(p, delta);
-    }
+    Propagate(node, node->Rows() - before);
     const std::int32_t row = WantsRows() ? RowOf(node) : -1;
     Tell([&](TreeListener& l) { l.ExpansionChanged(node, row); });
 }
@@ -494,13 +383,15 @@ Alive TreeModel::OpenOnDemand(NodeData* node) {
 void TreeModel::SetSelected(NodeData* node) {
     if (node == m_selected)
         return;
+    if (node && node->Has(kTransient))
+        Materialize(node);
     NodeData* previous = m_selected;
     m_selected = node;
     Tell([&](TreeListener& l) { l.SelectionChanged(previous, node); });
 }
 
 void TreeModel::SetCaption(NodeData* node, QStringView text) {
-    node->SetStrings(node->KeyView(), text);
+    node->SetStrings(node->KeyView().toString(), text);
     if (TreeModel* m = ModelOf(node))
         m->NoteNodeChanged(node, TreeListener::NodeChange::Caption);
 }
@@ -518,46 +409,301 @@ void TreeModel::ShowNode(NodeData* node) {
     Tell([&](TreeListener& l) { l.ShowRequested(node); });
 }
 
+// --- Virtual rows -------------------------------------------------------------------------------
+
+void TreeModel::ApplyRow(NodeData* d, const RowSource::Row& row) {
+    d->image = row.image;
+    d->SetFlag(kChecked, row.checkState == Qt::Checked);
+    d->SetFlag(kNoCheckBox, !row.checkable);
+    d->SetFlag(kDisabled, !row.enabled);
+    d->SetFlag(kNotSelectable, !row.selectable);
+    d->SetFlag(kNotEditable, !row.editable);
+    // A row that says it has children shows a button until it is opened and loaded.
+    if (!d->children)
+        d->SetFlag(kOnDemand, row.hasChildren);
+    const bool extra = row.selectedImage != -1 || row.hasFont || !row.foreground.isNone() ||
+                       !row.background.isNone() || !row.toolTip.isEmpty() || !row.statusTip.isEmpty();
+    if (!extra && !d->Extra())
+        return;
+    NodeExtra& e = d->EnsureExtra();
+    e.selectedImage = row.selectedImage;
+    e.hasFont = row.hasFont;
+    e.font = row.hasFont ? row.font : QFont();
+    const auto setColor = [&e](int slot, const Color& c) {
+        if (c.isNone()) {
+            e.colorSet = static_cast<std::uint16_t>(e.colorSet & ~(1u << slot));
+            e.colors[static_cast<std::size_t>(slot)] = Color();
+        } else {
+            e.Set(slot, c);
+        }
+    };
+    setColor(NodeExtra::Fore, row.foreground);
+    setColor(NodeExtra::Back, row.background);
+    e.toolTip = row.toolTip;
+    e.statusTip = row.statusTip;
+}
+
+NodeData* TreeModel::Transient(NodeData* parent, std::int32_t position) {
+    for (auto it = m_transients.rbegin(); it != m_transients.rend(); ++it)
+        if ((*it)->parent == parent && (*it)->position == position)
+            return *it;
+    RowSource* source = parent->children ? parent->children->Source() : nullptr;
+    RowSource::Row row;
+    if (source) {
+        const AnswerScope answering(*this);
+        source->row(ParentHandle(parent), position, row);
+    }
+    NodeData* d = NodeData::Create(m_slab, row.key, row.text);
+    d->refCount = 1; // the store's, while it keeps the transient
+    d->parent = parent;
+    d->position = position;
+    d->SetFlag(kVirtual, true);
+    d->SetFlag(kTransient, true);
+    ApplyRow(d, row);
+    m_transients.push_back(d);
+    if (m_transients.size() > kTransientsKept) {
+        NodeData* oldest = m_transients.front();
+        m_transients.pop_front();
+        ++m_transientEpoch;
+        NodeData::Release(oldest);
+    }
+    return d;
+}
+
+void TreeModel::DropTransients(const NodeData* parent) {
+    if (m_transients.empty())
+        return;
+    ++m_transientEpoch;
+    std::erase_if(m_transients, [parent](NodeData* t) {
+        if (t->parent != parent)
+            return false;
+        NodeData::Release(t);
+        return true;
+    });
+}
+
+void TreeModel::DropAllTransients() {
+    ++m_transientEpoch;
+    for (NodeData* t : m_transients)
+        NodeData::Release(t);
+    m_transients.clear();
+}
+
+void TreeModel::Materialize(NodeData* t) {
+    if (!t->Has(kTransient))
+        return;
+    const auto it = std::find(m_transients.begin(), m_transients.end(), t);
+    Q_ASSERT_X(it != m_transients.end(), "TreeModel::Materialize", "a transient the store does not keep");
+    if (it != m_transients.end())
+        m_transients.erase(it); // its reference becomes the tree's
+    t->SetFlag(kTransient, false);
+    t->parent->children->Materialize(t->position, t);
+    ++m_nodeCount;
+    Index(t);
+}
+
+void TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count) {
+    RemoveChildren(parent);
+    if (!source)
+        return;
+    parent->children = std::make_unique<ChildList>(m_slab);
+    parent->children->SetSource(source);
+    parent->SetFlag(kOnDemand, false);
+    InsertVirtual(parent, 0, count);
+    if (count == 0 && !parent->Has(kIsRoot))
+        NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+}
+
+std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {
+    if (!WantsRows() || !(parent->Has(kIsRoot) || (IsShown(parent) && parent->Has(kExpanded))))
+        return -1;
+    const std::int32_t parentRow = parent->Has(kIsRoot) ? -1 : RowOf(parent);
+    return parentRow + 1 + parent->children->RowsBefore(position);
+}
+
+void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
+    ChildList* list = parent->children.get();
+    if (!list || !list->Source() || count <= 0)
+        return;
+    DropTransients(parent);
+    const bool first = list->Empty();
+    position = std::clamp(position, 0, list->Count());
+    list->InsertVirtual(position, count);
+    PropagateInner(parent, count);
+    const std::int32_t row = ChildRow(parent, position);
+    Tell([&](TreeListener& l) { l.RowsInserted(parent, position, count, row, count); });
+    if (first && !parent->Has(kIsRoot))
+        NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+}
+
+void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
+    ChildList* list = parent->children.get();
+    if (!list || !list->Source() || count <= 0 || position < 0 || position >= list->Count())
+        return;
+    count = std::min(count, list->Count() - position);
+    DropTransients(parent);
+    const std::int32_t firstRow = ChildRow(parent, position);
+    const bool wasLast = position + count == list->Count();
+    const std::int32_t rowsBefore = list->Rows();
+    std::vector<NodeData*> records;
+    list->TakeRange(position, count, &records);
+    const std::int32_t rows = rowsBefore - list->Rows();
+    PropagateInner(parent, -rows);
+    for (NodeData* r : records) {
+        r->parent = nullptr;
+        Discard(r, true);
+    }
+    Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
+    if (list->Empty() && !parent->Has(kIsRoot))
+        NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+}
+
+bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
+                            std::int32_t destination) {
+    ChildList* from = parent->children.get();
+    ChildList* into = to->children.get();
+    if (!from || !from->Source() || !into || !into->Source() || count <= 0 || position < 0 ||
+        position + count > from->Count() || destination < 0 || destination > into->Count())
+        return false;
+    if (to == parent && destination >= position && destination <= position + count)
+        return true; // in place
+    for (const NodeData* a = to; a && !a->Has(kIsRoot); a = a->parent)
+        if (a->parent == parent) {
+            const std::int32_t at = parent->children->PositionOf(a);
+            if (at >= position && at < position + count)
+                return false; // into a moved row's own subtree
+        }
+    DropTransients(parent);
+    DropTransients(to);
+    // Out: the records with their offsets in the range.
+    const std::int32_t firstRow = ChildRow(parent, position);
+    const bool wasLast = position + count == from->Count();
+    std::vector<std::pair<std::int32_t, NodeData*>> records;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (NodeData* r = from->At(position + i))
+            records.emplace_back(i, r);
+    const std::int32_t rowsBefore = from->Rows();
+    from->TakeRange(position, count, nullptr);
+    const std::int32_t rows = rowsBefore - from->Rows();
+    PropagateInner(parent, -rows);
+    Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
+    // In: a run, and the records put back in their places in it.
+    const std::int32_t target = to == parent && destination > position ? destination - count : destination;
+    into->InsertVirtual(target, count);
+    for (const auto& [offset, r] : records) {
+        into->TakeRange(target + offset, 1, nullptr);
+        r->parent = to;
+        into->InsertRecord(target + offset, r);
+    }
+    PropagateInner(to, rows);
+    const std::int32_t row = ChildRow(to, target);
+    Tell([&](TreeListener& l) { l.RowsInserted(to, target, count, row, rows); });
+    if (to != parent) {
+        if (from->Empty() && !parent->Has(kIsRoot))
+            NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+        if (into->Count() == count && !to->Has(kIsRoot))
+            NoteNodeChanged(to, TreeListener::NodeChange::Expandable);
+    }
+    return true;
+}
+
+Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
+    ChildList* list = parent->children.get();
+    if (!list || !list->Source() || count <= 0)
+        return Alive::Yes;
+    DropTransients(parent);
+    std::vector<Node> records;
+    const std::int32_t end = std::min(list->Count(), position + count);
+    for (std::int32_t p = std::max(0, position); p < end; ++p)
+        if (NodeData* r = list->At(p))
+            records.emplace_back(r);
+    const QPointer<QObject> owner(m_owner);
+    for (const Node& n : records) {
+        NodeData* r = n.data_ptr();
+        if (r->Has(kRemoved) || r->parent != parent || !parent->children || !parent->children->Source())
+            continue;
+        RowSource::Row row;
+        {
+            const AnswerScope answering(*this);
+            parent->children->Source()->row(ParentHandle(parent), parent->children->PositionOf(r), row);
+        }
+        if (m_owner && !owner)
+            return Alive::No;
+        if (r->Has(kRemoved))
+            continue;
+        if (r->TextView() != QStringView(row.text))
+            SetCaption(r, row.text);
+        ApplyRow(r, row);
+    }
+    // The rows that are not nodes show what the source answers at the next paint.
+    Tell([&](TreeListener& l) { l.NodeChanged(nullptr, TreeListener::NodeChange::Looks); });
+    return Alive::Yes;
+}
+
+void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
+                             const std::vector<std::pair<NodeData*, std::int32_t>>& keep) {
+    ChildList* list = parent->children.get();
+    if (!list || !list->Source())
+        return;
+    DropTransients(parent);
+    std::vector<std::pair<NodeData*, std::int32_t>> kept;
+    for (const auto& [r, at] : keep)
+        if (r && !r->Has(kRemoved) && r->parent == parent && at >= 0 && at < count)
+            kept.emplace_back(r, at);
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    kept.erase(
+        std::unique(kept.begin(), kept.end(),
+                    [](const auto& a, const auto& b) { return a.second == b.second || a.first == b.first; }),
+        kept.end());
+    const std::int32_t firstRow = ChildRow(parent, 0);
+    const std::int32_t rowsBefore = list->Rows();
+    std::vector<NodeData*> records;
+    list->TakeRange(0, list->Count(), &records);
+    PropagateInner(parent, -rowsBefore);
+    Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, firstRow, rowsBefore); });
+    // Records not kept leave the tree.
+    for (NodeData* r : records)
+        if (std::none_of(kept.begin(), kept.end(), [r](const auto& k) { return k.first == r; })) {
+            r->parent = nullptr;
+            Discard(r, true);
+        }
+    std::int32_t at = 0;
+    for (const auto& [r, position] : kept) {
+        list->InsertVirtual(at, position - at);
+        list->InsertRecord(position, r);
+        at = position + 1;
+    }
+    list->InsertVirtual(at, count - at);
+    PropagateInner(parent, list->Rows());
+    const std::int32_t row = ChildRow(parent, 0);
+    const std::int32_t rows = list->Rows();
+    Tell([&](TreeListener& l) { l.RowsInserted(parent, 0, count, row, rows); });
+    if (!parent->Has(kIsRoot) && (count == 0) != (rowsBefore == 0))
+        NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+}
+
+// --- Checks -------------------------------------------------------------------------------------
+
 bool TreeModel::CheckIndex() {
-    // Post-order over the whole tree with an explicit stack, recounting rows bottom-up.
+    // Every list against a recount, and every node's rows against its children's, bottom-up.
     bool ok = true;
     std::size_t count = 0;
-    struct Frame {
-        NodeData* node;
-        std::size_t next;
-        std::int32_t sum;
-    };
-    std::vector<Frame> stack{{&m_root, 0, 0}};
+    std::vector<NodeData*> stack{&m_root};
+    std::vector<NodeData*> order;
     while (!stack.empty()) {
-        Frame& f = stack.back();
-        const std::size_t size = f.node->ChildCount();
-        if (f.next < size) {
-            NodeData* c = f.node->children->nodes[f.next++];
-            if (c->parent != f.node || c->Has(kRemoved))
-                ok = false;
-            stack.push_back({c, 0, 0});
-            continue;
-        }
-        NodeData* n = f.node;
-        const std::int32_t inner = f.sum;
+        NodeData* n = stack.back();
         stack.pop_back();
-        if (n->inner != inner)
+        order.push_back(n);
+        if (!n->children)
+            continue;
+        if (!n->children->Check())
             ok = false;
-        if (n->children) {
-            ChildList& list = *n->children;
-            Fresh(list);
-            std::int32_t running = 0;
-            for (std::size_t i = 0; i < list.nodes.size(); ++i) {
-                if (list.nodes[i]->indexInParent != static_cast<std::int32_t>(i) ||
-                    Prefix(list, i) != running)
-                    ok = false;
-                running += list.nodes[i]->Rows();
-            }
-        }
-        if (!stack.empty()) {
-            stack.back().sum += n->Rows();
+        n->children->ForEachRecord([&](NodeData* c) {
+            if (c->parent != n || c->Has(kRemoved) || c->Has(kTransient))
+                ok = false;
             ++count;
-        }
+            stack.push_back(c);
+        });
     }
     return ok && count == m_nodeCount;
 }

@@ -1,18 +1,29 @@
 #pragma once
 // The node store of one tree: the nodes, the key index, the selection, and the index of shown rows.
-// Each node keeps `inner`, the rows its children's subtrees show, and each child list a Fenwick tree
-// of those rows, so row <-> node lookups cost O(depth * log k) and every change updates the counts
-// along the path to the root only. The model raises no events; it tells its listeners what changed.
+// Each node's children are a ChildList (records and runs of virtual rows in chunks, with sums of
+// their positions and rows), so row <-> node lookups cost O(depth * log n) and every change updates
+// the sums along the path to the root only. The model raises no events; it tells its listeners
+// what changed.
+//
+// Virtual rows have no record. When something must see one as a node (painting, hit-testing,
+// assistive technology, a handle), the store makes a transient record for it from its source's
+// answer, kept among the last few hundred it made. A transient becomes a node of the tree, in its
+// row's place, when a Node handle takes it (Materialize); until then it is in no list and changes
+// of its branch drop it.
 
+#include "ondotreeview/callout.h"
+#include "ondotreeview/childlist.h"
 #include "ondotreeview/keyindex.h"
 #include "ondotreeview/nodecolors.h"
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/nodeslab.h"
 #include "ondotreeview/treelistener.h"
+#include <OndoTreeView/rowsource.h>
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace OndoTreeView {
@@ -21,7 +32,6 @@ class TreeModel {
 public:
     // `owner` is the widget the store belongs to: what a node handle answers for its tree. Nothing
     // of the store reaches the widget through it; changes go out to the listeners.
-    // The owner is the widget showing the tree, handed back by Owner() to whoever holds a node.
     explicit TreeModel(QObject* owner = nullptr);
     ~TreeModel();
     TreeModel(const TreeModel&) = delete;
@@ -45,33 +55,40 @@ public:
     const NodeData* Root() const { return &m_root; }
     static TreeModel* ModelOf(const NodeData* node); // null for a removed node
 
-    // Inserts a new node into parent's children at position (SIZE_MAX: at the end).
+    // Inserts a new node into parent's children at position (SIZE_MAX: at the end). Null, changing
+    // nothing, for a virtual branch or while a source answers; so for the other changes below.
     NodeData* Insert(NodeData* parent, std::size_t position, QStringView key, QStringView text, int image,
                      int selectedImage);
-    // Removes the node with its subtree.
-    void Remove(NodeData* node);
-    // Removes every child of parent with its subtree.
-    void RemoveChildren(NodeData* parent);
+    // Removes the node with its subtree; false for a row of a virtual branch (its source removes it).
+    bool Remove(NodeData* node);
+    // Removes every child of parent with its subtree; a virtual branch loses its source too.
+    bool RemoveChildren(NodeData* parent);
+    // Moves a node, with its subtree, to `position` of `parent`'s children (SIZE_MAX: the end).
+    // False, changing nothing, for a move into its own subtree, into another tree, into a virtual
+    // branch, or of a node not in a list.
+    bool Move(NodeData* node, NodeData* parent, std::size_t position);
 
-    NodeData* FindKey(QStringView key) const { return m_keys.Find(key); }
+    NodeData* FindKey(QStringView key);
     std::size_t NodeCount() const { return m_nodeCount; }
 
     // Rows.
-    std::int32_t RowCount() const { return m_root.inner; }
+    std::int32_t RowCount() const { return m_root.Inner(); }
     bool IsShown(const NodeData* node) const; // every ancestor expanded
     std::int32_t RowOf(const NodeData* node); // -1 when not shown
     NodeData* NodeAtRow(std::int32_t row);    // null when out of range
     int Depth(const NodeData* node) const;    // 0 for a root node
-    NodeData* ChildAt(const NodeData* parent, std::size_t i) const;
-    std::size_t PositionOf(NodeData* node); // index among its siblings
+    NodeData* ChildAt(NodeData* parent, std::size_t i);
+    std::size_t PositionOf(const NodeData* node) const; // index among its siblings
     NodeData* NextSibling(NodeData* node);
     NodeData* PrevSibling(NodeData* node);
+    bool HasNextSibling(const NodeData* node) const;
     // The next and previous shown rows in display order; null past either end.
     NodeData* NextShown(NodeData* node);
     NodeData* PrevShown(NodeData* node);
     NodeData* LastShown();
 
-    // Expansion by code or by the view (events are the view's business).
+    // Expansion by code or by the view (events are the view's business). A transient node is
+    // made a node of the tree first.
     void SetExpanded(NodeData* node, bool expanded);
     // Code opens a node marked as having children on demand: the listeners load its children and
     // open it. Alive::No when that destroyed the store.
@@ -88,11 +105,41 @@ public:
     // Expands the node's ancestors and asks the listeners to bring it into view.
     void ShowNode(NodeData* node);
 
-    // Recounts every `inner` and Fenwick sum from scratch and compares (a test aid).
+    // Virtual rows (rowsource.h). Setting a source replaces the parent's children.
+    void SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count);
+    void InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
+    void RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
+    // Moves `count` children of `parent` from `position` to `destination` of `to`'s children (a
+    // position before the move; both virtual branches), the records among them with their subtrees.
+    // False, changing nothing, for a move into a moved row's own subtree or out of range.
+    bool MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
+                     std::int32_t destination);
+    // Rows whose data changed: their nodes read the source again, and they repaint.
+    Alive ChangeVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
+    // The branch shows `count` rows now; of its nodes, those in `keep` stay, at the positions given.
+    void ResetVirtual(NodeData* parent, std::int32_t count,
+                      const std::vector<std::pair<NodeData*, std::int32_t>>& keep);
+    // A transient is taken by a handle: it becomes a node of the tree in its row's place.
+    void Materialize(NodeData* transient);
+
+    // Recounts every row and sum from scratch and compares (a test aid).
     bool CheckIndex();
 
+    // Moves on whenever a transient record may have gone: whoever keeps one without a handle
+    // (the painted rows' boxes) knows it is stale once this has moved.
+    std::uint64_t TransientEpoch() const { return m_transientEpoch; }
+    // Whether the store is inside a call to a row source: the tree's rows must not change then.
+    bool Answering() const { return m_answering > 0; }
+    struct AnswerScope {
+        explicit AnswerScope(TreeModel& m) : model(m) { ++model.m_answering; }
+        ~AnswerScope() { --model.m_answering; }
+        AnswerScope(const AnswerScope&) = delete;
+        AnswerScope& operator=(const AnswerScope&) = delete;
+        TreeModel& model;
+    };
+
     // Counts the changes told to the listeners: whoever keeps something derived from the rows
-    // (the layout's rows of the last paint) knows it is stale once this has moved.
+    // knows it is stale once this has moved.
     std::uint64_t Generation() const { return m_generation; }
 
 private:
@@ -107,14 +154,22 @@ private:
                 return true;
         return false;
     }
-    void Fresh(ChildList& list); // renumbers and rebuilds a stale list
-    static std::int32_t Prefix(const ChildList& list, std::size_t count); // rows of the first `count`
-    static void FenwickAdd(ChildList& list, std::size_t i, std::int32_t delta);
     // The rows of `node`'s subtree changed by delta: update the sums up the path to the root.
     void Propagate(NodeData* node, std::int32_t delta);
+    // The rows of `parent`'s children changed by delta: the same from the parent's own row.
+    void PropagateInner(NodeData* parent, std::int32_t delta);
     // Flags a detached subtree removed, drops it from the key index (unless the whole index is being
     // dropped) and releases the tree's references.
     void Discard(NodeData* top, bool unindex);
+    // A record for the virtual row at `position` of `parent`, from its source.
+    NodeData* Transient(NodeData* parent, std::int32_t position);
+    void DropTransients(const NodeData* parent);
+    // The row where `parent`'s child at `position` shows (-1: not shown, or no listener wants rows).
+    std::int32_t ChildRow(NodeData* parent, std::int32_t position);
+    void DropAllTransients();
+    // Sets what a row's answer says on its record.
+    static void ApplyRow(NodeData* d, const RowSource::Row& row);
+    void Index(NodeData* node);
 
     // The records' memory, declared first so that it outlives every reference the store holds.
     NodeSlab m_slab;
@@ -122,12 +177,15 @@ private:
     KeyIndex m_keys;
     NodeData* m_selected = nullptr;
     std::size_t m_nodeCount = 0;
-    // Bytes of the short child lists freed while the tree is being emptied (systempages.h).
-    std::size_t m_shortListBytes = 0;
+    // Child-list bytes given back to malloc since the tree was last emptied.
+    std::size_t m_listBytesFreed = 0;
     std::uint64_t m_generation = 0;
     QObject* m_owner;
     std::vector<TreeListener*> m_listeners;
     TreeColors m_colors;
+    std::deque<NodeData*> m_transients; // held, newest last
+    std::uint64_t m_transientEpoch = 0;
+    int m_answering = 0;
 };
 
 } // namespace OndoTreeView

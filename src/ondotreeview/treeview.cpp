@@ -278,7 +278,26 @@ Node TreeView::topLevelNode(int position) const {
 }
 
 Node TreeView::findNode(const QString& key) const {
-    return Node(d->model->FindKey(key));
+    if (NodeData* found = d->model->FindKey(key))
+        return Node(found);
+    // The rows of virtual branches that are not nodes yet, through their sources' answers.
+    if (key.isEmpty() || d->model->Answering())
+        return Node();
+    d->PruneVirtualBranches();
+    const std::vector<TreeViewPrivate::VirtualBranch> branches = d->virtualBranches;
+    for (const TreeViewPrivate::VirtualBranch& b : branches) {
+        NodeData* owner = d->VirtualParent(b.parent);
+        if (!owner || owner->children->Source() != b.source)
+            continue;
+        int position = -2;
+        {
+            const TreeModel::AnswerScope answering(*d->model);
+            position = b.source->positionOfKey(b.parent, key);
+        }
+        if (position >= 0 && position < owner->children->Count())
+            return Node(d->model->ChildAt(owner, static_cast<std::size_t>(position)));
+    }
+    return Node();
 }
 
 void TreeView::clear() {
@@ -289,8 +308,7 @@ bool TreeView::removeChildren(const Node& parent) {
     NodeData* owner = parent.isNull() ? d->model->Root() : d->Own(parent);
     if (!owner)
         return false;
-    d->model->RemoveChildren(owner);
-    return true;
+    return d->model->RemoveChildren(owner);
 }
 
 Node TreeView::selectedNode() const {
@@ -313,7 +331,8 @@ template <class Visit> Alive WalkBelow(NodeData* top, Visit&& visit) {
     const auto pushChildren = [&work](NodeData* n, int depth) {
         if (!n->children)
             return;
-        const auto& kids = n->children->nodes;
+        // Nodes only: the rows of a virtual branch that are not nodes have nothing below them.
+        const std::vector<NodeData*> kids = n->children->RecordsInOrder();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             work.emplace_back(Node(*it), depth);
     };

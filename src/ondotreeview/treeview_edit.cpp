@@ -17,7 +17,8 @@
 namespace OndoTreeView {
 
 Alive TreeViewPrivate::StartLabelEdit(NodeData* data) {
-    if (!data || !s.labelEditing || editor || data->Has(kRemoved))
+    if (!data || !s.labelEditing || editor || data->Has(kRemoved) || data->Has(kNotEditable) ||
+        data->Has(kDisabled))
         return Alive::Yes;
     const Node node(data);
     LabelEditEvent request(node, node.text());
@@ -29,7 +30,7 @@ Alive TreeViewPrivate::StartLabelEdit(NodeData* data) {
 }
 
 bool TreeViewPrivate::OpenEditor(NodeData* data) {
-    if (!data || editor || data->Has(kRemoved))
+    if (!data || editor || data->Has(kRemoved) || data->Has(kNotEditable) || data->Has(kDisabled))
         return false;
     const Node node(data);
     // The node may be hidden in a collapsed branch: bring it into view first.

@@ -115,8 +115,8 @@ void TreeViewPrivate::UpdateInfoTip(QPoint viewportPos, QPoint globalPos) {
     }
     const RowBoxes g = layout.Row(hit.node, model->Depth(hit.node), hit.row);
     // A node's own tip shows anywhere on its row, as Qt shows a widget's.
-    if (hit.node->extra && !hit.node->extra->toolTip.isEmpty()) {
-        QToolTip::showText(globalPos, hit.node->extra->toolTip, q.viewport(), g.row);
+    if (hit.node->Extra() && !hit.node->Extra()->toolTip.isEmpty()) {
+        QToolTip::showText(globalPos, hit.node->Extra()->toolTip, q.viewport(), g.row);
         return;
     }
     if (!s.hotTracking && !s.captionToolTips) {
@@ -153,7 +153,7 @@ bool TreeView::viewportEvent(QEvent* event) {
 }
 
 Alive TreeViewPrivate::UpdateStatusTip(NodeData* node) {
-    const QString tip = node && node->extra ? node->extra->statusTip : QString();
+    const QString tip = node && node->Extra() ? node->Extra()->statusTip : QString();
     // As Qt's item views: a status tip is sent on entering a row that has one, and an empty one
     // clears it on leaving for a row without.
     if (node == statusTipNode.data_ptr() || (tip.isEmpty() && !statusTipShown)) {

@@ -80,6 +80,8 @@ public:
     explicit ViewListener(TreeViewPrivate& view) : m_view(view) {}
     bool WantsRows() const override;
     void NodeInserted(NodeData*, std::int32_t) override;
+    void RowsInserted(NodeData*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override;
+    void NodeMoved(NodeData*, std::int32_t, std::int32_t) override;
     void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override;
     void Cleared() override;
     void ExpansionChanged(NodeData*, std::int32_t) override;
@@ -233,6 +235,18 @@ public:
     bool destroying = false;
 
     QMetaObject::Connection imageSourceGone; // the image source's end, while one is set
+
+    // The branches whose children a row source gives, with the end of each source.
+    struct VirtualBranch {
+        Node parent; // null: the root nodes
+        RowSource* source = nullptr;
+        QMetaObject::Connection gone;
+    };
+    std::vector<VirtualBranch> virtualBranches;
+    // The record of a virtual branch's parent (null: the root nodes) in this tree; null otherwise.
+    NodeData* VirtualParent(const Node& parent) const;
+    // Forgets the branches whose parent left the tree or whose children are no longer virtual.
+    void PruneVirtualBranches();
 
     Node statusTipNode;          // the row the last status tip was decided for
     bool statusTipShown = false; // a status tip was sent and not cleared since

@@ -44,7 +44,7 @@ bool RowCursor::Seek(std::int32_t row) {
         m_chain.push_back(a);
     std::reverse(m_chain.begin(), m_chain.end());
     for (NodeData* a : m_chain)
-        m_hasNext.push_back(m_model.NextSibling(a) != nullptr);
+        m_hasNext.push_back(m_model.HasNextSibling(a));
     m_row = row;
     return true;
 }
@@ -54,9 +54,9 @@ void RowCursor::Next() {
         return;
     ++m_row;
     NodeData* n = m_chain.back();
-    if (n->Has(kExpanded) && n->children) {
-        m_chain.push_back(n->children->nodes.front());
-        m_hasNext.push_back(n->children->nodes.size() > 1);
+    if (n->Has(kExpanded) && n->ChildCount()) {
+        m_chain.push_back(m_model.ChildAt(n, 0));
+        m_hasNext.push_back(n->ChildCount() > 1);
         return;
     }
     while (!m_chain.empty()) {
@@ -67,7 +67,7 @@ void RowCursor::Next() {
         if (more) {
             NodeData* s = m_model.NextSibling(last);
             m_chain.push_back(s);
-            m_hasNext.push_back(m_model.NextSibling(s) != nullptr);
+            m_hasNext.push_back(m_model.HasNextSibling(s));
             return;
         }
     }
@@ -258,13 +258,15 @@ void PaintCheckBox(const RowPaint& r) {
     r.p.restore();
 }
 
-// Image: the selected image while selected, when one was given.
+// Image: the selected image while selected, when one was given; a disabled row's image is drawn as
+// a cut node's is, dimmed.
 void PaintImage(const RowPaint& r, const ImageSource* images, bool selected) {
     if (r.g.image.isEmpty() || !images)
         return;
     const int index = selected && r.node->SelectedImage() != -1 ? r.node->SelectedImage() : r.node->image;
     if (index >= 0 && index < images->count())
-        images->paint(&r.p, r.g.image, index, ImageSource::Mode::Normal);
+        images->paint(&r.p, r.g.image, index,
+                      r.node->Has(kDisabled) ? ImageSource::Mode::Cut : ImageSource::Mode::Normal);
 }
 
 // Caption: drawn, or copied from its image.
@@ -362,7 +364,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     // color, as Qt's item views draw them.
     const QColor rowBase =
         s.alternatingRowColors && (cursor.Row() & 1) ? setup.alternateBack : setup.treeBack;
-    const bool ownBack = colors && colors->extra && colors->extra->Has(roles.back);
+    const bool ownBack = colors && colors->Extra() && colors->Extra()->Has(roles.back);
     QColor backgroundColor = back.resolve(q.palette());
     if (!ownBack && backgroundColor == setup.treeBack)
         backgroundColor = rowBase;
@@ -371,6 +373,9 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     // meet as light on light, which the caller never chose.
     if (setup.darkPalette && back.isFixed() && fore.isPaletteColor())
         foregroundColor = ReadableTextColor(q.palette(), foregroundColor, backgroundColor);
+    // A disabled row's caption in the palette's disabled text, as Qt's item views draw it.
+    if (node->Has(kDisabled) && !selected)
+        foregroundColor = q.palette().color(QPalette::Disabled, QPalette::Text);
 
     // The caption is laid out once, for its width and for drawing; only what can show in the
     // viewport is drawn, and the row's start is known before the caption. A caption painted alike
@@ -410,7 +415,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
         imageable = false;
         known = nullptr;
     }
-    layout.Caches().paintedRows.Keep(cursor.Row(), node, g);
+    layout.Caches().paintedRows.Keep(cursor.Row(), node, g, model->TransientEpoch());
 
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     // Drawn where the row shows: mirrored right to left.
@@ -448,7 +453,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     PaintNumber(r, layout.ItemNumberText(node), q.font(), setup.itemNumber);
     if (selected && focus) {
         // The frame follows the caption's color: the style's while that color is the tree's default.
-        const bool ownFore = colors && colors->extra && colors->extra->Has(roles.fore);
+        const bool ownFore = colors && colors->Extra() && colors->Extra()->Has(roles.fore);
         PaintFocus(r, foregroundColor, backgroundColor, fullRow ? vg.row : textBox,
                    !ownFore && !setup.selectedForeSet);
     }

@@ -36,21 +36,30 @@ bool ViewListener::WantsRows() const {
 }
 
 void ViewListener::NodeInserted(NodeData* node, std::int32_t row) {
+    RowsInserted(node->parent, static_cast<std::int32_t>(m_view.model->PositionOf(node)), 1, row,
+                 node->Rows());
+}
+
+void ViewListener::NodeMoved(NodeData* node, std::int32_t row, std::int32_t) {
+    NodeInserted(node, row);
+}
+
+void ViewListener::RowsInserted(NodeData* parent, std::int32_t position, std::int32_t count, std::int32_t row,
+                                std::int32_t) {
     m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows);
-    NodeData* parent = node->parent;
-    const ChildRecords& siblings = parent->children->nodes;
-    const bool firstChild = siblings.size() == 1;
+    const ChildList& siblings = *parent->children;
+    const bool firstChildren = siblings.Count() == count;
     if (row < 0) {
-        // Not shown: only a first child shows, as its parent's button.
-        if (firstChild && !parent->Has(kIsRoot))
+        // Not shown: only first children show, as their parent's button.
+        if (firstChildren && !parent->Has(kIsRoot))
             m_view.RepaintNode(parent);
         return;
     }
     std::int32_t from = row;
-    if (firstChild && !parent->Has(kIsRoot))
-        from = row - 1; // the parent's row, right above its only child
-    else if (!firstChild && siblings.back() == node)
-        from = row - siblings[siblings.size() - 2]->Rows();
+    if (firstChildren && !parent->Has(kIsRoot))
+        from = row - 1; // the parent's row, right above its children
+    else if (!firstChildren && position + count == siblings.Count())
+        from = row - siblings.RowsAt(position - 1); // the previous last child's line goes on down
     m_view.RepaintRows(from, INT32_MAX);
 }
 
@@ -60,8 +69,8 @@ void ViewListener::RowsRemoved(NodeData* parent, bool wasLast, std::int32_t row,
         return;
     std::int32_t from = row;
     // The new last child's tree line now ends at its own row.
-    if (wasLast && parent->children)
-        from = row - parent->children->nodes.back()->Rows();
+    if (wasLast && parent->children && !parent->children->Empty())
+        from = row - parent->children->RowsAt(parent->children->Count() - 1);
     m_view.RepaintRows(from, INT32_MAX);
 }
 

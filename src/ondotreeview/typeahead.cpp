@@ -9,6 +9,8 @@
 #include "ondotreeview/typeahead.h"
 
 #include "ondotreeview/treemodel.h"
+#include <OndoTreeView/node.h>
+#include <OndoTreeView/rowsource.h>
 
 #include <QApplication>
 #include <chrono>
@@ -54,16 +56,57 @@ void TypeAhead::SetClock(Clock clock) {
     CurrentClock() = clock ? clock : &SteadyNow;
 }
 
-NodeData* FindShownByPrefix(TreeModel& model, NodeData* from, QStringView prefix) {
-    if (!from)
-        from = model.NodeAtRow(0);
-    NodeData* n = from;
+namespace {
+
+// The node after `parent`'s last child in display order (the branch's children shown); null at
+// the end.
+NodeData* AfterChildren(TreeModel& model, NodeData* parent) {
+    for (NodeData* a = parent; a && !a->Has(kIsRoot); a = a->parent)
+        if (NodeData* s = model.NextSibling(a))
+            return s;
+    return nullptr;
+}
+
+// The first shown node from `n` on to the last row whose caption starts with `prefix`. A run of a
+// virtual branch's rows is searched by its source's findPrefix() in one answer, or passed over
+// when the source does not search.
+NodeData* SearchToEnd(TreeModel& model, NodeData* n, QStringView prefix) {
     for (std::int32_t left = model.RowCount(); n && left > 0; --left) {
-        if (n->TextView().startsWith(prefix, Qt::CaseInsensitive))
-            return n;
-        n = NextWrapping(model, n);
+        if (!n->Has(kTransient)) {
+            if (n->TextView().startsWith(prefix, Qt::CaseInsensitive))
+                return n;
+            n = model.NextShown(n);
+            continue;
+        }
+        // A virtual row: the rows up to the branch's next node are virtual rows too.
+        NodeData* parent = n->parent;
+        const ChildList& list = *parent->children;
+        const std::int32_t position = n->position;
+        const std::int32_t end = list.NextRecordFrom(position);
+        int found = -2;
+        if (RowSource* source = list.Source()) {
+            const TreeModel::AnswerScope answering(model);
+            found =
+                source->findPrefix(parent->Has(kIsRoot) ? Node() : Node(parent), prefix.toString(), position);
+        }
+        if (found >= position && found < end)
+            return model.ChildAt(parent, static_cast<std::size_t>(found));
+        n = end < list.Count() ? model.ChildAt(parent, static_cast<std::size_t>(end))
+                               : AfterChildren(model, parent);
     }
     return nullptr;
+}
+
+} // namespace
+
+NodeData* FindShownByPrefix(TreeModel& model, NodeData* from, QStringView prefix) {
+    NodeData* first = model.NodeAtRow(0);
+    if (!from)
+        from = first;
+    if (NodeData* found = SearchToEnd(model, from, prefix))
+        return found;
+    // Around from the top: whatever is found there lies before `from`, since nothing after did.
+    return from == first ? nullptr : SearchToEnd(model, first, prefix);
 }
 
 NodeData* TypeAhead::Type(TreeModel& model, QStringView typed) {

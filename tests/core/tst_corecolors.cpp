@@ -52,15 +52,13 @@ private slots:
         QCOMPARE(NodeColor(tree, n, normal.back), tree.back);
         QCOMPARE(NodeColor(tree, n, hot.fore), tree.hotFore);
         QCOMPARE(NodeColor(tree, nullptr, normal.fore), tree.fore);
-
-        n->extra = std::make_unique<NodeExtra>();
-        n->extra->Set(normal.back, Color::fixed(Qt::yellow, 11));
+        n->EnsureExtra().Set(normal.back, Color::fixed(Qt::yellow, 11));
         QCOMPARE(NodeColor(tree, n, normal.back), Color::fixed(Qt::yellow, 11));
         QCOMPARE(NodeColor(tree, n, hot.back), Color::fixed(Qt::yellow, 11));
-        n->extra->Set(hot.back, Color::none(12));
+        n->EnsureExtra().Set(hot.back, Color::none(12));
         QCOMPARE(NodeColor(tree, n, hot.back), Color::none(12));
-        QVERIFY(n->extra->Has(hot.back));
-        QVERIFY(!n->extra->Has(hot.fore));
+        QVERIFY(n->EnsureExtra().Has(hot.back));
+        QVERIFY(!n->EnsureExtra().Has(hot.fore));
     }
 
     // Unfocused selection: button colours until the tree's selected colours change, then those.

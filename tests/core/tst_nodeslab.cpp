@@ -12,6 +12,13 @@
 #include <QtTest>
 #include <memory>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's call that drains its quarantine and gives its free memory back.
+extern "C" void __sanitizer_purge_allocator();
+#endif
 
 using namespace OndoTreeView;
 
@@ -156,6 +163,11 @@ private slots:
             keys << KeyOf(i);
             texts << TextOf(i, 40);
         }
+        // Free pages that earlier rows left with malloc would take the new chunks without growing
+        // the resident set; they go back first.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
         const std::size_t chunksBefore = NodeSlab::ChunkBytesInUse();
         const qint64 residentBefore = ResidentBytes();
         QVERIFY(residentBefore > 0);
@@ -167,9 +179,9 @@ private slots:
             for (int c = 0; c < kBigChildren; ++c, ++n)
                 model->Insert(root, SIZE_MAX, keys[n], texts[n], 0, -1);
         }
-        // About 30 MB of records: blocks of every size.
+        // About 20 MB of records: blocks of every size.
         const std::size_t chunks = NodeSlab::ChunkBytesInUse() - chunksBefore;
-        QVERIFY2(chunks > std::size_t{20} << 20, qPrintable(QString::number(chunks)));
+        QVERIFY2(chunks > std::size_t{15} << 20, qPrintable(QString::number(chunks)));
         const qint64 grown = ResidentBytes() - residentBefore;
         QVERIFY2(grown > qint64(chunks / 2), qPrintable(QString::number(grown)));
         Node held;
@@ -183,12 +195,16 @@ private slots:
         const std::size_t kept = holdOne ? NodeSlab::kChunkBytes : 0;
         QCOMPARE(NodeSlab::ChunkBytesInUse(), chunksBefore + kept);
         // The pages went back to the system, not to a free list: at most a quarter of what the build
-        // added stays resident. Under AddressSanitizer half: the shadow of the tree's memory stays, and
-        // so do the freed child lists in its quarantine.
+        // added stays resident. Under AddressSanitizer half: the shadow of the tree's memory stays.
 #if defined(__SANITIZE_ADDRESS__)
         constexpr int kStaysAtMost = 2;
 #else
         constexpr int kStaysAtMost = 4;
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+        // What the build freed on its way (child lists outgrown, for one) waits in the sanitizer's
+        // quarantine, resident; it is drained first.
+        __sanitizer_purge_allocator();
 #endif
         const qint64 stays = ResidentBytes() - residentBefore;
         QVERIFY2(stays < grown / kStaysAtMost,

@@ -23,6 +23,10 @@ struct CacheNotes : TreeListener {
     PaintCaches& caches;
     void NodeInserted(NodeData*, std::int32_t) override { caches.Note(RowsChanged); }
     void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override { caches.Note(RowsChanged); }
+    void RowsInserted(NodeData*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
+        caches.Note(RowsChanged);
+    }
+    void NodeMoved(NodeData*, std::int32_t, std::int32_t) override { caches.Note(RowsChanged); }
     void Cleared() override { caches.Note(RowsChanged); }
     void ExpansionChanged(NodeData*, std::int32_t) override { caches.Note(RowsChanged); }
     void SelectionChanged(NodeData*, NodeData*) override { caches.Note(RowsChanged); }
@@ -161,8 +165,7 @@ void TestTreeLayout::itemNumberAndContent() {
     LayoutOptions o = Options(true, true, true, true, QSize(16, 16));
     o.itemNumbers = true;
     Store s(o);
-    s.a1->extra = std::make_unique<NodeExtra>();
-    s.a1->extra->itemNumber = 12;
+    s.a1->EnsureExtra().itemNumber = 12;
     QCOMPARE(s.layout.ItemNumberText(s.a1), QStringLiteral("(12)"));
     QCOMPARE(s.layout.ItemNumberText(s.b), QString());
     const RowBoxes g = s.layout.BoxesOf(s.a1);
@@ -218,8 +221,7 @@ void TestTreeLayout::hitTest() {
     LayoutOptions o = Options(true, true, true, true, QSize(16, 16));
     o.itemNumbers = true;
     Store s(o);
-    s.a1->extra = std::make_unique<NodeExtra>();
-    s.a1->extra->itemNumber = 3;
+    s.a1->EnsureExtra().itemNumber = 3;
     // a1 gets a child, so it has a button of its own.
     s.model.Insert(s.a1, SIZE_MAX, u"c", u"c", 0, -1);
     const RowBoxes g = s.layout.BoxesOf(s.a1);
@@ -288,7 +290,8 @@ void TestTreeLayout::paintedRowsDroppedByEveryChange() {
     s.caches.paintedRows.Begin(0);
     for (std::int32_t row = 0; row < visible; ++row)
         if (NodeData* n = s.model.NodeAtRow(row))
-            s.caches.paintedRows.Keep(row, n, s.layout.Row(n, s.model.Depth(n), row));
+            s.caches.paintedRows.Keep(row, n, s.layout.Row(n, s.model.Depth(n), row),
+                                      s.model.TransientEpoch());
     change(s);
     PaintCaches freshCaches;
     TreeLayout fresh(s.model, freshCaches);
