@@ -41,7 +41,7 @@ protected:
     void OnResize() override;
 
 private:
-    friend class tst_EventLog;
+    friend class EventLogKeyCounter; // the tests read and set the key counter
 
     ondo::Node ControlNode(const platform::Control& ctl);
     QString NextKey();

@@ -14,7 +14,7 @@ using platform::Forms::Count;
 
 // Reads and sets the events window's key counter, which the window keeps private: it names a class
 // of this name its friend (src/eventlog/frmevents.h).
-class tst_EventLog {
+class EventLogKeyCounter {
 public:
     static std::int64_t KeyCount(const frmEvents& events) { return events.m_lKeyCount; }
     static void SetKeyCount(frmEvents& events, std::int64_t value) { events.m_lKeyCount = value; }
@@ -176,13 +176,13 @@ void TestEventLog::loggingAfterUserClosed() {
 
 void TestEventLog::keysPastInt32Max() {
     auto events = std::make_shared<frmEvents>();
-    tst_EventLog::SetKeyCount(*events, 2147483646);
+    EventLogKeyCounter::SetKeyCount(*events, 2147483646);
     Source demo(QStringLiteral("tvwDemo"));
     for (int i = 0; i < 3; ++i)
         events->LogEvent(demo.label, QStringLiteral("Click"), QString());
     QCOMPARE(ChildKeys(events->tvwEvents()->GetNodes().Item(QStringLiteral("tvwDemo"))),
              (QStringList{"C2147483647", "C2147483648", "C2147483649"}));
-    QCOMPARE(tst_EventLog::KeyCount(*events), std::int64_t{2147483649});
+    QCOMPARE(EventLogKeyCounter::KeyCount(*events), std::int64_t{2147483649});
 }
 
 void TestEventLog::resizeKeepsMargins_data() {
