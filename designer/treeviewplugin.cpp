@@ -1,12 +1,34 @@
 // The tree view's entry in Designer's widget box: its class, header and group, and the XML that
-// places a new tree on a form.
+// places a new tree on a form; the sample rows of a tree made for Designer, and the tree's own
+// property sheet.
 #include "treeviewplugin.h"
+
+#include "treeviewpropertysheet.h"
 
 #include <OndoTreeView/treeview.h>
 
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QExtensionManager>
+
+namespace {
+
+// A few rows that show the tree's look (lines, buttons, indentation) while a form is designed.
+// They are nodes of the widget only, never properties: Designer stores none of them in the form,
+// so neither the code uic writes nor a form loaded at run time has them.
+void AddSampleRows(OndoTreeView::TreeView& tree) {
+    const OndoTreeView::Node first = tree.addNode({}, QString(), QStringLiteral("Node 1"));
+    tree.addNode(first, QString(), QStringLiteral("Node 1.1"));
+    tree.addNode(first, QString(), QStringLiteral("Node 1.2"));
+    first.setExpanded(true);
+    const OndoTreeView::Node second = tree.addNode({}, QString(), QStringLiteral("Node 2"));
+    tree.addNode(second, QString(), QStringLiteral("Node 2.1"));
+    tree.addNode({}, QString(), QStringLiteral("Node 3"));
+}
+
+} // namespace
 
 TreeViewPlugin::TreeViewPlugin(QObject* parent) : QObject(parent) {}
 
@@ -50,8 +72,27 @@ bool TreeViewPlugin::isContainer() const {
     return false;
 }
 
+bool TreeViewPlugin::isInitialized() const {
+    return m_initialized;
+}
+
+// Designer passes its core; a form loader at run time passes none, or does not call this.
+void TreeViewPlugin::initialize(QDesignerFormEditorInterface* core) {
+    if (m_initialized || !core)
+        return;
+    m_initialized = true;
+    m_core = core;
+    if (QExtensionManager* manager = core->extensionManager())
+        manager->registerExtensions(new TreeViewPropertySheetFactory(manager),
+                                    Q_TYPEID(QDesignerPropertySheetExtension));
+}
+
+// Designer makes its widgets, on the form and in the preview, through the plugin it initialised.
 QWidget* TreeViewPlugin::createWidget(QWidget* parent) {
-    return new OndoTreeView::TreeView(parent);
+    auto* tree = new OndoTreeView::TreeView(parent);
+    if (m_core)
+        AddSampleRows(*tree);
+    return tree;
 }
 
 // The header is a global include, so the code uic writes for a form includes it with angle

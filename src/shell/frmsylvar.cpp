@@ -1,7 +1,8 @@
 // The main window. Every load builds its controls from the stored design (their places and
 // captions below, the trees' settings and the menu in sylvardesign.cpp); the parts get the
 // controls they work on, never the window. A load keeps the design's place on the screen, moving
-// the window as little as it needs at a large scale factor or on a small screen. "&New..." places the new
+// the window as little as it needs at a large scale factor or on a small screen; the first main
+// window is also shrunk to a screen smaller than the design. "&New..." places the new
 // window 20 pixels right of and below the pressed one, offsets in single precision; the closing rule unloads
 // the events window when only it and the closing window are loaded.
 
@@ -44,12 +45,17 @@ frmSylvar::frmSylvar() : Form("frmSylvar", sylvar::MainWindowDesign()) {}
 frmSylvar::~frmSylvar() = default;
 
 QRect frmSylvar::FirstPlace() {
-    return platform::KeptWithin(platform::DesignedClientRect(sylvar::MainWindowDesign()),
-                                platform::AvailableScreenArea());
+    return platform::FittedWithin(platform::DesignedClientRect(sylvar::MainWindowDesign()),
+                                  platform::AvailableScreenArea());
 }
 
+// The window being loaded is not in the loaded-forms collection yet, so any main window there is
+// another one.
 QRect frmSylvar::PlaceOnLoad(const QRect& designed) {
-    return platform::KeptWithin(designed, platform::AvailableScreenArea());
+    for (const auto& form : platform::Forms::Loaded())
+        if (dynamic_cast<const frmSylvar*>(form.get()))
+            return platform::KeptWithin(designed, platform::AvailableScreenArea());
+    return platform::FittedWithin(designed, platform::AvailableScreenArea());
 }
 
 platform::Label* frmSylvar::lblInfo(int index) const {

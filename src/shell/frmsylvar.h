@@ -24,9 +24,11 @@ public:
     frmSylvar();
     ~frmSylvar() override;
 
-    // Where a main window's load puts its client area (pixels): the design's place, moved as little
-    // as needed to keep the window on the screen. Windows opened by "&New..." are then moved from
-    // there by their own rule.
+    // Where the first main window's load puts its client area (pixels): the design's place, moved
+    // as little as needed to keep the window on the screen, and shrunk to the screen's available
+    // area where the design is larger (the layout then fits the controls to it). A main window
+    // loaded while another one is loaded (one opened by "&New...") keeps the design's size, moved
+    // onto the screen the same way, and is then moved from there by its own rule.
     static QRect FirstPlace();
 
     // The controls; null while the window is not loaded. None of these loads the window.

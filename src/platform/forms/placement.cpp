@@ -4,7 +4,8 @@
 // shown, and window managers differ in where they put it (around the client area asked for, or
 // with its top left corner at the place asked for). Room is kept for either: a title bar of up to
 // 32 pixels and borders of up to 4 pixels, above and left of the client area and again below and
-// right of it.
+// right of it. A window shrunk to fit keeps that room too, so it fits under either kind of window
+// manager; it never shrinks below one pixel.
 
 #include "platform/forms/placement.h"
 
@@ -26,6 +27,11 @@ int Shift(int start, int length, int low, int high) {
     return std::max(shift, low - start);
 }
 
+// Room for the frame in each direction: before (left, above) and after (right, below) the client
+// area; see KeptWithin.
+constexpr int kBefore[2] = {kBorder, kTitleBar};
+constexpr int kAfter[2] = {kBorder + kBorder, kTitleBar + kBorder};
+
 } // namespace
 
 QRect AvailableScreenArea() {
@@ -39,13 +45,21 @@ QRect KeptWithin(const QRect& client, const QRect& area) {
     // Around the client area asked for, the frame takes a border left and right and the title bar
     // above; from the place asked for, it takes two borders to the right and the title bar and a
     // border below. Room is kept for both.
-    const int before[2] = {kBorder, kTitleBar};
-    const int after[2] = {kBorder + kBorder, kTitleBar + kBorder};
-    const int dx = Shift(client.left() - before[0], client.width() + before[0] + after[0], area.left(),
+    const int dx = Shift(client.left() - kBefore[0], client.width() + kBefore[0] + kAfter[0], area.left(),
                          area.left() + area.width());
-    const int dy = Shift(client.top() - before[1], client.height() + before[1] + after[1], area.top(),
+    const int dy = Shift(client.top() - kBefore[1], client.height() + kBefore[1] + kAfter[1], area.top(),
                          area.top() + area.height());
     return client.translated(dx, dy);
+}
+
+QRect FittedWithin(const QRect& client, const QRect& area) {
+    if (area.isNull())
+        return client;
+    const int width = std::max(1, area.width() - kBefore[0] - kAfter[0]);
+    const int height = std::max(1, area.height() - kBefore[1] - kAfter[1]);
+    const QRect fitted(client.topLeft(),
+                       QSize(std::min(client.width(), width), std::min(client.height(), height)));
+    return KeptWithin(fitted, area);
 }
 
 } // namespace platform
