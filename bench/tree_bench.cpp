@@ -6,10 +6,10 @@
 // per workload, the medians of the control, the best peer and the floor, so runs can be compared.
 //
 // Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [--json FILE.json]
-//                   [log|bulk|expand|model|windows|memory|log-a11y]...
-//   (log, bulk, expand and model when none is named; --merge adds the workloads of another benchmark's
-//   JSON object, such as start-up's, to the last line; --json also writes that line to a file, for
-//   another run to merge; --quick: 3 runs and logs up to 10^5.)
+//                   [log|bulk|insert|expand|virtual|model|windows|memory|heap|log-a11y]...
+//   (log, bulk, insert, expand, virtual and model when none is named; --merge adds the workloads of another
+//   benchmark's JSON object, such as start-up's, to the last line; --json also writes that line to a file,
+//   for another run to merge; --quick: 3 runs and logs up to 10^5.)
 
 #include "bench/log_a11y.h"
 #include "bench/workloads.h"
@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
         }
     }
     if (which.isEmpty())
-        which = {QStringLiteral("log"), QStringLiteral("bulk"), QStringLiteral("expand"),
-                 QStringLiteral("model")};
+        which = {QStringLiteral("log"),    QStringLiteral("bulk"),    QStringLiteral("insert"),
+                 QStringLiteral("expand"), QStringLiteral("virtual"), QStringLiteral("model")};
 
     Figures figures;
     for (const QString& w : which) {
@@ -141,6 +141,12 @@ int main(int argc, char** argv) {
             RunBigTree(figures, options);
         } else if (w == QLatin1String("expand")) {
             RunExpandAll(figures, options);
+        } else if (w == QLatin1String("insert")) {
+            RunInsert(figures, options);
+        } else if (w == QLatin1String("heap")) {
+            RunHeap(figures, options);
+        } else if (w == QLatin1String("virtual")) {
+            RunVirtual(figures, options);
         } else if (w == QLatin1String("model")) {
             RunModels(figures, options);
         } else if (w == QLatin1String("windows")) {
