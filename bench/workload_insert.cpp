@@ -20,7 +20,8 @@ constexpr QSize kTreeSize(300, 400);
 const QString kInsertTop = QStringLiteral("insert_top_1e6");
 const QString kInsertEnd = QStringLiteral("insert_end_1e6");
 
-// Inserts at `position` (-1: the end) and paints, `kInsertions` times; the mean in microseconds.
+// Inserts at the top (or with `atEnd` at the end) and paints, `kInsertions` times; the mean in
+// microseconds.
 Sample Insertions(Figures& figures, const QString& workload, SubjectKind kind, TreeSubject& subject,
                   bool atEnd) {
     Ticker ticker(subject);
