@@ -1,7 +1,7 @@
 # The example of computed rows, run offscreen: opened down to an hour, it shows that hour's seconds
 # with the first one selected and in view, and has as many rows open as the branches down to it
-# hold (three years, twelve months, the month's days, 24 hours, 3600 seconds). An hour outside the
-# three years is refused.
+# hold (three years, twelve months, the month's days, 24 hours, 3600 seconds), whatever the time
+# zone makes of that hour. An hour outside the three years, or no hour, is refused.
 # Usage: cmake -DBIN=<virtual-example> -P check_virtual.cmake
 cmake_policy(SET CMP0007 NEW) # the refused hour's case has empty fields
 
@@ -10,7 +10,9 @@ set(cases
     "2025-06-15T13|0|3669|2025-06-15 13:00:00"
     "2024-02-29T23|0|3668|2024-02-29 23:00:00"
     "2026-12-31T23|0|3670|2026-12-31 23:00:00"
-    "2027-01-01T00|2||")
+    "2025-03-30T02|0|3670|2025-03-30 02:00:00"
+    "2027-01-01T00|2||"
+    "2025-06-15T24|2||")
 set(failures "")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -18,7 +20,9 @@ foreach(case IN LISTS cases)
   list(GET fields 1 want_rc)
   list(GET fields 2 want_rows)
   list(GET fields 3 want_selected)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${BIN}" --open ${hour} --quit
+  # In a zone whose clocks skip 02:00 to 03:00 on 2025-03-30: the example's seconds are the
+  # calendar's, not the zone's.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin "${BIN}" --open ${hour} --quit
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
   set(ok TRUE)
   if(NOT rc EQUAL want_rc)

@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDateTime>
 #include <QLocale>
+#include <QTime>
 #include <QTimer>
 #include <array>
 #include <cstdio>
@@ -84,22 +84,28 @@ public:
             row.text = QStringLiteral("%1:00 to %1:59").arg(position, 2, 10, QLatin1Char('0'));
             break;
         default: {
+            // The date and the time of day apart: a calendar's seconds, with no time zone to skip
+            // or repeat an hour.
             const QTime time(place.at[3], position / 60, position % 60);
-            row.text = c.toString(QDateTime(DayOf(place), time), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            row.text = c.toString(DayOf(place), QStringLiteral("yyyy-MM-dd ")) +
+                       c.toString(time, QStringLiteral("HH:mm:ss"));
             break;
         }
         }
     }
 };
 
-// Opens the year, month, day and hour of `hour` and selects its first second; the null node when
-// the hour is not in the three years.
-Node OpenHour(OndoTreeView::TreeView& tree, const QDateTime& hour) {
-    const QDate date = hour.date();
-    if (!hour.isValid() || date.year() < kFirstYear || date.year() >= kFirstYear + kYears)
+// Opens the year, month, day and hour of `hour` (YYYY-MM-DDTHH) and selects its first second; the
+// null node when that is no hour of the three years.
+Node OpenHour(OndoTreeView::TreeView& tree, const QString& hour) {
+    const QDate date = QDate::fromString(hour.left(10), Qt::ISODate);
+    bool isNumber = false;
+    const int h = hour.mid(11).toInt(&isNumber);
+    if (hour.size() != 13 || hour[10] != QLatin1Char('T') || !isNumber || h < 0 || h > 23 ||
+        !date.isValid() || date.year() < kFirstYear || date.year() >= kFirstYear + kYears)
         return {};
     Node node = tree.topLevelNode(date.year() - kFirstYear);
-    for (const int position : {date.month() - 1, date.day() - 1, hour.time().hour(), 0}) {
+    for (const int position : {date.month() - 1, date.day() - 1, h, 0}) {
         node.setExpanded(true);
         node = node.child(position);
     }
@@ -131,7 +137,7 @@ int main(int argc, char* argv[]) {
     tree.show();
     Node selected;
     if (openAt >= 0 && openAt + 1 < args.size()) {
-        selected = OpenHour(tree, QDateTime::fromString(args[openAt + 1], QStringLiteral("yyyy-MM-ddTHH")));
+        selected = OpenHour(tree, args[openAt + 1]);
         if (selected.isNull()) {
             std::fprintf(stderr, "virtual-example: no such hour in %d to %d: %s\n", kFirstYear,
                          kFirstYear + kYears - 1, qPrintable(args[openAt + 1]));
@@ -139,7 +145,8 @@ int main(int argc, char* argv[]) {
         }
     }
     if (quit) {
-        // Once the window has painted: the rows in view, then whether the selection is among them.
+        // From the event loop, the window shown and laid out: the rows in view, then whether the
+        // selection is among them.
         QTimer::singleShot(0, &tree, [&] {
             const int first = tree.rowOf(tree.firstVisibleNode());
             const int last = tree.rowOf(tree.lastVisibleNode());
