@@ -97,6 +97,13 @@ public:
     virtual void Clear() = 0;
     // Expands every node that has children.
     virtual void ExpandAll() = 0;
+    // One root node inserted at `position` among the roots, as code inserts a single node into a
+    // shown tree, and the root at `position` (with `key`) taken out again. False from a subject that does not
+    // take part in the insertion workloads.
+    virtual bool InsertRoot(int /*position*/, const QString& /*key*/, const QString& /*text*/) {
+        return false;
+    }
+    virtual void RemoveRoot(int /*position*/, const QString& /*key*/) {}
 
     virtual int RowHeight() const = 0;
     virtual int TopRow() const = 0;

@@ -45,6 +45,10 @@ public:
     void BulkEnd() override { m_parents.Clear(); }
 
     void Clear() override { m_tree.clear(); }
+    bool InsertRoot(int position, const QString& key, const QString& text) override {
+        return !m_tree.insertNode(Node(), position, key, text).isNull();
+    }
+    void RemoveRoot(int position, const QString&) override { m_tree.topLevelNode(position).remove(); }
 
     void ExpandAll() override {
         for (int i = 0, n = m_tree.topLevelNodeCount(); i < n; ++i)

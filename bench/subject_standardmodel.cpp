@@ -36,6 +36,16 @@ public:
         m_model.clear();
         m_items.clear();
     }
+    bool InsertRoot(int position, const QString& key, const QString& text) override {
+        auto* item = new QStandardItem(text); // owned by the model
+        m_items.insert(key, item);
+        m_model.insertRow(position, item);
+        return true;
+    }
+    void RemoveRoot(int position, const QString& key) override {
+        m_items.remove(key);
+        m_model.removeRow(position);
+    }
 
 protected:
     QModelIndex AppendLogEntry(const QString& groupKey, const QString& key, const QString& text) override {

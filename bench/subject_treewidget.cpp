@@ -40,6 +40,17 @@ public:
         m_widget.clear();
         m_items.clear();
     }
+    bool InsertRoot(int position, const QString& key, const QString& text) override {
+        auto* item = new QTreeWidgetItem; // owned by the widget
+        item->setText(0, text);
+        m_items.insert(key, item);
+        m_widget.insertTopLevelItem(position, item);
+        return true;
+    }
+    void RemoveRoot(int position, const QString& key) override {
+        m_items.remove(key);
+        delete m_widget.takeTopLevelItem(position);
+    }
 
 protected:
     QModelIndex AppendLogEntry(const QString& groupKey, const QString& key, const QString& text) override {

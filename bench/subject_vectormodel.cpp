@@ -48,6 +48,25 @@ public:
             endInsertRows();
         return id;
     }
+    // Inserts a root at `row`, the roots after it moving down one row. Its record goes at the end
+    // of the vector, as every record does.
+    Id InsertRoot(int row, const QString& text) {
+        beginInsertRows({}, row, row);
+        const Id id = static_cast<Id>(m_nodes.size());
+        m_nodes.push_back({text, -1, row, {}});
+        m_roots.insert(m_roots.begin() + row, id);
+        Renumber(row + 1);
+        endInsertRows();
+        return id;
+    }
+    // Takes the root at `row` out of the roots; its record stays in the vector, unreferenced, so
+    // that no other record's position changes.
+    void RemoveRoot(int row) {
+        beginRemoveRows({}, row, row);
+        m_roots.erase(m_roots.begin() + row);
+        Renumber(row);
+        endRemoveRows();
+    }
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
     void Clear() {
@@ -69,6 +88,12 @@ private:
         int row;
         std::vector<Id> children;
     };
+
+    // The rows the roots from `from` on keep in their records.
+    void Renumber(int from) {
+        for (std::size_t r = static_cast<std::size_t>(from); r < m_roots.size(); ++r)
+            m_nodes[static_cast<std::size_t>(m_roots[r])].row = static_cast<int>(r);
+    }
 
     const Rec& Node(Id id) const { return m_nodes[static_cast<std::size_t>(id)]; }
     const std::vector<Id>& ChildrenOf(Id id) const { return id < 0 ? m_roots : Node(id).children; }
@@ -101,6 +126,14 @@ public:
     void Clear() override {
         m_model.Clear();
         m_ids.clear();
+    }
+    bool InsertRoot(int position, const QString& key, const QString& text) override {
+        m_ids.insert(key, m_model.InsertRoot(position, text));
+        return true;
+    }
+    void RemoveRoot(int position, const QString& key) override {
+        m_ids.remove(key);
+        m_model.RemoveRoot(position);
     }
 
 protected:

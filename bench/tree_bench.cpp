@@ -6,10 +6,10 @@
 // per workload, the medians of the control, the best peer and the floor, so runs can be compared.
 //
 // Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [--json FILE.json]
-//                   [log|bulk|expand|model|windows|memory|log-a11y]...
-//   (log, bulk, expand and model when none is named; --merge adds the workloads of another benchmark's
-//   JSON object, such as start-up's, to the last line; --json also writes that line to a file, for
-//   another run to merge; --quick: 3 runs and logs up to 10^5.)
+//                   [log|bulk|insert|expand|virtual|model|windows|memory|heap|log-a11y]...
+//   (log, bulk, insert, expand, virtual and model when none is named; --merge adds the workloads of another
+//   benchmark's JSON object, such as start-up's, to the last line; --json also writes that line to a file,
+//   for another run to merge; --quick: 3 runs and logs up to 10^5.)
 
 #include "bench/log_a11y.h"
 #include "bench/workloads.h"
@@ -49,8 +49,11 @@ void PrintTargets(const QJsonObject& all) {
     } targets[] = {
         {"log 10^4, a paint every 100 appends: control / floor", "log_paint100_1e4", "floor", 1.3},
         {"log 10^4, a paint after every append: control / floor", "log_paint1_1e4", "floor", 1.3},
-        {"bulk add of 10^6: control / floor", "bulk_add_1e6", "floor", 1.0},
-        {"heap per node, characters included: control, bytes", "heap_per_node", nullptr, 90},
+        {"bulk add of 10^6: control / floor", "bulk_add_1e6", "floor", 1.1},
+        {"heap per node, characters included: control, bytes", "heap_per_node", nullptr, 80},
+        {"heap per node of 10^7, characters in: control, bytes", "heap_per_node_1e7", nullptr, 80},
+        {"browse of 10^8 virtual rows: control / QTreeView of 10^6", "virtual_browse_1e8", "best_peer", 0.5},
+        {"heap after the browse of 10^8 virtual rows: control, kB", "virtual_heap_1e8", nullptr, 1000},
         {"page-down at 10^6 rows: control / floor", "page_down_1e6", "floor", 2.2},
         {"start-up: program / plain-Qt look-alike", "startup", "best_peer", 0.8},
     };
@@ -59,6 +62,27 @@ void PrintTargets(const QJsonObject& all) {
         const double today =
             t.to ? Ratio(all, workload, "control", t.to)
                  : all.value(workload).toObject().value(QLatin1String("control")).toDouble(NAN);
+        if (std::isnan(today))
+            std::printf("  %-56s not measured in this run\n", t.what);
+        else
+            std::printf("  %-56s %8.2f  (goal <= %.1f)%s\n", t.what, today, t.goal,
+                        today <= t.goal ? "  met" : "");
+    }
+    // Goals that set one of the control's figures against another of its own.
+    const struct {
+        const char* what;
+        const char* workload;
+        const char* to;
+        double goal;
+    } own[] = {
+        {"insertion at the top / at the end of 10^6: control", "insert_top_1e6", "insert_end_1e6", 2.0},
+        {"browse of 10^8 / of 10^4 virtual rows: control", "virtual_browse_1e8", "virtual_browse_1e4", 1.5},
+    };
+    for (const auto& t : own) {
+        const auto control = [&](const char* w) {
+            return all.value(QLatin1String(w)).toObject().value(QLatin1String("control")).toDouble(NAN);
+        };
+        const double today = control(t.workload) / control(t.to);
         if (std::isnan(today))
             std::printf("  %-56s not measured in this run\n", t.what);
         else
@@ -129,8 +153,8 @@ int main(int argc, char** argv) {
         }
     }
     if (which.isEmpty())
-        which = {QStringLiteral("log"), QStringLiteral("bulk"), QStringLiteral("expand"),
-                 QStringLiteral("model")};
+        which = {QStringLiteral("log"),    QStringLiteral("bulk"),    QStringLiteral("insert"),
+                 QStringLiteral("expand"), QStringLiteral("virtual"), QStringLiteral("model")};
 
     Figures figures;
     for (const QString& w : which) {
@@ -141,6 +165,12 @@ int main(int argc, char** argv) {
             RunBigTree(figures, options);
         } else if (w == QLatin1String("expand")) {
             RunExpandAll(figures, options);
+        } else if (w == QLatin1String("insert")) {
+            RunInsert(figures, options);
+        } else if (w == QLatin1String("heap")) {
+            RunHeap(figures, options);
+        } else if (w == QLatin1String("virtual")) {
+            RunVirtual(figures, options);
         } else if (w == QLatin1String("model")) {
             RunModels(figures, options);
         } else if (w == QLatin1String("windows")) {

@@ -1,29 +1,23 @@
 // The workloads on Qt item models: the control through its model adapter beside QTreeView (uniform
 // row heights, no header, as Qt's documentation advises for large models) on the same model. A
 // folder of 10^5 entries opened and a folder of 10^4 entries expanded, each from the file system
-// model's directoryLoaded to the frame painted with every row; a QStandardItemModel of 10^6 rows
+// model's directoryLoaded to the frame painted with every row, sorted (the model sorts after
+// directoryLoaded and says so with layoutChanged); a QStandardItemModel of 10^6 rows
 // shown and scrolled to its end; one dataChanged and one insertion in a shown model of 10^6 rows.
 
+#include "bench/model_subject.h"
 #include "bench/workloads.h"
-#include <OndoTreeView/modeladapter.h>
-#include <OndoTreeView/treeview.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QScrollBar>
 #include <QStandardItemModel>
-#include <QTreeView>
 #include <cstdio>
-#include <functional>
 
 namespace bench {
 namespace {
 
-constexpr QSize kTreeSize(300, 400);
 constexpr int kOpenEntries = 100000;
 constexpr int kExpandEntries = 10000;
 constexpr int kModelRows = 1000000;
@@ -34,89 +28,6 @@ const QString kFsExpand = QStringLiteral("model_fs_expand_1e4");
 const QString kShowScroll = QStringLiteral("model_show_scroll_1e6");
 const QString kDataChanged = QStringLiteral("model_data_changed_1e6");
 const QString kInsert = QStringLiteral("model_insert_1e6");
-
-// One view of a model: the control with its adapter, or QTreeView.
-class ModelSubject : public QObject {
-public:
-    explicit ModelSubject(SubjectKind kind) : m_kind(kind) {
-        if (kind == SubjectKind::Control) {
-            m_tree = new OndoTreeView::TreeView;
-            m_adapter = new OndoTreeView::ModelAdapter(m_tree);
-            m_widget = m_tree;
-        } else {
-            m_view = new QTreeView;
-            m_view->setUniformRowHeights(true);
-            m_view->setHeaderHidden(true);
-            m_widget = m_view;
-        }
-        m_widget->setFont(BenchFont());
-        m_widget->resize(kTreeSize);
-        m_widget->viewport()->installEventFilter(this);
-        m_widget->show();
-        QApplication::processEvents();
-    }
-    ~ModelSubject() override { delete m_widget; }
-
-    void SetModel(QAbstractItemModel* model, const QModelIndex& root = {}) {
-        if (m_adapter) {
-            m_adapter->setModel(model);
-            if (root.isValid())
-                m_adapter->setRootIndex(root);
-        } else {
-            m_view->setModel(model);
-            m_view->setRootIndex(root);
-        }
-    }
-    void Expand(const QModelIndex& index) {
-        if (m_adapter)
-            m_adapter->nodeOf(index).setExpanded(true);
-        else
-            m_view->expand(index);
-    }
-    void ScrollToEnd() {
-        if (m_adapter)
-            m_tree->verticalScrollBar()->setValue(m_tree->verticalScrollBar()->maximum());
-        else
-            m_view->scrollToBottom();
-    }
-    // The rows the view shows (under its root, with expanded branches).
-    int ShownRows() const { return m_tree ? m_tree->rowCount() : -1; }
-    int Paints() const { return m_paints; }
-
-    // Turns the event loop until `done` holds and a frame was painted after that; false after a
-    // minute without.
-    bool PaintedWhen(const std::function<bool()>& done) {
-        const QDeadlineTimer deadline(60000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        const int before = m_paints;
-        m_widget->viewport()->update();
-        while (m_paints == before) {
-            if (deadline.hasExpired())
-                return false;
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        return true;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++m_paints;
-        return false;
-    }
-
-private:
-    SubjectKind m_kind;
-    OndoTreeView::TreeView* m_tree = nullptr;
-    OndoTreeView::ModelAdapter* m_adapter = nullptr;
-    QTreeView* m_view = nullptr;
-    QAbstractScrollArea* m_widget = nullptr;
-    int m_paints = 0;
-};
 
 const std::vector<SubjectKind> kKinds = {SubjectKind::Control, SubjectKind::ModelView};
 
@@ -154,18 +65,22 @@ void MeasureFolder(Figures& figures, const QString& workload, SubjectKind kind, 
             clock.start();
         }
     });
+    // The model sorts a folder's rows once they are read, after directoryLoaded; the frame that
+    // counts shows them sorted.
+    bool sorted = false;
+    QObject::connect(&model, &QFileSystemModel::layoutChanged, &subject, [&] { sorted = sorted || loaded; });
     model.setRootPath(root);
     subject.SetModel(&model, model.index(root));
     const QModelIndex parent = model.index(folder);
     // Below the root of the expanded case: "big" and "other", then big's entries.
     const int shown = entries + (folder == root ? 0 : 2);
     const bool ok = subject.PaintedWhen([&] {
-        if (!loaded || model.rowCount(parent) < entries)
+        if (!loaded || !sorted || model.rowCount(parent) < entries)
             return false;
         return kind != SubjectKind::Control || subject.ShownRows() >= shown;
     });
     if (!ok)
-        figures.Flag(workload, kind, QStringLiteral("no frame with every row within a minute"));
+        figures.Flag(workload, kind, QStringLiteral("no sorted frame with every row within a minute"));
     figures.Add(workload, kind, {clock.nsecsElapsed() / 1e6, false, 1, 1});
 }
 
@@ -176,7 +91,7 @@ void RunFolders(Figures& figures, int runs) {
     QDir(expandRoot).mkpath(QStringLiteral("other"));
     figures.Begin({kFsOpen,
                    QStringLiteral("a folder of 10^5 entries opened in QFileSystemModel: from directoryLoaded "
-                                  "to the painted frame with every row"),
+                                  "to the painted frame with every row, after the model's sort"),
                    QStringLiteral("ms")});
     Alternate(kKinds, runs,
               [&](SubjectKind kind) { MeasureFolder(figures, kFsOpen, kind, open, open, kOpenEntries); });
@@ -184,7 +99,7 @@ void RunFolders(Figures& figures, int runs) {
     figures.Begin(
         {kFsExpand,
          QStringLiteral("a folder of 10^4 entries expanded in QFileSystemModel: from directoryLoaded "
-                        "to the painted frame with every row"),
+                        "to the painted frame with every row, after the model's sort"),
          QStringLiteral("ms")});
     Alternate(kKinds, runs, [&](SubjectKind kind) {
         MeasureFolder(figures, kFsExpand, kind, QDir(expandRoot).absolutePath(), big, kExpandEntries);
@@ -254,6 +169,7 @@ void RunModels(Figures& figures, const Options& options) {
     const int runs = std::min(options.runs, 3);
     RunFolders(figures, runs);
     RunStandardModel(figures, runs);
+    RunLargeModels(figures, runs);
 }
 
 } // namespace bench

@@ -23,9 +23,19 @@ Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kin
 void RunBigTree(Figures& figures, const Options& options);
 // Expand-all of 10^5 nodes in three levels, with the paint after it.
 void RunExpandAll(Figures& figures, const Options& options);
+// One node inserted at the top and at the end of 10^6 shown root nodes, each with its paint.
+void RunInsert(Figures& figures, const Options& options);
+// The heap kept per node of a tree of 10^7 nodes filled in bulk.
+void RunHeap(Figures& figures, const Options& options);
+// A list of 10^8 (and 10^4) computed rows shown as virtual children and browsed with the keys.
+void RunVirtual(Figures& figures, const Options& options);
 // The control through its model adapter beside QTreeView on the same models: folders of the file
-// system model opened and expanded, and a QStandardItemModel of 10^6 rows shown, scrolled, changed.
+// system model opened and expanded, a QStandardItemModel of 10^6 rows shown, scrolled, changed, and
+// the large flat models of RunLargeModels().
 void RunModels(Figures& figures, const Options& options);
+// The same on large flat models: 10^7 rows shown and scrolled, with the heap of each view, and a
+// sort proxy over 10^6 rows sorted.
+void RunLargeModels(Figures& figures, int runs);
 // The program's main window opened with "&New..." and closed, over and over: the heap kept per cycle,
 // the Events log's new entries left out.
 void RunWindows(Figures& figures, const Options& options);

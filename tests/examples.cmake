@@ -2,3 +2,5 @@
 add_test(NAME filebrowser_reads_on_opening
          COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:filebrowser> -DWORK=${CMAKE_CURRENT_BINARY_DIR} -P
                  ${CMAKE_CURRENT_SOURCE_DIR}/check_filebrowser.cmake)
+add_test(NAME virtual_example_opens_an_hour
+         COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:virtual-example> -P ${CMAKE_CURRENT_SOURCE_DIR}/check_virtual.cmake)

@@ -291,8 +291,28 @@ ChildList::Chunk* ChildList::NewChunkAfter(Chunk* chunk) {
     m_order.insert(m_order.begin() + next->order, next);
     for (auto i = static_cast<std::size_t>(next->order) + 1; i < m_order.size(); ++i)
         m_order[i]->order = static_cast<std::int32_t>(i);
-    m_sumsStale = true;
+    if (static_cast<std::size_t>(next->order) + 1 == m_order.size() && !m_sumsStale)
+        AppendSums();
+    else
+        m_sumsStale = true;
     return next;
+}
+
+void ChildList::AppendSums() {
+    // The new last chunk is empty, so its entry i (1-based) in each Fenwick tree is the sum of
+    // the chunks after i - lowbit(i) up to i - 1: the entries met going down from i - 1 until
+    // i - lowbit(i), in O(log n). A list built from front to back appends a chunk every
+    // kChunkItems records; rebuilding the sums for each would make the build quadratic.
+    const std::size_t i = m_order.size();
+    const std::size_t from = i - (i & (~i + 1));
+    std::int32_t count = 0;
+    std::int32_t rows = 0;
+    for (std::size_t k = i - 1; k > from; k &= k - 1) {
+        count += m_sumCount[k - 1];
+        rows += m_sumRows[k - 1];
+    }
+    m_sumCount.push_back(count);
+    m_sumRows.push_back(rows);
 }
 
 ChildList::Chunk* ChildList::Split(Chunk* chunk) {
@@ -526,6 +546,9 @@ bool ChildList::Check() const {
             }
         }
         if (cc != c->count || cr != c->rows || runs != c->runs)
+            ok = false;
+        // The sums, where they are current, against the recount of the chunks before.
+        if (!m_sumsStale && m_order.size() > 1 && (CountBefore(c) != count || RowsBeforeChunk(c) != rows))
             ok = false;
         count += cc;
         rows += cr;

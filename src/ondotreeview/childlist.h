@@ -122,6 +122,8 @@ private:
     void Renumber(Chunk* chunk, std::uint16_t from);
     void AddToChunk(Chunk* chunk, std::int32_t count, std::int32_t rows);
     void BuildSums() const;
+    // Extends the current sums by the empty chunk just appended at the end of the order.
+    void AppendSums();
 
     const NodeSlab* m_slab;
     std::vector<Chunk*> m_order;    // in order

@@ -144,6 +144,35 @@ private slots:
         }
     }
 
+    // A long list built from front to back with its nodes' rows asked for between the appends,
+    // as a shown tree asks: the sums over its chunks, kept current as chunks are appended, agree
+    // with a recount, in positions and, with expanded branches, in rows.
+    void appendedListKeepsItsSums_data() {
+        QTest::addColumn<bool>("branches");
+        QTest::newRow("leaves") << false;
+        QTest::newRow("expanded branches") << true;
+    }
+    void appendedListKeepsItsSums() {
+        QFETCH(bool, branches);
+        constexpr int kNodes = 3000; // dozens of chunks
+        TreeModel model;
+        const int rowsEach = branches ? 2 : 1;
+        for (int i = 0; i < kNodes; ++i) {
+            NodeData* n = model.Insert(model.Root(), SIZE_MAX, u"", u"n", -1, -1);
+            if (branches) {
+                model.Insert(n, SIZE_MAX, u"", u"c", -1, -1);
+                model.SetExpanded(n, true);
+            }
+            QCOMPARE(model.RowOf(n), i * rowsEach);
+        }
+        QVERIFY(model.CheckIndex());
+        for (int i = 0; i < kNodes; i += 97) {
+            NodeData* n = model.ChildAt(model.Root(), static_cast<std::size_t>(i));
+            QCOMPARE(model.PositionOf(n), static_cast<std::size_t>(i));
+            QCOMPARE(model.NodeAtRow(i * rowsEach), n);
+        }
+    }
+
     void nullHandleReportsEveryChange() {
         const Node none;
         QVERIFY(none.isNull() && !none.isRemoved());
