@@ -41,3 +41,12 @@ add_test(NAME package_filebrowser
                  ${PROJECT_BINARY_DIR} ${TVD_STAGED} ${CMAKE_BINARY_DIR}/filebrowser-check ${CMAKE_CXX_COMPILER}
                  "${TVD_CONSUMER_FLAGS}")
 set_tests_properties(package_filebrowser PROPERTIES FIXTURES_REQUIRED staged_package TIMEOUT 600 LABELS e2e)
+
+# A configure without an optional part says what is missing and fails under TVD_REQUIRE_ALL;
+# checked once, in the normal tree.
+if(NOT TVD_SANITIZE)
+  add_test(NAME optional_parts
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/optional-parts-check
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/optional_parts.cmake)
+  set_tests_properties(optional_parts PROPERTIES TIMEOUT 300)
+endif()
