@@ -14,7 +14,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-// The combined number orders versions as their parts do, and lets a program test for a release.
+// The combined number orders versions as their numbers do, and lets a program test for a release.
 static_assert(ONDOTREEVIEW_VERSION_MAJOR == 2, "the package is the library's major version 2");
 static_assert(ONDOTREEVIEW_VERSION == ((ONDOTREEVIEW_VERSION_MAJOR << 16) |
                                        (ONDOTREEVIEW_VERSION_MINOR << 8) | ONDOTREEVIEW_VERSION_PATCH),
@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
                          .arg(ONDOTREEVIEW_VERSION_MAJOR)
                          .arg(ONDOTREEVIEW_VERSION_MINOR)
                          .arg(ONDOTREEVIEW_VERSION_PATCH),
-          "the version string spells the version's parts");
+          "the version string spells the version's numbers");
     check(headers == QLatin1String(CONSUMER_PACKAGE_VERSION), "the headers' version is the CMake package's");
     check(OndoTreeView::version() == headers, "the loaded library's version is the headers'");
 

@@ -1,13 +1,13 @@
-# Configures the project with one optional part hidden at a time (CMAKE_DISABLE_FIND_PACKAGE_<NAME>,
+# Configures the project with one optional package hidden at a time (CMAKE_DISABLE_FIND_PACKAGE_<NAME>,
 # as on a machine without its Debian package). Without TVD_REQUIRE_ALL the configure succeeds and
-# its feature summary lists the part among the missing RECOMMENDED packages, with what it is for and
+# its feature summary lists the package among the missing RECOMMENDED packages, with what it is for and
 # the Debian package that brings it; with TVD_REQUIRE_ALL the configure fails, listing it among the
 # missing REQUIRED packages.
-# Usage: cmake -DSOURCE_DIR=<source tree> -DWORK=<scratch folder> -P optional_parts.cmake
+# Usage: cmake -DSOURCE_DIR=<source tree> -DWORK=<scratch folder> -P optional_packages.cmake
 
 foreach(var SOURCE_DIR WORK)
   if(NOT DEFINED ${var})
-    message(FATAL_ERROR "optional_parts: ${var} is not set")
+    message(FATAL_ERROR "optional_packages: ${var} is not set")
   endif()
 endforeach()
 
@@ -37,7 +37,7 @@ foreach(case IN LISTS cases)
         list(APPEND failures "without ${package}, the configure failed (${rc}):\n${log}")
       endif()
     endif()
-    # The summary's section from its heading to the next message; the part's entry is its name and
+    # The summary's section from its heading to the next message; the package's entry is its name and
     # a second line that ends with its Debian package.
     string(FIND "${log}" "${heading}" at)
     set(section "")
@@ -59,4 +59,4 @@ if(failures)
   message(FATAL_ERROR "${text}")
 endif()
 list(LENGTH cases n)
-message(STATUS "${n} optional parts: each named with its Debian package when missing, each fatal under TVD_REQUIRE_ALL")
+message(STATUS "${n} optional features: each named with its Debian package when missing, each fatal under TVD_REQUIRE_ALL")

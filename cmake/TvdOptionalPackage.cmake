@@ -1,5 +1,5 @@
 # tvd_optional_package(NAME PURPOSE text [DESCRIPTION text] [FIND find_package arguments...]): looks
-# for a package that an optional part of the build needs and lists it in feature_summary() with what
+# for a package that an optional feature of the build needs and lists it in feature_summary() with what
 # it is for, what is lost without it and the Debian package that brings it (in PURPOSE). It is
 # RECOMMENDED, or REQUIRED under TVD_REQUIRE_ALL, where a missing one fails the configure.
 macro(tvd_optional_package name)
