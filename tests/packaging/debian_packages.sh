@@ -78,6 +78,12 @@ for pkg in treeview-demo ondotreeview-designer-plugin; do
     [[ "$depends" == *"libondotreeview2 (>= $upstream)"* ]] || fail "$pkg does not depend on the library: $depends"
 done
 
+# The packaged program runs on the packaged library (--version needs no display): it has no RUNPATH,
+# so the library's folder is given as the system's linker would find it.
+out=$(LD_LIBRARY_PATH="$scratch/root/usr/lib/$multiarch" "$scratch/root/usr/bin/treeview-demo" --version) ||
+    fail "the packaged treeview-demo does not run: $out"
+[[ "$out" == "treeview-demo "* ]] || fail "treeview-demo --version printed '$out'"
+
 # The minimal example, copied from the development package, against the unpacked root alone.
 step "building the minimal example against $scratch/root"
 usr="$scratch/root/usr"
