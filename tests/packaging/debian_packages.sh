@@ -23,6 +23,7 @@ mkdir -p "$scratch/src" "$scratch/root"
 
 # The sources as they are now, tracked and new files alike, without any build tree.
 step "copying the sources"
+git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || fail "$source_dir is not a git checkout (git lists the files to copy)"
 git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
     (cd "$source_dir" && tar --null --ignore-failed-read -T - -cf -) | tar -xf - -C "$scratch/src"
 
