@@ -93,11 +93,22 @@ install_deps() {
     apt_install "${missing[@]}"
 }
 
-# configure_tree DIR [extra cmake args...]: configures DIR once; later calls leave it as it is.
+# configure_tree DIR [extra cmake args...]: configures DIR once; later calls leave it as it is,
+# unless one of the -DNAME=VALUE arguments is not in its cache yet (a tree configured before the
+# argument was added), which configures it again with them.
 configure_tree() {
     local dir="$1"
     shift
-    if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+    local arg name again=0
+    [[ -f "$dir/CMakeCache.txt" ]] || again=1
+    for arg in "$@"; do
+        [[ "$arg" == -D*=* ]] || continue
+        name="${arg#-D}"
+        name="${name%%=*}"
+        name="${name%%:*}"
+        grep -qE "^$name:[A-Z]+=${arg#*=}\$" "$dir/CMakeCache.txt" 2>/dev/null || again=1
+    done
+    if ((again)); then
         cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
 }

@@ -41,3 +41,19 @@ add_test(NAME package_filebrowser
                  ${PROJECT_BINARY_DIR} ${TVD_STAGED} ${CMAKE_BINARY_DIR}/filebrowser-check ${CMAKE_CXX_COMPILER}
                  "${TVD_CONSUMER_FLAGS}")
 set_tests_properties(package_filebrowser PROPERTIES FIXTURES_REQUIRED staged_package TIMEOUT 600 LABELS e2e)
+
+# The packaging itself, checked once, in the normal tree: the sanitizer tree's build changes nothing
+# in it. A configure without an optional feature says what is missing and fails under TVD_REQUIRE_ALL;
+# the Debian packages build, pass lintian and serve an example against their files alone.
+if(NOT TVD_SANITIZE)
+  add_test(NAME optional_packages
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/optional-packages-check
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/optional_packages.cmake)
+  set_tests_properties(optional_packages PROPERTIES TIMEOUT 300)
+  # It builds the packages with as many jobs as there are cores, in well under the 10 minutes it
+  # may take on two.
+  add_test(NAME debian_packages
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian_packages.sh ${PROJECT_SOURCE_DIR}
+                   ${CMAKE_BINARY_DIR}/debian-check)
+  set_tests_properties(debian_packages PROPERTIES TIMEOUT 900 LABELS package)
+endif()

@@ -1,16 +1,25 @@
-// A small program on the installed control: node handles, colours and the image sources, checked
-// as it goes; it prints what failed and exits 1, or prints "consumer: ok".
+// A small program on the installed control: node handles, colours, the image sources and the
+// version, checked as it goes; it prints what failed and exits 1, or prints "consumer: ok". It
+// includes the CamelCase headers, as programs written in Qt's style do.
 
-#include <OndoTreeView/color.h>
-#include <OndoTreeView/imagesource.h>
-#include <OndoTreeView/node.h>
-#include <OndoTreeView/rowstate.h>
+#include <OndoTreeView/Color>
+#include <OndoTreeView/ImageSource>
+#include <OndoTreeView/Node>
+#include <OndoTreeView/RowState>
+#include <OndoTreeView/Version>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <cstdio>
+
+// The combined number orders versions as their numbers do, and lets a program test for a release.
+static_assert(ONDOTREEVIEW_VERSION_MAJOR == 2, "the package is the library's major version 2");
+static_assert(ONDOTREEVIEW_VERSION == ((ONDOTREEVIEW_VERSION_MAJOR << 16) |
+                                       (ONDOTREEVIEW_VERSION_MINOR << 8) | ONDOTREEVIEW_VERSION_PATCH),
+              "the combined version number is made of major, minor and patch");
+static_assert(ONDOTREEVIEW_VERSION >= 0x020000 && ONDOTREEVIEW_VERSION < 0x030000, "a version of 2.x");
 
 namespace {
 
@@ -73,6 +82,16 @@ int main(int argc, char* argv[]) {
         icons.paint(&painter, image.rect(), 1, ImageSource::Mode::Normal);
     }
     check(image.pixelColor(8, 8) == QColor(Qt::green), "the icon source paints the icon asked for");
+
+    // The headers' version, the package's and the loaded library's are one.
+    const QString headers = QStringLiteral(ONDOTREEVIEW_VERSION_STRING);
+    check(headers == QStringLiteral("%1.%2.%3")
+                         .arg(ONDOTREEVIEW_VERSION_MAJOR)
+                         .arg(ONDOTREEVIEW_VERSION_MINOR)
+                         .arg(ONDOTREEVIEW_VERSION_PATCH),
+          "the version string spells the version's numbers");
+    check(headers == QLatin1String(CONSUMER_PACKAGE_VERSION), "the headers' version is the CMake package's");
+    check(OndoTreeView::version() == headers, "the loaded library's version is the headers'");
 
     SquaresSource squares;
     const ImageSource& source = squares;
