@@ -395,10 +395,11 @@ std::uint16_t ChildList::SlotAt(Chunk*& chunk, std::int32_t offset) {
 }
 
 void ChildList::NewFirstChunk() {
-    Chunk* c = NewChunk(kFirstCapacity);
-    c->number = 0;
+    // A list emptied by taking its items out keeps its chunk numbers' table: the first chunk of its
+    // next life takes a number as any new chunk does, so that its records find it by that number.
+    Chunk* c = NewNumberedChunk(kFirstCapacity);
+    c->order = 0;
     m_order.push_back(c);
-    m_byNumber.push_back(c);
     m_sumsStale = true;
 }
 
