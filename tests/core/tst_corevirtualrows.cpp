@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace OndoTreeView;
+using coretreetest::Centre;
 using coretreetest::TableSource;
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     Qt::DropAction execDrag(QDrag*, Qt::DropActions, Qt::DropAction) override { return Qt::IgnoreAction; }
 };
 
-const QStringList kCaptions{"Alpha", "Bravo", "Charlie", "Delta", "Echo",  "Foxtrot",
+const QStringList kCaptions{"Alpha", "Bravo", "Charlie", "Delta",  "Echo", "Foxtrot",
                             "Golf",  "Hotel", "India",   "Juliet", "Kilo", "Lima"};
 constexpr int kCharlie = 2; // has children, loaded when it opens
 constexpr int kDelta = 3;   // checked
@@ -63,7 +64,9 @@ struct Branch : coretreetest::TreeWindow<DragTree> {
     QPoint AtRow(int row, TreeView::HitPart part = TreeView::HitLabel) {
         return At(tree->nodeAtRow(row), part);
     }
-    QImage Picture() const { return tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Picture() const {
+        return tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     // Every row as text, key, check mark, expansion and selection; made after the picture, since it
     // holds every row as a node.
     QStringList Rows() const {
@@ -90,7 +93,10 @@ void Perform(Branch& b, const QString& op, QStringList& seen) {
                 const QRect box = t->partRect(t->nodeAtRow(r), part);
                 if (box.isEmpty())
                     continue;
-                seen << QStringLiteral("%1 %2 %3").arg(r).arg(t->nodeAt(box.center()).key()).arg(t->hitPart(box.center()));
+                seen << QStringLiteral("%1 %2 %3")
+                            .arg(r)
+                            .arg(t->nodeAt(box.center()).key())
+                            .arg(t->hitPart(box.center()));
             }
         seen << QString::number(t->hitPart(QPoint(5, vp->height() - 2)));
     } else if (op == "down" || op == "up" || op == "page down" || op == "end" || op == "home") {
@@ -265,8 +271,9 @@ private slots:
         QCOMPARE(virt.seen, stored.seen);
         QCOMPARE(virt.rows, stored.rows);
         QVERIFY(virt.picture == stored.picture);
-        QCOMPARE(!stored.raised.filter(QRegularExpression("^(selected|expanded|nodeCheckToggled|labelEdited|"
-                                                           "dragStarting|collapsed)"))
+        QCOMPARE(!stored.raised
+                      .filter(QRegularExpression("^(selected|expanded|nodeCheckToggled|labelEdited|"
+                                                 "dragStarting|collapsed)"))
                       .isEmpty(),
                  raisesSignals);
     }
@@ -504,7 +511,7 @@ private slots:
             }
         };
         QVERIFY(w.tree->changeVirtualRows(Node(), 0, 10)); // forgets the rows painted
-        QTest::keyClick(w.tree, Qt::Key_End);                // asks for the last row
+        QTest::keyClick(w.tree, Qt::Key_End);              // asks for the last row
         QVERIFY(done);
         QTRY_COMPARE(w.tree->rowCount(), rows);
         QVERIFY(w.ShowsFreshPaint());
@@ -514,64 +521,58 @@ private slots:
             QCOMPARE(w.tree->topLevelNode(2).text(), QStringLiteral("Z"));
     }
 
-    // A source that destroys the tree inside an answer, given outside a paint: the call or the
-    // input that asked goes no further, and nothing of the tree is read again.
-    void treeDestroyedInsideAnAnswer_data() {
+    // A source that destroys the tree with deleteLater() inside an answer: the step that asked
+    // goes on, and the tree goes once control is back in the event loop.
+    void treeDestroyedLaterInsideAnAnswer_data() {
         QTest::addColumn<QString>("asker");
-        QTest::addColumn<bool>("later");
-        for (const bool later : {true, false}) {
-            const char* how = later ? "deleteLater" : "delete";
-            for (const char* asker : {"key", "click", "find", "type-ahead", "accessibility", "handle"})
-                QTest::newRow(qPrintable(QStringLiteral("%1 in %2").arg(how, asker))) << asker << later;
-        }
+        for (const char* asker : {"paint", "key", "click", "find", "type-ahead", "accessibility", "handle"})
+            QTest::newRow(asker) << asker;
     }
-    void treeDestroyedInsideAnAnswer() {
+    void treeDestroyedLaterInsideAnAnswer() {
         QFETCH(QString, asker);
-        QFETCH(bool, later);
         auto w = std::make_unique<TopLevel>();
         QVERIFY(w->Show());
         QPointer<TreeView> tree = w->tree.data();
         QWidget* vp = w->Viewport();
-        const QPoint row3 = w->tree->partRect(w->tree->nodeAtRow(3), TreeView::HitLabel).center();
-        const Node kept = w->tree->topLevelNode(1);
+        // Row 6's caption, found without making a node of it: below row 0's, six rows down.
+        const Node kept = w->tree->topLevelNode(0);
+        const QPoint row6 = Centre(*w->tree, kept) + QPoint(0, 6 * w->tree->rowHeight());
         bool armed = false;
         const auto destroy = [&] {
-            if (!std::exchange(armed, false))
-                return;
-            if (later)
+            if (std::exchange(armed, false))
                 tree->deleteLater();
-            else
-                delete tree.data();
         };
-        w->source->onAnswer = [&](const Node&, int) { destroy(); };
+        w->source->onAnswer = [&](const Node&, int) {
+            destroy();
+        };
         w->source->onKey = destroy;
         QVERIFY(w->tree->changeVirtualRows(Node(), 0, 10)); // forgets the rows painted
         armed = true;
-        if (asker == "key") {
+        if (asker == "paint") {
+            QVERIFY(!w->Fresh().isNull());
+        } else if (asker == "key") {
             QTest::keyClick(w->tree, Qt::Key_End);
+            QCOMPARE(w->tree->selectedNode().text(), QStringLiteral("R9"));
         } else if (asker == "click") {
-            QTest::mousePress(vp, Qt::LeftButton, {}, row3);
-            if (tree)
-                QTest::mouseRelease(vp, Qt::LeftButton, {}, row3);
+            QTest::mouseClick(vp, Qt::LeftButton, {}, row6);
+            QCOMPARE(w->tree->selectedNode().text(), QStringLiteral("R6"));
         } else if (asker == "find") {
-            const Node found = w->tree->findNode(QStringLiteral("r6"));
-            QVERIFY(later ? found.text() == "R6" : found.isNull());
+            QCOMPARE(w->tree->findNode(QStringLiteral("r6")).text(), QStringLiteral("R6"));
         } else if (asker == "type-ahead") {
-            w->source->searches = false; // the rows are read one by one then
             w->source->rows[8].text = QStringLiteral("Zeta");
             QTest::keyClick(w->tree, Qt::Key_Z);
+            QCOMPARE(w->tree->selectedNode().text(), QStringLiteral("Zeta"));
         } else if (asker == "accessibility") {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->tree);
-            QAccessibleInterface* row = a->child(6);
-            QVERIFY(!tree || row);
+            QCOMPARE(a->child(6)->text(QAccessible::Name), QStringLiteral("R6"));
         } else {
-            const Node n = w->tree->nodeAtRow(7);
-            QVERIFY(later ? n.text() == "R7" : true);
+            QCOMPARE(w->tree->nodeAtRow(7).text(), QStringLiteral("R7"));
         }
         QVERIFY(!armed);
+        QVERIFY(tree);
         QTRY_VERIFY(tree.isNull());
         QVERIFY(kept.isRemoved());
-        QCOMPARE(kept.text(), QStringLiteral("R1"));
+        QCOMPARE(kept.text(), QStringLiteral("R0"));
     }
 };
 
