@@ -384,6 +384,27 @@ private slots:
             QVERIFY(w.RowsMatchSource());
     }
 
+    // A row held as a node is its source's to remove: remove() refuses it, and so it refuses any
+    // node while a source answers.
+    void removeRefusesRowsOfASource() {
+        TopLevel w;
+        const Node held = w.tree->topLevelNode(4);
+        QVERIFY(!held.remove());
+        QVERIFY(!held.isRemoved());
+        QCOMPARE(w.tree->topLevelNodeCount(), 10);
+        coretreetest::TreeWindow<> other({100, 100});
+        const Node stored = other.tree->addNode(Node(), "s", "Stored");
+        TableSource inner(QStringList{"In"});
+        const Node branch = other.tree->addNode(Node(), "b", "Branch");
+        QVERIFY(other.tree->setVirtualChildren(branch, &inner, 1));
+        bool refused = false;
+        inner.onAnswer = [&](const Node&, int) {
+            refused = !stored.remove() && !stored.isRemoved();
+        };
+        QVERIFY(!branch.child(0).isNull());
+        QVERIFY(refused);
+    }
+
     // A change of rows: the nodes among them read their rows again, the other rows show the new
     // answer, and the viewport repaints.
     void changedRowsShowTheNewAnswer() {
