@@ -115,6 +115,10 @@ private slots:
         const Node v2 = tree.findNode("v2");
         QCOMPARE(v2.position(), 0);
         QCOMPARE(v2.data(Qt::UserRole), QVariant(2));
+        source.rows[0].text = QStringLiteral("V2 again");
+        QVERIFY(tree.changeVirtualRows(b, 0, 1));
+        QCOMPARE(v2.text(), QStringLiteral("V2 again"));
+        QCOMPARE(v2.data(Qt::UserRole), QVariant(2));
         for (int i = 1; i < 5; ++i)
             QVERIFY(!b.child(i).data(Qt::UserRole).isValid());
     }

@@ -336,6 +336,55 @@ private slots:
         QVERIFY(w.RowsMatchSource());
     }
 
+    // Rows moved from one virtual branch to another take their nodes with them, subtree and
+    // selection too; a move into a moved row's own subtree is refused and changes nothing.
+    void rowsMoveAcrossBranches() {
+        coretreetest::TreeWindow<> w({220, 400});
+        TableSource first(QStringList{"P0", "P1", "P2", "P3", "P4"});
+        TableSource second(QStringList{"Q0", "Q1"});
+        TableSource inner(QStringList{"I0", "I1"});
+        const Node p = w.tree->addNode(Node(), "p", "P");
+        const Node q = w.tree->addNode(Node(), "q", "Q");
+        QVERIFY(w.tree->setVirtualChildren(p, &first, 5));
+        QVERIFY(w.tree->setVirtualChildren(q, &second, 2));
+        QVERIFY(p.setExpanded(true));
+        QVERIFY(q.setExpanded(true));
+        const Node held = p.child(2);
+        QVERIFY(w.tree->setVirtualChildren(held, &inner, 2));
+        QVERIFY(held.setExpanded(true));
+        const Node innerRow = held.child(1);
+        QVERIFY(innerRow.setSelected(true));
+        QVERIFY(w.Show());
+        QCOMPARE(w.tree->rowCount(), 2 + 5 + 2 + 2);
+        // Into its own subtree, or past the end: refused.
+        QVERIFY(!w.tree->moveVirtualRows(p, 1, 3, held, 0));
+        QVERIFY(!w.tree->moveVirtualRows(p, 1, 3, q, 3));
+        QVERIFY(!w.tree->moveVirtualRows(p, 4, 2, q, 0));
+        QCOMPARE(held.parent(), p);
+        // P1 P2 P3 to the front of Q's rows.
+        std::vector<coretreetest::TableSource::Row> moving(first.rows.begin() + 1, first.rows.begin() + 4);
+        first.rows.erase(first.rows.begin() + 1, first.rows.begin() + 4);
+        second.rows.insert(second.rows.begin(), moving.begin(), moving.end());
+        QVERIFY(w.tree->moveVirtualRows(p, 1, 3, q, 0));
+        QCOMPARE(p.childCount(), 2);
+        QCOMPARE(q.childCount(), 5);
+        QCOMPARE(held.parent(), q);
+        QCOMPARE(held.position(), 1);
+        QCOMPARE(innerRow.parent(), held);
+        QCOMPARE(w.tree->selectedNode(), innerRow);
+        QCOMPARE(w.tree->rowCount(), 2 + 2 + 5 + 2);
+        QStringList shown;
+        for (int r = 0; r < w.tree->rowCount(); ++r)
+            shown << w.tree->nodeAtRow(r).text();
+        QCOMPARE(shown, QStringList({"P", "P0", "P4", "Q", "P1", "P2", "I0", "I1", "P3", "Q0", "Q1"}));
+        QCOMPARE(w.tree->rowOf(innerRow), 7);
+        // And the source that goes takes its moved rows with it.
+        QVERIFY(w.tree->setVirtualChildren(q, nullptr, 0));
+        QVERIFY(held.isRemoved() && innerRow.isRemoved());
+        QVERIFY(w.tree->selectedNode().isNull());
+        QCOMPARE(w.tree->rowCount(), 4);
+    }
+
     // Removing the rows that hold a node removes it with its subtree and leaves no selection; the
     // keyboard then starts again from the top.
     void removingItsRowsRemovesTheNode_data() {
