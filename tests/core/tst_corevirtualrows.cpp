@@ -336,6 +336,37 @@ private slots:
         QVERIFY(w.RowsMatchSource());
     }
 
+    // Rows made nodes one after another along a long branch: each cuts the run of rows after it,
+    // filling chunk after chunk of the branch's list; every row keeps its place and caption.
+    void manyRowsBecomeNodes_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("every other row") << 2 << false;
+        QTest::newRow("every third row") << 3 << false;
+        QTest::newRow("every other row, from the end") << 2 << true;
+        QTest::newRow("every row") << 1 << false;
+    }
+    void manyRowsBecomeNodes() {
+        QFETCH(int, step);
+        QFETCH(bool, backwards);
+        constexpr int kRows = 400;
+        TreeView tree;
+        TableSource source;
+        source.rows = Numbered(kRows);
+        QVERIFY(tree.setVirtualChildren(Node(), &source, kRows));
+        std::vector<Node> held;
+        for (int i = 0; i < kRows; i += step)
+            held.push_back(tree.topLevelNode(backwards ? kRows - 1 - i : i));
+        for (const Node& n : held)
+            QCOMPARE(n.text(), QStringLiteral("R%1").arg(n.position()));
+        QCOMPARE(tree.topLevelNodeCount(), kRows);
+        QCOMPARE(tree.rowCount(), kRows);
+        for (int i = 0; i < kRows; ++i) {
+            QCOMPARE(tree.nodeAtRow(i).text(), QStringLiteral("R%1").arg(i));
+            QCOMPARE(tree.rowOf(tree.topLevelNode(i)), i);
+        }
+    }
+
     // Rows moved from one virtual branch to another take their nodes with them, subtree and
     // selection too; a move into a moved row's own subtree is refused and changes nothing.
     void rowsMoveAcrossBranches() {

@@ -1,5 +1,5 @@
-// The virtual branches' fuzzer (virtualfuzzer.h): the hostile source, the operations and the
-// comparison of the tree with the source's table.
+// The virtual branches' fuzzer (virtualfuzzer.h): the hostile sources, the operations and the
+// comparison of the tree with the sources' tables.
 
 #include "virtualfuzzer.h"
 
@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,41 +21,52 @@ using OndoTreeView::TreeView;
 
 namespace fuzz {
 
-// Answers from the fuzzer's table while it is the branch's source; a source replaced answers
+namespace {
+
+constexpr int kMaxBranches = 4;
+constexpr int kMaxHeld = 24;
+
+} // namespace
+
+// Answers from its branch's table while it is the branch's source; a source replaced answers
 // empty rows until the tree lets go of it.
 class VirtualFuzzer::HostileSource : public RowSource {
 public:
-    explicit HostileSource(VirtualFuzzer& fuzzer) : m_fuzzer(fuzzer) {}
+    HostileSource(VirtualFuzzer& fuzzer, Branch* branch) : m_fuzzer(fuzzer), m_branch(branch) {}
     void row(const Node&, int position, Row& row) const override {
         if (current)
-            m_fuzzer.Answer(position, row);
+            m_fuzzer.Answer(*m_branch, position, row);
     }
     int positionOfKey(const Node& parent, const QString& key) const override {
-        return current ? m_fuzzer.KeyAnswer(key) : RowSource::positionOfKey(parent, key);
+        return current ? m_fuzzer.KeyAnswer(*m_branch, key) : RowSource::positionOfKey(parent, key);
     }
     int findPrefix(const Node& parent, const QString& prefix, int from) const override {
-        return current ? m_fuzzer.PrefixAnswer(prefix, from) : RowSource::findPrefix(parent, prefix, from);
+        return current ? m_fuzzer.PrefixAnswer(*m_branch, prefix, from)
+                       : RowSource::findPrefix(parent, prefix, from);
     }
     bool current = true;
 
 private:
     VirtualFuzzer& m_fuzzer;
+    Branch* m_branch;
 };
 
 VirtualFuzzer::VirtualFuzzer(const VirtualFuzzOptions& options) : m_options(options), m_dice(options.seed) {}
 
 VirtualFuzzer::~VirtualFuzzer() {
-    m_held.clear();
-    m_branch = Node();
-    m_window.reset();
+    DropView();
 }
 
 QString VirtualFuzzer::Describe() const {
-    return QStringLiteral("%1 ops, %2 checks, %3 answers, %4 hostile, %5 views deleted, %6 sources destroyed")
+    return QStringLiteral(
+               "%1 ops, %2 checks, %3 answers, %4 hostile, %5 moves, %6 label edits, %7 views deleted, "
+               "%8 sources destroyed")
         .arg(m_op)
         .arg(m_checks)
         .arg(m_answers)
         .arg(m_hostile)
+        .arg(m_moves)
+        .arg(m_edits)
         .arg(m_viewsDeleted)
         .arg(m_sourcesDestroyed);
 }
@@ -88,9 +100,26 @@ VirtualFuzzer::Row VirtualFuzzer::MakeRow() {
     return r;
 }
 
-void VirtualFuzzer::CreateView() {
+int VirtualFuzzer::IndexOf(const Branch* branch) const {
+    for (std::size_t i = 0; i < m_branches.size(); ++i)
+        if (m_branches[i].get() == branch)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void VirtualFuzzer::DropView() {
     m_held.clear();
-    m_branch = Node();
+    m_window.reset();
+    for (const auto& b : m_branches)
+        if (b->source)
+            b->source->current = false;
+    m_branches.clear();
+    m_spent.clear();
+    m_pending = false;
+}
+
+void VirtualFuzzer::CreateView() {
+    DropView();
     m_window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(m_window.get());
     m_view = new TreeView;
@@ -98,94 +127,112 @@ void VirtualFuzzer::CreateView() {
     m_window->resize(200 + m_dice.Below(200), 120 + m_dice.Below(300));
     TreeView* v = m_view;
     v->setCheckBoxes(m_dice.Chance(0.5));
-    v->setLabelEditing(false);
+    v->setLabelEditing(true);
     for (int i = 0; i < 3; ++i)
         v->addNode(Node(), QStringLiteral("s%1").arg(i), QStringLiteral("Stored %1").arg(i));
-    m_branch = v->insertNode(Node(), 1 + m_dice.Below(3), QStringLiteral("branch"), QStringLiteral("Branch"));
-    NewSource(m_dice.Below(80));
-    m_branch.setExpanded(true);
+    for (int i = 0; i < 2; ++i) {
+        auto branch = std::make_unique<Branch>();
+        branch->owner = v->insertNode(Node(), m_dice.Below(v->topLevelNodeCount() + 1),
+                                      QStringLiteral("branch%1").arg(i), QStringLiteral("Branch %1").arg(i));
+        m_branches.push_back(std::move(branch));
+        NewSource(*m_branches.back(), m_dice.Below(80));
+        m_branches.back()->owner.setExpanded(m_dice.Chance(0.8));
+    }
     // A row that opens gets two stored children.
     QObject::connect(v, &TreeView::fetchChildren, v, [v](const Node& n) {
         v->addNode(n, QString(), n.text() + " one");
         v->addNode(n, QString(), n.text() + " two");
+    });
+    // A committed label edit is the caller's to keep: its table takes the caption, and the tree
+    // is told, as a source over the caller's data does.
+    QObject::connect(v, &TreeView::labelEdited, v, [this](OndoTreeView::LabelEditEvent* e) {
+        ++m_edits;
+        for (const auto& b : m_branches)
+            for (std::size_t i = 0; i < b->rows.size(); ++i)
+                if (b->rows[i].key == e->node().key() && !m_pending) {
+                    b->rows[i].text = e->text();
+                    Expect(m_view->changeVirtualRows(b->owner, static_cast<int>(i), 1),
+                           QStringLiteral("changeVirtualRows refused an edited row"));
+                    return;
+                }
     });
     m_window->show();
     v->setFocus();
     QCoreApplication::processEvents();
 }
 
-void VirtualFuzzer::NewSource(int count) {
-    auto source = std::make_shared<HostileSource>(*this);
+void VirtualFuzzer::NewSource(Branch& branch, int count) {
+    auto source = std::make_shared<HostileSource>(*this, &branch);
     Table rows;
     for (int i = 0; i < count; ++i)
         rows.push_back(MakeRow());
-    const auto takeOver = [this, source, rows] {
-        if (m_source) {
-            m_source->current = false;
-            m_spent.push_back(m_source);
+    Branch* b = &branch;
+    const auto takeOver = [this, b, source, rows] {
+        if (b->source) {
+            b->source->current = false;
+            m_spent.push_back(b->source);
         }
-        m_source = source;
-        m_rows = rows;
+        b->source = source;
+        b->rows = rows;
+        source->current = true;
         m_pending = false;
     };
-    const bool inAnswer = m_pending;
-    if (inAnswer) {
-        source->current = false; // until it takes over
-        QTimer::singleShot(0, m_view.data(), [takeOver, source] {
-            takeOver();
-            source->current = true;
-        });
+    if (m_pending) {
+        source->current = false; // until it takes over, when the tree does
+        QTimer::singleShot(0, m_view.data(), takeOver);
     } else {
         takeOver();
     }
-    Expect(m_view->setVirtualChildren(m_branch, source.get(), count),
+    Expect(m_view->setVirtualChildren(branch.owner, source.get(), count),
            QStringLiteral("setVirtualChildren refused"));
 }
 
-// --- The source -------------------------------------------------------------------------------
+// --- The sources -----------------------------------------------------------------------------
 
-void VirtualFuzzer::Answer(int position, RowSource::Row& row) {
+void VirtualFuzzer::Answer(Branch& branch, int position, RowSource::Row& row) {
     ++m_answers;
-    if (position >= 0 && position < static_cast<int>(m_rows.size())) {
-        const Row& r = m_rows[static_cast<std::size_t>(position)];
+    if (position >= 0 && position < static_cast<int>(branch.rows.size())) {
+        const Row& r = branch.rows[static_cast<std::size_t>(position)];
         row.text = r.text;
         row.key = r.key;
         row.hasChildren = r.hasChildren;
         row.enabled = r.enabled;
         row.selectable = r.selectable;
         row.checkable = true;
-        row.checkState = (m_serial + position) % 3 == 0 ? Qt::Checked : Qt::Unchecked;
+        row.checkState = position % 3 == 0 ? Qt::Checked : Qt::Unchecked;
     }
-    Hostile();
+    Hostile(branch);
 }
 
-int VirtualFuzzer::KeyAnswer(const QString& key) {
+int VirtualFuzzer::KeyAnswer(Branch& branch, const QString& key) {
     ++m_answers;
-    Hostile();
+    const Table rows = branch.rows; // the answer is about the rows the tree knows
+    Hostile(branch);
     if (m_dice.Chance(0.2))
         return -2; // a source that does not find keys, now and then
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].key == key)
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].key == key)
             return static_cast<int>(i);
     return -1;
 }
 
-int VirtualFuzzer::PrefixAnswer(const QString& prefix, int from) {
+int VirtualFuzzer::PrefixAnswer(Branch& branch, const QString& prefix, int from) {
     ++m_answers;
-    Hostile();
+    const Table rows = branch.rows;
+    Hostile(branch);
     if (m_dice.Chance(0.2))
         return -2;
-    const int n = static_cast<int>(m_rows.size());
+    const int n = static_cast<int>(rows.size());
     for (int i = 0; i < n; ++i) {
         const int p = (from + i) % n;
-        if (m_rows[static_cast<std::size_t>(p)].text.startsWith(prefix, Qt::CaseInsensitive))
+        if (rows[static_cast<std::size_t>(p)].text.startsWith(prefix, Qt::CaseInsensitive))
             return p;
     }
     return -1;
 }
 
-void VirtualFuzzer::Hostile() {
-    if (m_calm || m_pending || !Alive() || !m_dice.Chance(m_options.hostility))
+void VirtualFuzzer::Hostile(Branch& branch) {
+    if (m_calm || m_pending || !m_view || !m_dice.Chance(m_options.hostility))
         return;
     ++m_hostile;
     // One change a turn: the next one is made once the tree applied this one, as a caller that
@@ -197,88 +244,144 @@ void VirtualFuzzer::Hostile() {
         ++m_viewsDeleted;
         m_view->deleteLater();
     } else if (what == 1) {
-        Say(QStringLiteral("  answer: a new source"));
-        NewSource(m_dice.Below(40));
+        Say(QStringLiteral("  answer: a new source for branch %1").arg(IndexOf(&branch)));
+        NewSource(branch, m_dice.Below(40));
     } else {
-        Say(QStringLiteral("  answer: change the rows"));
-        auto next = std::make_shared<Table>(m_rows);
+        auto next = std::make_shared<std::vector<Table>>(Tables());
         QTimer::singleShot(0, m_view.data(), [this, next] {
-            m_rows = *next;
+            TakeTables(*next);
             m_pending = false;
         });
-        RandomChange(*next);
+        Say(QStringLiteral("  answer: change the rows"));
+        RandomChange(*next, IndexOf(&branch));
     }
 }
 
-void VirtualFuzzer::Insert(Table& table, int position, int count) {
-    Say(QStringLiteral("insert %1 rows at %2").arg(count).arg(position));
-    std::vector<Row> made;
+std::vector<VirtualFuzzer::Table> VirtualFuzzer::Tables() const {
+    std::vector<Table> out;
+    for (const auto& b : m_branches)
+        out.push_back(b->rows);
+    return out;
+}
+
+void VirtualFuzzer::Publish(const std::vector<Table>& tables) {
+    // Outside an answer the tree may ask for the rows while it is told: the tables must be the new
+    // ones by then. Inside one, the call queued before the tree's own takes them over.
+    if (!m_pending)
+        TakeTables(tables);
+}
+
+void VirtualFuzzer::TakeTables(const std::vector<Table>& tables) {
+    for (std::size_t i = 0; i < tables.size() && i < m_branches.size(); ++i)
+        m_branches[i]->rows = tables[i];
+}
+
+void VirtualFuzzer::Insert(std::vector<Table>& tables, int b, int position, int count) {
+    Say(QStringLiteral("insert %1 rows at %2 of branch %3").arg(count).arg(position).arg(b));
+    Table& table = tables[static_cast<std::size_t>(b)];
+    Table made;
     for (int i = 0; i < count; ++i)
         made.push_back(MakeRow());
     table.insert(table.begin() + position, made.begin(), made.end());
-    Expect(m_view->insertVirtualRows(m_branch, position, count), QStringLiteral("insertVirtualRows refused"));
+    Publish(tables);
+    Expect(m_view->insertVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, position, count),
+           QStringLiteral("insertVirtualRows refused"));
 }
 
-void VirtualFuzzer::Remove(Table& table, int position, int count) {
-    Say(QStringLiteral("remove %1 rows at %2").arg(count).arg(position));
+void VirtualFuzzer::Remove(std::vector<Table>& tables, int b, int position, int count) {
+    Say(QStringLiteral("remove %1 rows at %2 of branch %3").arg(count).arg(position).arg(b));
+    Table& table = tables[static_cast<std::size_t>(b)];
     table.erase(table.begin() + position, table.begin() + position + count);
-    Expect(m_view->removeVirtualRows(m_branch, position, count), QStringLiteral("removeVirtualRows refused"));
+    Publish(tables);
+    Expect(m_view->removeVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, position, count),
+           QStringLiteral("removeVirtualRows refused"));
 }
 
-void VirtualFuzzer::Move(Table& table, int position, int count, int destination) {
-    Say(QStringLiteral("move %1 rows at %2 to %3").arg(count).arg(position).arg(destination));
-    std::vector<Row> moving(table.begin() + position, table.begin() + position + count);
-    table.erase(table.begin() + position, table.begin() + position + count);
-    const int at = destination > position ? std::max(position, destination - count) : destination;
-    table.insert(table.begin() + at, moving.begin(), moving.end());
-    Expect(m_view->moveVirtualRows(m_branch, position, count, m_branch, destination),
+void VirtualFuzzer::Move(std::vector<Table>& tables, int b, int position, int count, int to,
+                         int destination) {
+    const Node& from = m_branches[static_cast<std::size_t>(b)]->owner;
+    const Node& into = m_branches[static_cast<std::size_t>(to)]->owner;
+    // Into a moved row, or below one: refused.
+    bool refused = false;
+    for (Node a = into; !a.isNull(); a = a.parent())
+        if (a.parent() == from && a.position() >= position && a.position() < position + count)
+            refused = true;
+    Say(QStringLiteral("move %1 rows at %2 of branch %3 to %4 of branch %5%6")
+            .arg(count)
+            .arg(position)
+            .arg(b)
+            .arg(destination)
+            .arg(to)
+            .arg(refused ? " (refused)" : ""));
+    if (refused) {
+        // Told inside an answer, the move runs later, and is refused then without a word.
+        if (!m_pending)
+            Expect(!m_view->moveVirtualRows(from, position, count, into, destination),
+                   QStringLiteral("a move into a moved row answered true"));
+        return;
+    }
+    ++m_moves;
+    Table& source = tables[static_cast<std::size_t>(b)];
+    Table moving(source.begin() + position, source.begin() + position + count);
+    source.erase(source.begin() + position, source.begin() + position + count);
+    Table& target = tables[static_cast<std::size_t>(to)];
+    const int at = to == b && destination > position ? std::max(position, destination - count) : destination;
+    target.insert(target.begin() + at, moving.begin(), moving.end());
+    Publish(tables);
+    Expect(m_view->moveVirtualRows(from, position, count, into, destination),
            QStringLiteral("moveVirtualRows refused"));
 }
 
-void VirtualFuzzer::Change(Table& table, int position, int count) {
-    Say(QStringLiteral("change %1 rows at %2").arg(count).arg(position));
+void VirtualFuzzer::Change(std::vector<Table>& tables, int b, int position, int count) {
+    Say(QStringLiteral("change %1 rows at %2 of branch %3").arg(count).arg(position).arg(b));
+    Table& table = tables[static_cast<std::size_t>(b)];
     for (int i = position; i < position + count; ++i) {
         Row& r = table[static_cast<std::size_t>(i)];
         r.text = QStringLiteral("changed %1").arg(++m_serial);
         r.enabled = !m_dice.Chance(0.1);
         r.selectable = !m_dice.Chance(0.1);
     }
-    Expect(m_view->changeVirtualRows(m_branch, position, count), QStringLiteral("changeVirtualRows refused"));
+    Publish(tables);
+    Expect(m_view->changeVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, position, count),
+           QStringLiteral("changeVirtualRows refused"));
 }
 
-void VirtualFuzzer::Reset(Table& table, int count) {
-    Say(QStringLiteral("reset to %1 rows").arg(count));
+void VirtualFuzzer::Reset(std::vector<Table>& tables, int b, int count) {
+    Say(QStringLiteral("reset branch %1 to %2 rows").arg(b).arg(count));
+    Table& table = tables[static_cast<std::size_t>(b)];
     table.clear();
     for (int i = 0; i < count; ++i)
         table.push_back(MakeRow());
-    Expect(m_view->resetVirtualRows(m_branch, count), QStringLiteral("resetVirtualRows refused"));
+    Publish(tables);
+    Expect(m_view->resetVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, count),
+           QStringLiteral("resetVirtualRows refused"));
 }
 
-void VirtualFuzzer::RandomChange(Table& table) {
-    const int n = static_cast<int>(table.size());
-    const int what = m_dice.Below(n == 0 ? 1 : 9);
-    if (what == 0 || (n > 300 && what < 3)) {
-        if (n > 300)
-            Remove(table, 0, n / 2);
-        else
-            Insert(table, m_dice.Between(0, n), m_dice.Between(1, 30));
+void VirtualFuzzer::RandomChange(std::vector<Table>& tables, int b) {
+    if (b < 0)
+        return;
+    const int n = static_cast<int>(tables[static_cast<std::size_t>(b)].size());
+    const int what = n == 0 ? 0 : m_dice.Below(10);
+    if (n > 300) {
+        Remove(tables, b, 0, n / 2);
     } else if (what <= 2) {
-        Insert(table, m_dice.Between(0, n), m_dice.Between(0, 12));
+        Insert(tables, b, m_dice.Between(0, n), m_dice.Between(0, 12));
     } else if (what <= 4) {
         const int p = m_dice.Below(n);
-        Remove(table, p, m_dice.Between(0, std::min(n - p, 8)));
-    } else if (what <= 6) {
+        Remove(tables, b, p, m_dice.Between(0, std::min(n - p, 8)));
+    } else if (what <= 7) {
         const int p = m_dice.Below(n);
         const int c = m_dice.Between(1, std::min(n - p, 10));
-        int d = m_dice.Between(0, n);
-        if (d > p && d < p + c)
+        const int to = m_dice.Below(static_cast<int>(m_branches.size()));
+        int d = m_dice.Between(0, static_cast<int>(tables[static_cast<std::size_t>(to)].size()));
+        if (to == b && d > p && d < p + c)
             d = p + c; // a destination inside the moved rows leaves them where they are
-        Move(table, p, c, d);
-    } else if (what == 7) {
+        Move(tables, b, p, c, to, d);
+    } else if (what == 8) {
         const int p = m_dice.Below(n);
-        Change(table, p, m_dice.Between(1, std::min(n - p, 6)));
+        Change(tables, b, p, m_dice.Between(1, std::min(n - p, 6)));
     } else {
-        Reset(table, m_dice.Below(60));
+        Reset(tables, b, m_dice.Below(60));
     }
 }
 
@@ -309,18 +412,34 @@ void VirtualFuzzer::OpInput() {
     }
 }
 
+void VirtualFuzzer::OpLabelEdit() {
+    Settle(); // the edit's handler keeps the caption in a table that must be the tree's
+    if (!m_view || m_view->selectedNode().isNull())
+        return;
+    Say(QStringLiteral("label edit of %1").arg(m_view->selectedNode().key()));
+    m_calm = true;
+    QTest::keyClick(m_view, Qt::Key_F2);
+    if (QLineEdit* editor = m_view ? m_view->findChild<QLineEdit*>() : nullptr) {
+        QTest::keyClicks(editor, QStringLiteral(" e%1").arg(m_op));
+        QTest::keyClick(editor, m_dice.Chance(0.8) ? Qt::Key_Return : Qt::Key_Escape);
+    }
+    m_calm = false;
+}
+
 void VirtualFuzzer::OpPaint() {
     Say(QStringLiteral("paint"));
     m_view->viewport()->repaint();
 }
 
 void VirtualFuzzer::OpFind() {
-    const bool known = !m_rows.empty() && m_dice.Chance(0.8);
+    const Branch& b =
+        *m_branches[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_branches.size())))];
+    const bool known = !b.rows.empty() && m_dice.Chance(0.8);
     const QString key =
-        known ? m_rows[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_rows.size())))].key : "none";
+        known ? b.rows[static_cast<std::size_t>(m_dice.Below(static_cast<int>(b.rows.size())))].key : "none";
     Say(QStringLiteral("findNode %1").arg(key));
     const Node found = m_view->findNode(key);
-    if (!found.isNull() && Alive() && !m_pending)
+    if (!found.isNull() && m_view && !m_pending)
         Expect(found.key() == key, QStringLiteral("findNode(%1) found %2").arg(key, found.key()));
 }
 
@@ -328,29 +447,31 @@ void VirtualFuzzer::OpAccessibility() {
     Say(QStringLiteral("accessibility"));
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(m_view);
     const int count = a ? a->childCount() : 0;
-    for (int k = 0; k < 3 && count > 0 && Alive(); ++k)
+    for (int k = 0; k < 3 && count > 0 && m_view; ++k)
         if (QAccessibleInterface* row = a->child(m_dice.Below(count)))
             static_cast<void>(row->text(QAccessible::Name));
 }
 
 void VirtualFuzzer::OpHold() {
-    if (!m_held.empty() && (m_held.size() > 20 || m_dice.Chance(0.3))) {
+    if (!m_held.empty() && (m_held.size() > kMaxHeld || m_dice.Chance(0.3))) {
         m_held.erase(m_held.begin() + m_dice.Below(static_cast<int>(m_held.size())));
         return;
     }
-    const int n = m_branch.childCount();
+    const Branch& b =
+        *m_branches[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_branches.size())))];
+    const int n = b.owner.childCount();
     if (n == 0)
         return;
     const int p = m_dice.Below(n);
-    Say(QStringLiteral("hold row %1").arg(p));
-    m_held.push_back(m_branch.child(p));
+    Say(QStringLiteral("hold row %1 of branch %2").arg(p).arg(IndexOf(&b)));
+    m_held.push_back(b.owner.child(p));
 }
 
 void VirtualFuzzer::OpActOnHeld() {
     if (m_held.empty())
         return;
     const Node n = m_held[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_held.size())))];
-    const int what = m_dice.Below(5);
+    const int what = m_dice.Below(6);
     Say(QStringLiteral("act %1 on %2").arg(what).arg(n.key()));
     if (what == 0)
         n.setExpanded(!n.isExpanded());
@@ -360,22 +481,25 @@ void VirtualFuzzer::OpActOnHeld() {
         n.setChecked(!n.isChecked());
     else if (what == 3)
         n.ensureVisible();
+    else if (what == 4)
+        n.setData(Qt::UserRole, m_op);
     else
-        Expect(!n.remove() || n.isRemoved(), QStringLiteral("remove() of a virtual row answered true"));
+        Expect(!n.remove(), QStringLiteral("remove() of a virtual row answered true"));
 }
 
 void VirtualFuzzer::OpChangeRows() {
     // As the caller: outside an answer, told at once. The selection and every held row that stays
     // keep their state.
     Settle();
-    if (!Alive())
+    if (!m_view)
         return;
     m_calm = true;
     const Node selected = m_view->selectedNode();
     std::vector<bool> expanded;
     for (const Node& h : m_held)
         expanded.push_back(h.isExpanded());
-    RandomChange(m_rows);
+    std::vector<Table> tables = Tables();
+    RandomChange(tables, m_dice.Below(static_cast<int>(m_branches.size())));
     for (std::size_t i = 0; i < m_held.size(); ++i)
         if (!m_held[i].isRemoved())
             Expect(m_held[i].isExpanded() == expanded[i],
@@ -394,31 +518,48 @@ void VirtualFuzzer::OpRefusedMoves() {
     const Node n = m_held.front();
     Say(QStringLiteral("refused moves of %1").arg(n.key()));
     const Node stored = m_view->topLevelNode(0);
+    const Node owner = m_branches.front()->owner;
     Expect(!n.moveTo(Node(), 0) && !m_view->moveNodes({n}, Node(), 0) &&
-               (stored == m_branch || !stored.moveTo(m_branch, 0)),
-           QStringLiteral("a move to or from the virtual branch answered true"));
+               (stored == owner || !stored.moveTo(owner, 0)),
+           QStringLiteral("a move to or from a virtual branch answered true"));
+}
+
+void VirtualFuzzer::OpNest() {
+    Settle();
+    if (!m_view || m_branches.size() >= kMaxBranches || m_held.empty())
+        return;
+    const Node h = m_held[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_held.size())))];
+    // Only in a row of a top branch, so that the branches nest one level deep.
+    if (h.isRemoved() || h.parent() != m_branches.front()->owner)
+        return;
+    for (const auto& b : m_branches)
+        if (b->owner == h)
+            return;
+    Say(QStringLiteral("nest a branch in %1").arg(h.key()));
+    auto branch = std::make_unique<Branch>();
+    branch->owner = h;
+    m_branches.push_back(std::move(branch));
+    NewSource(*m_branches.back(), m_dice.Below(30));
 }
 
 void VirtualFuzzer::OpDestroySource() {
     Settle();
-    if (!Alive())
+    if (!m_view)
         return;
-    Say(QStringLiteral("destroy the source"));
+    Branch& b = *m_branches[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_branches.size())))];
+    Say(QStringLiteral("destroy the source of branch %1").arg(IndexOf(&b)));
     ++m_sourcesDestroyed;
-    m_source.reset();
-    Expect(m_branch.childCount() == 0 && !m_view->virtualSource(m_branch),
+    b.source.reset();
+    b.rows.clear();
+    Expect(b.owner.childCount() == 0 && !m_view->virtualSource(b.owner),
            QStringLiteral("the branch kept rows of a destroyed source"));
-    for (const Node& h : m_held)
-        Expect(h.isRemoved(), QStringLiteral("%1 outlived its source").arg(h.key()));
-    m_held.clear();
-    NewSource(m_dice.Below(80));
-    m_branch.setExpanded(true);
+    NewSource(b, m_dice.Below(80));
 }
 
 void VirtualFuzzer::OpResize() {
     Say(QStringLiteral("resize"));
     m_window->resize(120 + m_dice.Below(300), 80 + m_dice.Below(400));
-    QCoreApplication::processEvents();
+    Settle();
 }
 
 // --- Checks -----------------------------------------------------------------------------------
@@ -431,54 +572,77 @@ void VirtualFuzzer::Settle() {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_pending = false; // a view deleted with a change queued never applies it
+    // A nested branch goes with the row that held it; the top branches stay.
+    for (std::size_t i = m_branches.size(); i-- > 2;)
+        if (m_branches[i]->owner.isRemoved()) {
+            Say(QStringLiteral("branch %1 went with its row").arg(i));
+            if (m_branches[i]->source) {
+                m_branches[i]->source->current = false;
+                m_spent.push_back(m_branches[i]->source);
+            }
+            m_branches.erase(m_branches.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     m_calm = false;
 }
 
 bool VirtualFuzzer::Check() {
     Settle();
-    if (!Alive())
+    if (!m_view)
         return true;
     m_calm = true;
     ++m_checks;
     TreeView* v = m_view;
-    const int n = static_cast<int>(m_rows.size());
-    bool ok =
-        Expect(!m_branch.isRemoved() && m_branch.childCount() == n,
-               QStringLiteral("the branch has %1 rows, the source %2").arg(m_branch.childCount()).arg(n));
+    bool ok = true;
+    for (std::size_t b = 0; ok && b < m_branches.size(); ++b) {
+        const Branch& br = *m_branches[b];
+        const int n = static_cast<int>(br.rows.size());
+        ok = Expect(
+            !br.owner.isRemoved() && br.owner.childCount() == n,
+            QStringLiteral("branch %1 has %2 rows, its source %3").arg(b).arg(br.owner.childCount()).arg(n));
+        // A few rows through the branch.
+        for (int k = 0; ok && k < 3 && n > 0; ++k) {
+            const int p = m_dice.Below(n);
+            const Node c = br.owner.child(p);
+            const Row& r = br.rows[static_cast<std::size_t>(p)];
+            ok = Expect(c.key() == r.key && c.text() == r.text,
+                        QStringLiteral("row %1 of branch %2 reads %3 '%4', %5 '%6' expected")
+                            .arg(p)
+                            .arg(b)
+                            .arg(c.key(), c.text(), r.key, r.text));
+        }
+    }
     // The rows held: on the row whose key they have, or removed once it went.
     for (std::size_t i = 0; ok && i < m_held.size(); ++i) {
         const Node& h = m_held[i];
-        const auto it =
-            std::find_if(m_rows.begin(), m_rows.end(), [&h](const Row& r) { return r.key == h.key(); });
-        if (it == m_rows.end()) {
+        const Branch* in = nullptr;
+        int at = -1;
+        for (const auto& br : m_branches)
+            for (std::size_t p = 0; p < br->rows.size(); ++p)
+                if (br->rows[p].key == h.key()) {
+                    in = br.get();
+                    at = static_cast<int>(p);
+                }
+        if (!in) {
             ok = Expect(h.isRemoved() && h.position() == -1 && !h.isSelected(),
                         QStringLiteral("%1 stays after its row went").arg(h.key()));
             continue;
         }
-        const int at = static_cast<int>(it - m_rows.begin());
-        ok = Expect(!h.isRemoved() && h.parent() == m_branch && h.position() == at && h.text() == it->text,
-                    QStringLiteral("%1 is at %2 reading '%3', %4 '%5' expected")
+        const Row& r = in->rows[static_cast<std::size_t>(at)];
+        ok = Expect(!h.isRemoved() && h.parent() == in->owner && h.position() == at && h.text() == r.text,
+                    QStringLiteral("%1 is at %2 of %3 reading '%4', %5 of %6 '%7' expected")
                         .arg(h.key())
                         .arg(h.position())
-                        .arg(h.text(), QString::number(at), it->text)) &&
+                        .arg(h.parent().key(), h.text())
+                        .arg(at)
+                        .arg(in->owner.key(), r.text)) &&
              Expect(v->findNode(h.key()) == h, QStringLiteral("findNode(%1) is not its node").arg(h.key())) &&
              Expect(v->rowOf(h) < 0 || v->nodeAtRow(v->rowOf(h)) == h,
                     QStringLiteral("row %1 of %2 shows another node").arg(v->rowOf(h)).arg(h.key()));
     }
-    // A few rows through the branch, and the store's sums.
-    for (int k = 0; ok && k < 4 && n > 0; ++k) {
-        const int p = m_dice.Below(n);
-        const Node c = m_branch.child(p);
-        const Row& r = m_rows[static_cast<std::size_t>(p)];
-        ok = Expect(c.key() == r.key && c.text() == r.text,
-                    QStringLiteral("row %1 reads %2 '%3', %4 '%5' expected")
-                        .arg(p)
-                        .arg(c.key(), c.text(), r.key, r.text));
-    }
     const Node selected = v->selectedNode();
     ok = ok && Expect(selected.isNull() || (!selected.isRemoved() && selected.tree() == v),
                       QStringLiteral("the selection is not in the tree"));
-    OndoTreeView::TreeModel* model = OndoTreeView::TreeModel::ModelOf(m_branch.data_ptr());
+    OndoTreeView::TreeModel* model = OndoTreeView::TreeModel::ModelOf(m_branches.front()->owner.data_ptr());
     ok = ok &&
          Expect(model && model->CheckIndex(), QStringLiteral("the store's sums disagree with a recount"));
     m_calm = false;
@@ -488,41 +652,38 @@ bool VirtualFuzzer::Check() {
 bool VirtualFuzzer::Run() {
     CreateView();
     for (m_op = 0; m_op < m_options.ops && m_failure.isEmpty(); ++m_op) {
-        if (!Alive()) {
-            m_held.clear();
-            m_branch = Node();
-            m_window.reset();
-            m_source.reset();
-            m_spent.clear();
+        if (!m_view)
             CreateView();
-        }
         const int what = m_dice.Below(100);
-        if (what < 35)
+        if (what < 30)
             OpInput();
-        else if (what < 45)
+        else if (what < 34)
+            OpLabelEdit();
+        else if (what < 42)
             OpPaint();
-        else if (what < 52)
+        else if (what < 48)
             OpFind();
-        else if (what < 57)
+        else if (what < 52)
             OpAccessibility();
-        else if (what < 70)
+        else if (what < 64)
             OpHold();
-        else if (what < 78)
+        else if (what < 72)
             OpActOnHeld();
-        else if (what < 90)
+        else if (what < 86)
             OpChangeRows();
-        else if (what < 93)
+        else if (what < 89)
             OpRefusedMoves();
-        else if (what < 95)
+        else if (what < 92)
+            OpNest();
+        else if (what < 94)
             OpDestroySource();
-        else if (what < 97)
+        else if (what < 96)
             OpResize();
         else
             Settle();
         if (!Check())
             break;
-        if (!m_pending)
-            m_spent.clear();
+        m_spent.clear();
     }
     return m_failure.isEmpty();
 }

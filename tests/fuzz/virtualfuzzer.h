@@ -1,13 +1,15 @@
 #pragma once
-// The tree view's fuzzer for virtual branches: a seeded run of operations over a tree that holds a
-// branch of rows answered by a hostile source. The source's table of rows is the record the tree
-// must agree with; inside its answers the source inserts, removes, moves, changes and resets its
-// own rows (telling the tree, which applies the change once the answer is done), replaces itself,
-// or destroys the view with deleteLater(). Between answers the fuzzer sends real input, paints,
-// searches, reads the rows through assistive technology, holds rows as nodes and acts on them,
-// changes the rows as a caller would, and destroys the source. After each operation the tree must
-// agree with the table: the branch's count, the rows' captions and keys, the place, selection and
-// expansion of every row held as a node, the keys found, and the store's own sums.
+// The tree view's fuzzer for virtual branches: a seeded run of operations over a tree that holds
+// branches of rows answered by hostile sources, one of them nested in a row of another. Each
+// source's table of rows is the record the tree must agree with. Inside its answers a source
+// inserts, removes, moves (within its branch and to another), changes and resets rows, telling the
+// tree, which applies the change once the answer is done; or it replaces itself, or destroys the
+// view with deleteLater(). Between answers the fuzzer sends real input (keys, type-ahead, clicks,
+// label edits), paints, searches, reads the rows through assistive technology, holds rows as nodes
+// and acts on them, changes the rows as a caller would, nests a branch in a row, and destroys
+// sources. After each operation the tree must agree with the tables: every branch's count, the
+// rows' captions and keys, the place of every row held as a node, the keys found, the selection
+// and expansion kept across a change, and the store's own sums.
 
 #include "fuzzdice.h"
 
@@ -16,6 +18,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -42,11 +45,6 @@ public:
     // What the run did, for its log.
     QString Describe() const;
 
-    // The source's answer at `position`, and what it does inside it (HostileSource calls these).
-    void Answer(int position, OndoTreeView::RowSource::Row& row);
-    int KeyAnswer(const QString& key);
-    int PrefixAnswer(const QString& prefix, int from);
-
 private:
     struct Row {
         QString text;
@@ -55,31 +53,49 @@ private:
         bool enabled = true;
         bool selectable = true;
     };
+    using Table = std::vector<Row>;
     class HostileSource;
+    // A branch of virtual rows: its owner (null: the tree's top level is never one here), its
+    // source and the source's table as the tree knows it.
+    struct Branch {
+        OndoTreeView::Node owner;
+        std::shared_ptr<HostileSource> source;
+        Table rows;
+    };
 
     void CreateView();
-    // A new source of `count` rows for the branch, told to the tree; inside an answer it takes
-    // over when the tree applies it.
-    void NewSource(int count);
-    OndoTreeView::Node Branch() const { return m_branch; }
-    bool Alive() const { return !m_view.isNull(); }
+    void DropView();
     Row MakeRow();
+    // A new source of `count` rows for `branch`, told to the tree; inside an answer it takes over
+    // when the tree applies it.
+    void NewSource(Branch& branch, int count);
+    int IndexOf(const Branch* branch) const;
 
-    using Table = std::vector<Row>;
-    // The changes of the rows, as the source makes them: `table` first, then the tree told.
-    void Insert(Table& table, int position, int count);
-    void Remove(Table& table, int position, int count);
-    void Move(Table& table, int position, int count, int destination);
-    void Change(Table& table, int position, int count);
-    void Reset(Table& table, int count);
-    void RandomChange(Table& table);
+    // What a source answers, and what it does inside its answer.
+    void Answer(Branch& branch, int position, OndoTreeView::RowSource::Row& row);
+    int KeyAnswer(Branch& branch, const QString& key);
+    int PrefixAnswer(Branch& branch, const QString& prefix, int from);
     // Inside an answer: a change of the rows, a new source or the view deleted later. The source
-    // answers from its table as the tree knows it until the tree applies the change: the new table
-    // takes over in a call queued just before the tree's own.
-    void Hostile();
+    // answers from its table as the tree knows it until the tree applies the change: the new
+    // tables take over in a call queued just before the tree's own.
+    void Hostile(Branch& branch);
+
+    // The changes of the rows as a source makes them: the tables in `tables` (one per branch, in
+    // the order of m_branches) first, then the tree told.
+    void RandomChange(std::vector<Table>& tables, int branch);
+    void Insert(std::vector<Table>& tables, int b, int position, int count);
+    void Remove(std::vector<Table>& tables, int b, int position, int count);
+    void Move(std::vector<Table>& tables, int b, int position, int count, int to, int destination);
+    void Change(std::vector<Table>& tables, int b, int position, int count);
+    void Reset(std::vector<Table>& tables, int b, int count);
+    std::vector<Table> Tables() const;
+    void TakeTables(const std::vector<Table>& tables);
+    // Makes `tables` the sources' own before the tree is told of a change made outside an answer.
+    void Publish(const std::vector<Table>& tables);
 
     // The operations.
     void OpInput();
+    void OpLabelEdit();
     void OpPaint();
     void OpFind();
     void OpAccessibility();
@@ -87,10 +103,12 @@ private:
     void OpActOnHeld();
     void OpChangeRows();
     void OpRefusedMoves();
+    void OpNest();
     void OpDestroySource();
     void OpResize();
 
-    // Runs the deferred changes with the source calm, so that the tree has caught up with it.
+    // Runs the queued changes with the sources calm, so that the tree has caught up with them;
+    // forgets the branches whose owner went.
     void Settle();
     bool Check();
     bool Expect(bool ok, const QString& what);
@@ -100,19 +118,18 @@ private:
     Dice m_dice;
     std::unique_ptr<QWidget> m_window;
     QPointer<OndoTreeView::TreeView> m_view;
-    OndoTreeView::Node m_branch;             // the stored node whose children are the source's rows
-    std::shared_ptr<HostileSource> m_source; // the branch's source
+    std::vector<std::unique_ptr<Branch>> m_branches;
     std::vector<std::shared_ptr<HostileSource>> m_spent; // sources replaced, kept while the tree may ask
-    Table m_rows;                                        // the source's table, as the tree knows it
     std::vector<OndoTreeView::Node> m_held;              // rows held as nodes
     QString m_failure;
     QStringList m_trail;
     int m_serial = 0;
     int m_op = 0;
-    bool m_calm = false;    // the source changes nothing inside its answers
+    bool m_calm = false;    // the sources change nothing inside their answers
     bool m_pending = false; // a change told inside an answer is not applied yet
     // Counts for the log.
-    int m_answers = 0, m_hostile = 0, m_viewsDeleted = 0, m_sourcesDestroyed = 0, m_checks = 0;
+    int m_answers = 0, m_hostile = 0, m_viewsDeleted = 0, m_sourcesDestroyed = 0, m_checks = 0, m_moves = 0,
+        m_edits = 0;
 };
 
 } // namespace fuzz
