@@ -426,6 +426,36 @@ void VirtualFuzzer::OpLabelEdit() {
     m_calm = false;
 }
 
+void VirtualFuzzer::OpViewCall() {
+    TreeView* v = m_view;
+    const Branch& b =
+        *m_branches[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_branches.size())))];
+    const Node held = m_held.empty()
+                          ? Node()
+                          : m_held[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_held.size())))];
+    const int what = m_dice.Below(7);
+    Say(QStringLiteral("view call %1").arg(what));
+    if (what == 0) {
+        v->expandAll();
+    } else if (what == 1) {
+        v->collapseAll();
+    } else if (what == 2) {
+        v->expandRecursively(b.owner, 1);
+    } else if (what == 3) {
+        v->expandToDepth(m_dice.Below(3));
+    } else if (what == 4) {
+        v->scrollTo(held, static_cast<TreeView::ScrollHint>(m_dice.Below(4)));
+    } else if (what == 5) {
+        v->keyboardSearch(QString(QChar('a' + m_dice.Below(8))));
+    } else if (!held.isNull()) {
+        m_calm = true; // the editor's commit is kept by the labelEdited() handler, outside answers
+        if (v->edit(held))
+            if (QLineEdit* editor = v->findChild<QLineEdit*>())
+                QTest::keyClick(editor, Qt::Key_Escape);
+        m_calm = false;
+    }
+}
+
 void VirtualFuzzer::OpPaint() {
     Say(QStringLiteral("paint"));
     m_view->viewport()->repaint();
@@ -679,6 +709,8 @@ bool VirtualFuzzer::Run() {
             OpDestroySource();
         else if (what < 96)
             OpResize();
+        else if (what < 99)
+            OpViewCall();
         else
             Settle();
         if (!Check())

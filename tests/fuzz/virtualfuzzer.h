@@ -5,11 +5,11 @@
 // inserts, removes, moves (within its branch and to another), changes and resets rows, telling the
 // tree, which applies the change once the answer is done; or it replaces itself, or destroys the
 // view with deleteLater(). Between answers the fuzzer sends real input (keys, type-ahead, clicks,
-// label edits), paints, searches, reads the rows through assistive technology, holds rows as nodes
-// and acts on them, changes the rows as a caller would, nests a branch in a row, and destroys
-// sources. After each operation the tree must agree with the tables: every branch's count, the
-// rows' captions and keys, the place of every row held as a node, the keys found, the selection
-// and expansion kept across a change, and the store's own sums.
+// label edits), makes the calls of Qt's tree views, paints, searches, reads the rows through
+// assistive technology, holds rows as nodes and acts on them, changes the rows as a caller would,
+// nests a branch in a row, and destroys sources. After each operation the tree must agree with the
+// tables: every branch's count, the rows' captions and keys, the place of every row held as a
+// node, the keys found, the selection and expansion kept across a change, and the store's sums.
 
 #include "fuzzdice.h"
 
@@ -96,6 +96,7 @@ private:
     // The operations.
     void OpInput();
     void OpLabelEdit();
+    void OpViewCall(); // the calls of Qt's tree views
     void OpPaint();
     void OpFind();
     void OpAccessibility();
