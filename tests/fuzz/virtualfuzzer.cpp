@@ -362,16 +362,16 @@ void VirtualFuzzer::RandomChange(std::vector<Table>& tables, int b) {
         return;
     const int n = static_cast<int>(tables[static_cast<std::size_t>(b)].size());
     const int what = n == 0 ? 0 : m_dice.Below(10);
-    if (n > 300) {
-        Remove(tables, b, 0, n / 2);
+    if (n > 1000) {
+        Remove(tables, b, m_dice.Below(n / 2), n / 2);
     } else if (what <= 2) {
-        Insert(tables, b, m_dice.Between(0, n), m_dice.Between(0, 12));
+        Insert(tables, b, m_dice.Between(0, n), m_dice.Between(0, m_dice.Chance(0.2) ? 200 : 12));
     } else if (what <= 4) {
         const int p = m_dice.Below(n);
         Remove(tables, b, p, m_dice.Between(0, std::min(n - p, 8)));
     } else if (what <= 7) {
         const int p = m_dice.Below(n);
-        const int c = m_dice.Between(1, std::min(n - p, 10));
+        const int c = m_dice.Between(1, std::min(n - p, m_dice.Chance(0.2) ? 150 : 10));
         const int to = m_dice.Below(static_cast<int>(m_branches.size()));
         int d = m_dice.Between(0, static_cast<int>(tables[static_cast<std::size_t>(to)].size()));
         if (to == b && d > p && d < p + c)
@@ -454,6 +454,17 @@ void VirtualFuzzer::OpViewCall() {
                 QTest::keyClick(editor, Qt::Key_Escape);
         m_calm = false;
     }
+}
+
+void VirtualFuzzer::OpReadAll() {
+    // Every row of a branch read as a node: the rows stay nodes, and the branch's list fills
+    // chunk after chunk of records between its runs.
+    const Branch& b =
+        *m_branches[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_branches.size())))];
+    const int step = 1 + m_dice.Below(3);
+    Say(QStringLiteral("read every %1 row of branch %2").arg(step).arg(IndexOf(&b)));
+    for (int i = m_dice.Below(step); m_view && i < b.owner.childCount(); i += step)
+        static_cast<void>(b.owner.child(i).text());
 }
 
 void VirtualFuzzer::OpPaint() {
@@ -709,8 +720,10 @@ bool VirtualFuzzer::Run() {
             OpDestroySource();
         else if (what < 96)
             OpResize();
-        else if (what < 99)
+        else if (what < 98)
             OpViewCall();
+        else if (what < 99)
+            OpReadAll();
         else
             Settle();
         if (!Check())

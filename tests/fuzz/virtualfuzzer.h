@@ -97,6 +97,7 @@ private:
     void OpInput();
     void OpLabelEdit();
     void OpViewCall(); // the calls of Qt's tree views
+    void OpReadAll();
     void OpPaint();
     void OpFind();
     void OpAccessibility();
