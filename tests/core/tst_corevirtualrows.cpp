@@ -367,6 +367,46 @@ private slots:
         }
     }
 
+    // A viewport showing more virtual rows than the tree keeps records for between paints: the
+    // picture is that of stored nodes, and clicks on the first and last rows find their rows.
+    void paintsMoreRowsThanItKeeps() {
+        constexpr int kRows = 700;
+        const auto picture = [](bool virtualRows, QString* first, QString* last) {
+            coretreetest::TreeWindow<> w({200, 100});
+            QFont small = w.tree->font();
+            small.setPixelSize(4);
+            w.tree->setFont(small);
+            TableSource source;
+            source.rows = Numbered(kRows);
+            if (virtualRows) {
+                w.tree->setVirtualChildren(Node(), &source, kRows);
+            } else {
+                for (const auto& r : source.rows)
+                    w.tree->addNode(Node(), r.key, r.text);
+            }
+            w.window.resize(200, kRows * w.tree->rowHeight() + 40);
+            // Every row shows: one paint lays out all of them.
+            if (!w.Show() || w.tree->lastVisibleNode().text() != QStringLiteral("R%1").arg(kRows - 1))
+                return QImage();
+            const QImage shot = w.tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int h = w.tree->rowHeight();
+            for (const int row : {2, kRows - 2}) {
+                QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, QPoint(30, row * h + h / 2));
+                *(row == 2 ? first : last) = w.tree->selectedNode().text();
+            }
+            return shot;
+        };
+        QString storedFirst, storedLast, virtualFirst, virtualLast;
+        const QImage stored = picture(false, &storedFirst, &storedLast);
+        const QImage virt = picture(true, &virtualFirst, &virtualLast);
+        QVERIFY(!stored.isNull());
+        QVERIFY(stored == virt);
+        QCOMPARE(storedFirst, QStringLiteral("R2"));
+        QCOMPARE(storedLast, QStringLiteral("R%1").arg(kRows - 2));
+        QCOMPARE(virtualFirst, storedFirst);
+        QCOMPARE(virtualLast, storedLast);
+    }
+
     // Rows moved from one virtual branch to another take their nodes with them, subtree and
     // selection too; a move into a moved row's own subtree is refused and changes nothing.
     void rowsMoveAcrossBranches() {
