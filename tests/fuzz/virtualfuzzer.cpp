@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -686,6 +687,20 @@ bool VirtualFuzzer::Check() {
     OndoTreeView::TreeModel* model = OndoTreeView::TreeModel::ModelOf(m_branches.front()->owner.data_ptr());
     ok = ok &&
          Expect(model && model->CheckIndex(), QStringLiteral("the store's sums disagree with a recount"));
+    // Now and then, the pixels shown: once the pending paints are done, those of a fresh paint.
+    if (ok && m_checks % 8 == 0 && m_window->isVisible()) {
+        const auto shown = [this] {
+            return m_window->screen()
+                ->grabWindow(m_window->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto fresh = [this] {
+            return m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        ok = Expect(QTest::qWaitFor([&] { return !m_view || shown() == fresh(); }, 1000),
+                    QStringLiteral("the window shows stale pixels"));
+    }
     m_calm = false;
     return ok;
 }

@@ -9,7 +9,8 @@
 // assistive technology, holds rows as nodes and acts on them, changes the rows as a caller would,
 // nests a branch in a row, and destroys sources. After each operation the tree must agree with the
 // tables: every branch's count, the rows' captions and keys, the place of every row held as a
-// node, the keys found, the selection and expansion kept across a change, and the store's sums.
+// node, the keys found, the selection and expansion kept across a change, and the store's sums;
+// and now and then the window's pixels, which must be those of a fresh paint.
 
 #include "fuzzdice.h"
 
