@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -61,9 +62,25 @@ struct Branch : coretreetest::TreeWindow<DragTree> {
         });
         log = new coretreetest::SignalLog(tree);
     }
-    QPoint AtRow(int row, TreeView::HitPart part = TreeView::HitLabel) {
-        return At(tree->nodeAtRow(row), part);
+    // Where a part of a row shows, from `places`: measured on stored nodes, so that input aimed at
+    // a virtual row does not make a node of it first. An invalid point where the row has no such
+    // part.
+    QPoint AtRow(int row, TreeView::HitPart part = TreeView::HitLabel) const {
+        return places->value({row, part}, QPoint(-1, -1));
     }
+    // The middle of each part of each row of a tree as Branch makes it, shown.
+    static QMap<std::pair<int, int>, QPoint> Measure() {
+        QMap<std::pair<int, int>, QPoint> out;
+        Branch b(false);
+        if (!b.Show())
+            return out;
+        for (int r = 0; r < b.tree->rowCount(); ++r)
+            for (const auto part : {TreeView::HitButton, TreeView::HitCheckBox, TreeView::HitLabel})
+                if (const QRect box = b.tree->partRect(b.tree->nodeAtRow(r), part); !box.isEmpty())
+                    out[{r, part}] = box.center();
+        return out;
+    }
+    const QMap<std::pair<int, int>, QPoint>* places = nullptr;
     QImage Picture() const {
         return tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
@@ -90,13 +107,12 @@ void Perform(Branch& b, const QString& op, QStringList& seen) {
     if (op == "hit-test") {
         for (int r = 0; r < t->rowCount(); ++r)
             for (const auto part : {TreeView::HitButton, TreeView::HitCheckBox, TreeView::HitLabel}) {
-                const QRect box = t->partRect(t->nodeAtRow(r), part);
-                if (box.isEmpty())
+                const QPoint p = b.AtRow(r, part);
+                if (p.x() < 0)
                     continue;
-                seen << QStringLiteral("%1 %2 %3")
-                            .arg(r)
-                            .arg(t->nodeAt(box.center()).key())
-                            .arg(t->hitPart(box.center()));
+                // The part first: reading the node makes a node of a virtual row.
+                const int hit = t->hitPart(p);
+                seen << QStringLiteral("%1 %2 %3").arg(r).arg(hit).arg(t->nodeAt(p).key());
             }
         seen << QString::number(t->hitPart(QPoint(5, vp->height() - 2)));
     } else if (op == "down" || op == "up" || op == "page down" || op == "end" || op == "home") {
@@ -137,7 +153,7 @@ void Perform(Branch& b, const QString& op, QStringList& seen) {
         if (op == "label edit")
             QTest::keyClick(t, Qt::Key_F2);
         else
-            seen << QString::number(t->edit(t->nodeAtRow(6)));
+            seen << QString::number(t->edit(t->nodeAtRow(6))); // the label's row, made a node by the click
         QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         seen << editor->text();
@@ -252,9 +268,12 @@ private slots:
             QImage picture;
             QStringList raised, seen, rows;
         };
-        const auto run = [&op](bool virtualRows) {
+        const auto places = Branch::Measure();
+        QVERIFY(!places.isEmpty());
+        const auto run = [&op, &places](bool virtualRows) {
             Outcome o;
             Branch b(virtualRows);
+            b.places = &places;
             if (!b.Show())
                 return o;
             Perform(b, op, o.seen);
