@@ -681,6 +681,73 @@ private slots:
             QCOMPARE(w.tree->topLevelNode(2).text(), QStringLiteral("Z"));
     }
 
+    // A signal's handler may delete the tree outright, as for stored nodes, when the signal is
+    // about a virtual row that the gesture just made a node.
+    void handlerDeletesTheTreeOnAVirtualRow_data() {
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("selected by key") << "selected"
+                                         << "down";
+        QTest::newRow("selected by click") << "selected"
+                                           << "click";
+        QTest::newRow("clicked") << "nodeClicked"
+                                 << "click";
+        QTest::newRow("expand requested") << "expandRequested"
+                                          << "right";
+        QTest::newRow("fetch") << "fetchChildren"
+                               << "right";
+        QTest::newRow("check toggled") << "nodeCheckToggled"
+                                       << "space";
+        QTest::newRow("type-ahead") << "selected"
+                                    << "type";
+        QTest::newRow("edit requested") << "labelEditRequested"
+                                        << "f2";
+    }
+    void handlerDeletesTheTreeOnAVirtualRow() {
+        QFETCH(QString, signal);
+        QFETCH(QString, input);
+        auto w = std::make_unique<TopLevel>();
+        w->tree->setCheckBoxes(true);
+        w->tree->setLabelEditing(true);
+        for (auto& r : w->source->rows)
+            r.hasChildren = true;
+        QVERIFY(w->Show());
+        QPointer<TreeView> tree = w->tree.data();
+        const QPoint first = Centre(*w->tree, w->tree->topLevelNode(0));
+        QVERIFY(w->tree->topLevelNode(0).setSelected(true));
+        bool deleted = false;
+        QObject::connect(w->tree, &TreeView::selectedNodeChanged, w->tree, [&] {
+            if (signal == "selected" && !std::exchange(deleted, true))
+                delete tree.data();
+        });
+        const auto deleteIn = [&](const QString& name) {
+            if (signal == name && !std::exchange(deleted, true))
+                delete tree.data();
+        };
+        QObject::connect(w->tree, &TreeView::nodeClicked, w->tree, [&] { deleteIn("nodeClicked"); });
+        QObject::connect(w->tree, &TreeView::expandRequested, w->tree, [&] { deleteIn("expandRequested"); });
+        QObject::connect(w->tree, &TreeView::fetchChildren, w->tree, [&] { deleteIn("fetchChildren"); });
+        QObject::connect(w->tree, &TreeView::nodeCheckToggled, w->tree,
+                         [&] { deleteIn("nodeCheckToggled"); });
+        QObject::connect(w->tree, &TreeView::labelEditRequested, w->tree,
+                         [&] { deleteIn("labelEditRequested"); });
+        QVERIFY(w->tree->changeVirtualRows(Node(), 0, 10)); // the rows painted are forgotten
+        if (input == "down")
+            w->Key(w->tree, Qt::Key_Down);
+        else if (input == "click")
+            w->Click(first + QPoint(0, 4 * w->tree->rowHeight()));
+        else if (input == "right")
+            w->Key(w->tree, Qt::Key_Right);
+        else if (input == "space")
+            w->Key(w->tree, Qt::Key_Space);
+        else if (input == "type")
+            w->Key(w->tree, Qt::Key_R);
+        else
+            w->Key(w->tree, Qt::Key_F2);
+        QVERIFY(deleted);
+        QVERIFY(tree.isNull());
+    }
+
     // A source that destroys the tree with deleteLater() inside an answer: the step that asked
     // goes on, and the tree goes once control is back in the event loop.
     void treeDestroyedLaterInsideAnAnswer_data() {
