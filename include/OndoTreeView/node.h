@@ -95,9 +95,9 @@ public:
     /// Expands the node's ancestors and scrolls its row into view. Returns false when the node is
     /// not in a tree.
     bool ensureVisible() const;
-    /// Removes the node with its whole subtree. Returns false, changing nothing, when the node is
-    /// not in a tree or is a row of a virtual branch (its source removes it:
-    /// TreeView::removeVirtualRows()).
+    /// Removes the node with its whole subtree. Returns false, removing nothing, when the node is
+    /// not in a tree, when it is a row of a virtual branch (its source removes it, telling the
+    /// tree by TreeView::removeVirtualRows()), or while a row source answers.
     bool remove() const;
 
     /// The node's image: an index into the tree's image source; -1 for none.

@@ -25,9 +25,10 @@ class Node;
 /// last changed (TreeView::changeVirtualRows()).
 ///
 /// The tree calls the source while it lays out, paints, hit-tests, searches and follows the user's
-/// input. An answer may change the tree or destroy it, as any handler may, except while the tree
-/// paints: like any code run inside a widget's paint, an answer given then must not destroy the
-/// tree (a change of the rows made then is applied once the paint is done).
+/// input, from deep inside those steps. An answer may tell the tree of changes of the rows or set
+/// another source (applied once the answer is done and control is back in the event loop), and may
+/// destroy the tree with deleteLater() only: unlike a signal's handler, an answer must not
+/// `delete` the tree, since the step that asked reads the tree again once the answer returns.
 class ONDOTREEVIEW_EXPORT RowSource {
 public:
     /// What a row shows.

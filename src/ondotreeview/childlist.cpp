@@ -369,14 +369,14 @@ void ChildList::RemoveChunk(Chunk* chunk) {
     m_sumsStale = true;
 }
 
-void ChildList::Room(Chunk*& chunk, std::uint16_t& slot) {
+void ChildList::Room(Chunk*& chunk, std::uint16_t& slot, bool appendInNewChunk) {
     if (chunk->used < chunk->capacity)
         return;
     if (chunk->capacity < kChunkItems) {
         chunk = Grown(chunk);
         return;
     }
-    if (slot == chunk->used && chunk == m_order.back()) {
+    if (appendInNewChunk && slot == chunk->used && chunk == m_order.back()) {
         // Appending to a full last chunk: a new chunk, so that a list built from front to back
         // fills its chunks.
         chunk = NewChunkAfter(chunk);
@@ -403,8 +403,11 @@ std::uint16_t ChildList::SlotAt(Chunk*& chunk, std::int32_t offset) {
             // Inside a run: it is cut in two, the second starting at `offset`. The sums stay.
             const auto before = static_cast<std::uint32_t>(offset - acc);
             const auto after = static_cast<std::uint32_t>(acc + n - offset);
+            // The second part goes right after the run, in the run's own chunk: making room
+            // must not start a new chunk at the end, which would leave the run behind in the
+            // chunk before.
             std::uint16_t slot = i + 1;
-            Room(chunk, slot); // the run is at slot - 1 of `chunk` after
+            Room(chunk, slot, false); // the run is at slot - 1 of `chunk` after
             chunk->items[slot - 1] = kRun | before;
             InsertItem(chunk, slot, kRun | after);
             return slot;
@@ -415,10 +418,11 @@ std::uint16_t ChildList::SlotAt(Chunk*& chunk, std::int32_t offset) {
 }
 
 void ChildList::NewFirstChunk() {
-    Chunk* c = NewChunk(kFirstCapacity);
-    c->number = 0;
+    // A list emptied by taking its items out keeps its chunk numbers' table: the first chunk of its
+    // next life takes a number as any new chunk does, so that its records find it by that number.
+    Chunk* c = NewNumberedChunk(kFirstCapacity);
+    c->order = 0;
     m_order.push_back(c);
-    m_byNumber.push_back(c);
     m_sumsStale = true;
 }
 

@@ -108,8 +108,9 @@ private:
     // at that offset; may split the chunk (then `chunk` is the half that holds it).
     std::uint16_t SlotAt(Chunk*& chunk, std::int32_t offset);
     // Makes room for one more item at `slot`: grows or splits the chunk, `chunk` and `slot` then
-    // naming where it goes.
-    void Room(Chunk*& chunk, std::uint16_t& slot);
+    // naming where it goes; at the end of a full last chunk, a new chunk after it unless
+    // `appendInNewChunk` is false.
+    void Room(Chunk*& chunk, std::uint16_t& slot, bool appendInNewChunk = true);
     void NewFirstChunk();
     void InsertItem(Chunk* chunk, std::uint16_t slot, std::uint32_t item);
     void EraseItem(Chunk* chunk, std::uint16_t slot);

@@ -170,8 +170,9 @@ bool Node::remove() const {
     TreeModel* m = TreeModel::ModelOf(m_data);
     if (!m)
         return false;
-    m->Remove(m_data);
-    return true;
+    // The store refuses a row of a virtual branch (its source removes it) and any change while a
+    // source answers.
+    return m->Remove(m_data);
 }
 
 int Node::image() const {

@@ -56,6 +56,9 @@ TreeView::TreeView(QWidget* parent)
 }
 
 TreeView::~TreeView() {
+    // The step that asked a row source reads the tree again once the answer returns: an answer
+    // destroys the tree with deleteLater() only (rowsource.h).
+    Q_ASSERT_X(!d->model->Answering(), "TreeView", "a row source's answer deleted the tree");
     d->destroying = true;
     // A source that is a child of the tree goes after this body, when the tree is no more.
     QObject::disconnect(d->imageSourceGone);

@@ -12,12 +12,16 @@
 //   FUZZ_WEIGHTS, FUZZ_REACTIONS  "name=weight,..." over the operations' and reactions' weights
 //   FUZZ_CHECK_EVERY  operations between two full comparisons (default 1)
 //   FUZZ_MAX_NODES    the tree's size past which adding turns into removing (default 300)
+//   FUZZ_VIRTUAL_OPS  operations per seed of the virtual branches' run (default: FUZZ_OPS)
+// Each seed also runs the fuzzer of virtual branches (virtualfuzzer.h), whose hostile source
+// changes its rows and destroys the view inside its answers.
 // A failure prints the seed, the index of the failing operation and the last operations; the same
 // FUZZ_SEED with FUZZ_OPS set to that index plus one replays it. Qt Test stops a test function
 // after 5 minutes unless QTEST_FUNCTION_TIMEOUT (milliseconds) says otherwise, so a long run raises
 // it, as scripts/soak --tree does.
 
 #include "treefuzzer.h"
+#include "virtualfuzzer.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -39,8 +43,7 @@ int EnvInt(const char* name, int fallback) {
 class TestFuzzTree : public QObject {
     Q_OBJECT
 
-private slots:
-    void run_data() {
+    static void Seeds() {
         QTest::addColumn<uint>("seed");
         bool ok = false;
         uint first = Env("FUZZ_SEED").toUInt(&ok);
@@ -50,6 +53,9 @@ private slots:
         for (int i = 0; i < seeds; ++i)
             QTest::addRow("seed %u", first + uint(i)) << first + uint(i);
     }
+
+private slots:
+    void run_data() { Seeds(); }
 
     void run() {
         QFETCH(uint, seed);
@@ -73,6 +79,23 @@ private slots:
 
         fuzz::TreeFuzzer fuzzer(options);
         const bool passed = fuzzer.Run();
+        QVERIFY2(passed, qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(fuzzer.Failure())));
+    }
+
+    void virtualBranches_data() { Seeds(); }
+    void virtualBranches() {
+        QFETCH(uint, seed);
+        fuzz::VirtualFuzzOptions options;
+        options.seed = seed;
+        options.ops = std::max(1, EnvInt("FUZZ_VIRTUAL_OPS", EnvInt("FUZZ_OPS", options.ops)));
+        options.trace = Env("FUZZ_TRACE") == QLatin1String("1");
+        bool ok = false;
+        const double hostility = Env("FUZZ_HOSTILITY").toDouble(&ok);
+        if (ok)
+            options.hostility = hostility;
+        fuzz::VirtualFuzzer fuzzer(options);
+        const bool passed = fuzzer.Run();
+        qInfo("%s", qPrintable(fuzzer.Describe()));
         QVERIFY2(passed, qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(fuzzer.Failure())));
     }
 };

@@ -1,0 +1,80 @@
+#pragma once
+// A row source over a plain table of rows, for the core's tests of virtual branches: each row of
+// the table is what the source answers at its position, the test changes the table and tells the
+// tree as a caller would, and a hook runs inside every answer, where a hostile caller acts.
+
+#include <OndoTreeView/rowsource.h>
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace coretreetest {
+
+class TableSource : public OndoTreeView::RowSource {
+public:
+    // Rows captioned by `captions`, each keyed by its caption in lower case and checkable.
+    explicit TableSource(const QStringList& captions = {}) {
+        for (const QString& c : captions)
+            rows.push_back(Make(c));
+    }
+    static Row Make(const QString& caption) {
+        Row r;
+        r.text = caption;
+        r.key = caption.toLower();
+        r.checkable = true;
+        return r;
+    }
+
+    void row(const OndoTreeView::Node& parent, int position, Row& row) const override {
+        ++answers;
+        if (position >= 0 && position < static_cast<int>(rows.size()))
+            row = rows[static_cast<std::size_t>(position)];
+        if (onAnswer)
+            onAnswer(parent, position);
+    }
+    int positionOfKey(const OndoTreeView::Node& parent, const QString& key) const override {
+        if (!findsKeys)
+            return RowSource::positionOfKey(parent, key);
+        ++keyAnswers;
+        if (onKey)
+            onKey();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key == key)
+                return static_cast<int>(i);
+        return -1;
+    }
+    int findPrefix(const OndoTreeView::Node& parent, const QString& prefix, int from) const override {
+        if (!searches)
+            return RowSource::findPrefix(parent, prefix, from);
+        ++prefixAnswers;
+        const int n = static_cast<int>(rows.size());
+        for (int i = 0; i < n; ++i) {
+            const int p = (from + i) % n;
+            if (rows[static_cast<std::size_t>(p)].text.startsWith(prefix, Qt::CaseInsensitive))
+                return p;
+        }
+        return -1;
+    }
+
+    // The rows' captions, in order.
+    QStringList Captions() const {
+        QStringList out;
+        for (const Row& r : rows)
+            out << r.text;
+        return out;
+    }
+
+    std::vector<Row> rows;
+    bool findsKeys = true; // positionOfKey() answers; false: the default, -2
+    bool searches = true;  // findPrefix() answers; false: the default, -2
+    mutable int answers = 0;
+    mutable int keyAnswers = 0;
+    mutable int prefixAnswers = 0;
+    // Runs inside every row() answer, after the row is filled in.
+    std::function<void(const OndoTreeView::Node&, int)> onAnswer;
+    // Runs inside every positionOfKey() answer.
+    std::function<void()> onKey;
+};
+
+} // namespace coretreetest
