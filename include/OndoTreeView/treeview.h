@@ -122,8 +122,9 @@ class TreeViewPrivate;
 /// silently; one whose children arrive later marks the node again, which then opens empty and
 /// fills as they are added. Expanding all ('*') opens loaded nodes only and fetches nothing.
 ///
-/// Sticky ancestors (stickyAncestors): the ancestors of the node on the top row stay pinned over
-/// the top of the viewport, one row each, outermost first, each drawn as its own row is (selection,
+/// Sticky ancestors (stickyAncestors): the ancestors of the node on the top row (and that node
+/// itself, unless it is a root node) stay pinned over the top of the viewport, one row each,
+/// outermost first, each drawn as its own row is (selection,
 /// hot tracking, drop target, lines, button, check box, image, right to left), with a thin line in
 /// the tree lines' color closing the band. The band takes at most 40 % of the viewport's height:
 /// beyond that the innermost ancestors are left out, so the band always starts at a root node. An

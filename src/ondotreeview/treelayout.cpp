@@ -166,8 +166,11 @@ std::vector<TreeLayout::Pinned> TreeLayout::PinnedAt(std::int32_t top) const {
     NodeData* node = m_model.NodeAtRow(top);
     if (!node)
         return {};
+    // The top row's own node joins its ancestors unless it is a root node: its row is under the
+    // band, and its branch may go on below it. A root node's row shows at the top as it is.
     std::vector<Pinned> chain;
-    for (NodeData* a = node->parent; a && !a->Has(kIsRoot); a = a->parent)
+    const bool root = !node->parent || node->parent->Has(kIsRoot);
+    for (NodeData* a = root ? nullptr : node; a && !a->Has(kIsRoot); a = a->parent)
         chain.push_back({a, -1});
     std::reverse(chain.begin(), chain.end());
     if (chain.size() > static_cast<std::size_t>(cap))
@@ -178,7 +181,7 @@ std::vector<TreeLayout::Pinned> TreeLayout::PinnedAt(std::int32_t top) const {
         Pinned& deepest = chain.back();
         deepest.row = m_model.RowOf(deepest.node);
         const auto band = static_cast<std::int32_t>(chain.size());
-        if (deepest.row >= 0 && deepest.row + deepest.node->Inner() >= top + band)
+        if (deepest.row >= 0 && deepest.row + deepest.node->Rows() - 1 >= top + band)
             break;
         chain.pop_back();
     }

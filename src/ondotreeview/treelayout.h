@@ -127,10 +127,13 @@ public:
     // The most rows the pinned band may take: 40 % of the viewport's height, in whole rows.
     int MaxPinned() const;
     // The ancestors pinned while `top` is the top row, outermost first; none without sticky
-    // ancestors. They are the ancestors of that row's node, found by walking up from it (O(depth)
-    // look-ups, no scan of rows), kept while the first row below the band still lies inside the
-    // deepest of them. Beyond MaxPinned() the innermost go first, so the band always starts at a
-    // root node; a pinned row is replaced, not pushed, since the view scrolls by whole rows.
+    // ancestors. They are the ancestors of that row's node, and the node itself unless it is a root
+    // node, found by walking up from it (O(depth) look-ups, no scan of rows), kept while the first
+    // row below the band still lies inside the deepest of them. A branch that starts on a row
+    // under the band itself (below the top row) shows its rows without its pinned node until it
+    // reaches the top row, one scroll step later. Beyond MaxPinned() the innermost go first, so the band
+    // always starts at a root node; a pinned row is replaced, not pushed, since the view scrolls by whole
+    // rows.
     std::vector<Pinned> PinnedAt(std::int32_t top) const;
     std::vector<Pinned> PinnedRows() const { return PinnedAt(m_topRow); }
     // The top row that shows `row` first below the rows pinned then: the highest such top, at
