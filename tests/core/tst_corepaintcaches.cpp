@@ -299,6 +299,15 @@ private slots:
             w.tree->addNode(w.leaf, "new", "New child");
             w.leaf.setExpanded(true);
         });
+        QTest::newRow("sticky ancestors, a live log following its last row") << Change([=](Window& w) {
+            pinGamma(w);
+            for (int i = 0; i < 6; ++i) {
+                const Node n = w.tree->addNode(w.gamma, QString(), QStringLiteral("Entry %1").arg(i));
+                n.ensureVisible();
+                if (i % 2)
+                    Settle();
+            }
+        });
         QTest::newRow("sticky ancestors, right to left") << Change([=](Window& w) {
             w.tree->setLayoutDirection(Qt::RightToLeft);
             pinGamma(w);
