@@ -260,6 +260,12 @@ private slots:
                            w.TreeWindow::Click(pinnedA2(w));
                        }}
             << QStringList{"press", "nodeClicked a2", "clicked", "release"};
+        QTest::newRow("right click on a pinned ancestor")
+            << Gesture{pinA2,
+                       [=](Window& w) {
+                           w.TreeWindow::Click(pinnedA2(w), Qt::RightButton);
+                       }}
+            << QStringList{"press", "nodeRightClicked a2", "release"};
 
         // Other buttons, movement, a drag.
         QTest::newRow("right click on a row")

@@ -7,6 +7,7 @@
 
 #include "core/coretreetest.h"
 #include <QAccessible>
+#include <QMimeData>
 #include <QScrollBar>
 
 #include <QtTest>
@@ -254,6 +255,40 @@ private slots:
         const int slot = w.SlotOf(n);
         QVERIFY2(slot >= w.Band().size() && slot < 10, qPrintable(QString::number(slot)));
         QCOMPARE(w.tree->nodeAt(w.At(slot)), n);
+    }
+
+    // A drop on a pinned row is a drop on its node, its upper half counted on the pinned row.
+    void dropOnAPinnedRow_data() {
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("upper half") << -3 << true;
+        QTest::newRow("lower half") << 3 << false;
+    }
+    void dropOnAPinnedRow() {
+        QFETCH(int, dy);
+        QFETCH(bool, above);
+        Window w;
+        w.tree->setDragMode(TreeView::ManualDrag);
+        QVERIFY(w.Show());
+        w.SetTop(14);
+        Node dropped;
+        bool droppedAbove = !above;
+        QObject::connect(w.tree, &TreeView::dropRequested, w.tree,
+                         [&](const QMimeData*, const Node& n, bool a, TreeView::HitPart) {
+                             dropped = n;
+                             droppedAbove = a;
+                         });
+        QMimeData data;
+        data.setText(QStringLiteral("dragged"));
+        const QPoint pos = w.At(1, 60) + QPoint(0, dy);
+        QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w.Viewport(), &enter);
+        QDropEvent drop(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w.Viewport(), &drop);
+        QCOMPARE(dropped, w.N("r0c1"));
+        QCOMPARE(droppedAbove, above);
+        // The drop scrolls nothing.
+        QCOMPARE(w.Top(), 14);
     }
 
     // A live log: entries appended to a pinned branch, each scrolled into view as it comes; the
