@@ -124,17 +124,18 @@ class TreeViewPrivate;
 ///
 /// Sticky ancestors (stickyAncestors): the ancestors of the node on the top row (and that node
 /// itself, unless it is a root node) stay pinned over the top of the viewport, one row each,
-/// outermost first, each drawn as its own row is (selection,
-/// hot tracking, drop target, lines, button, check box, image, right to left), with a thin line in
-/// the tree lines' color closing the band. The band takes at most 40 % of the viewport's height:
-/// beyond that the innermost ancestors are left out, so the band always starts at a root node. An
-/// ancestor stays pinned while the first row below the band is still inside its branch; as the
-/// next branch scrolls up, its pinned row is replaced, not pushed up, since the view scrolls by
-/// whole rows. The rows under the band are hidden: ensureVisible(), scrollTo() with every hint,
-/// the keys, type-ahead and keyboardSearch() bring the current node's row out below the band, and
-/// PageUp and PageDown move by the rows below it. nodeAt(), hitPart(), hot tracking and drops on a
-/// pinned row act on its node. Assistive technology sees every node once, as its own row: a pinned
-/// node's extent is its pinned row.
+/// outermost first, each drawn as its own row is (selection, hot tracking, drop target, lines,
+/// button, check box, image, right to left), with a thin line in the color an unset LineColor
+/// draws closing the band. The band takes at most 40 % of the viewport's height: beyond that the
+/// innermost ancestors are left out, so the band always starts at a root node. An ancestor stays
+/// pinned while the first row below the band is still inside its branch; as the next branch
+/// scrolls up, its pinned row is replaced, not pushed up, since the view scrolls by whole rows.
+/// The rows under the band are hidden: ensureVisible(), scrollTo() with every hint, the keys,
+/// type-ahead and keyboardSearch() bring the current node's row out below the band, and PageUp
+/// and PageDown move by the rows below it. nodeAt(), hitPart(), hot tracking and drops on a
+/// pinned row act on its node; partRect() and visualRect() keep giving the node's own row.
+/// Assistive technology sees every node once, as its own row: a pinned node's extent is its
+/// pinned row, and the rows under the band are off screen.
 ///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
