@@ -192,16 +192,20 @@ private slots:
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("topAfter");
+        QTest::addColumn<QString>("closed"); // a branch collapsed before the key
         // At top 13, r0 and r0c1 are pinned over rows 13 and 14: r0c1l2 is the first row shown.
-        QTest::newRow("Down") << 13 << "r0c1l2" << Qt::Key_Down << "r0c1l3" << 13;
-        QTest::newRow("Up into the band") << 13 << "r0c1l2" << Qt::Key_Up << "r0c1l1" << 12;
-        QTest::newRow("Left to the pinned parent") << 13 << "r0c1l2" << Qt::Key_Left << "r0c1" << 11;
+        QTest::newRow("Down") << 13 << "r0c1l2" << Qt::Key_Down << "r0c1l3" << 13 << "";
+        QTest::newRow("Up into the band") << 13 << "r0c1l2" << Qt::Key_Up << "r0c1l1" << 12 << "";
+        QTest::newRow("Left to the pinned parent") << 13 << "r0c1l2" << Qt::Key_Left << "r0c1" << 11 << "";
         QTest::newRow("PageDown by the rows below the band")
-            << 13 << "r0c1l2" << Qt::Key_PageDown << "r0c1l9" << 13;
+            << 13 << "r0c1l2" << Qt::Key_PageDown << "r0c1l9" << 13 << "";
         QTest::newRow("PageUp by the rows below the band")
-            << 13 << "r0c1l9" << Qt::Key_PageUp << "r0c1l2" << 13;
-        QTest::newRow("Down off the bottom") << 13 << "r0c1l9" << Qt::Key_Down << "r0c2" << 14;
-        QTest::newRow("type-ahead to a pinned node") << 14 << "r0c1l5" << Qt::Key_B << "r0c1" << 11;
+            << 13 << "r0c1l9" << Qt::Key_PageUp << "r0c1l2" << 13 << "";
+        QTest::newRow("Down off the bottom") << 13 << "r0c1l9" << Qt::Key_Down << "r0c2" << 14 << "";
+        // Expanding r0c2 on the last row brings its rows in with r0c2 itself below the band.
+        QTest::newRow("Right expands on the last row")
+            << 14 << "r0c2" << Qt::Key_Right << "r0c2" << 22 << "r0c2";
+        QTest::newRow("type-ahead to a pinned node") << 14 << "r0c1l5" << Qt::Key_B << "r0c1" << 11 << "";
     }
     void keysKeepTheSelectionBelowTheBand() {
         QFETCH(int, top);
@@ -209,12 +213,16 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(QString, to);
         QFETCH(int, topAfter);
+        QFETCH(QString, closed);
         Window w;
+        if (!closed.isEmpty())
+            w.N(closed).setExpanded(false);
         QVERIFY(w.Show());
         w.SetTop(top);
         w.N(from).setSelected(true);
         QVERIFY(w.SelectionShows());
         w.Key(w.tree, key);
+        QCoreApplication::processEvents(); // an expansion's layout sets the scroll bar
         QCOMPARE(w.tree->selectedNode().key(), to);
         QCOMPARE(w.Top(), topAfter);
         QVERIFY(w.SelectionShows());
