@@ -76,6 +76,13 @@ class TreeViewPrivate;
 ///   when on a node's row, doubleClicked(), activated() for that node (unless the style activates
 ///   on a single click), then the node expands or collapses with its pair;
 ///   release: mouseReleased(). On a button or check box the second press acts as a press.
+/// - Left press on a pinned ancestor's row (stickyAncestors): mousePressed(); the tree scrolls so
+///   that the node's own row shows at the top, below the rows pinned then, which puts it under the
+///   pointer; then everything as for a left press on that row, on the part of the pinned row
+///   pressed (selectedNodeChanged() and the rest, or the button's or check box's pair). Release:
+///   as on the row (nodeClicked(), clicked(), mouseReleased()), a release on the same place of the
+///   viewport counting as one over the same node even where the row did not land under the pointer.
+///   Right and middle presses on a pinned row scroll nothing and act on its node as on its row.
 /// - Right press: mousePressed() (the selection does not move); release over the same node:
 ///   nodeRightClicked() with reason Mouse, then mouseReleased(). A handler may run a modal pop-up
 ///   menu there.
@@ -114,6 +121,21 @@ class TreeViewPrivate;
 /// without a button and no expanded() follows; one that removes the node ends the expansion
 /// silently; one whose children arrive later marks the node again, which then opens empty and
 /// fills as they are added. Expanding all ('*') opens loaded nodes only and fetches nothing.
+///
+/// Sticky ancestors (stickyAncestors): the ancestors of the node on the top row (and that node
+/// itself, unless it is a root node) stay pinned over the top of the viewport, one row each,
+/// outermost first, each drawn as its own row is (selection, hot tracking, drop target, lines,
+/// button, check box, image, right to left), with a thin line in the color an unset LineColor
+/// draws closing the band. The band takes at most 40 % of the viewport's height: beyond that the
+/// innermost ancestors are left out, so the band always starts at a root node. An ancestor stays
+/// pinned while the first row below the band is still inside its branch; as the next branch
+/// scrolls up, its pinned row is replaced, not pushed up, since the view scrolls by whole rows.
+/// The rows under the band are hidden: ensureVisible(), scrollTo() with every hint, the keys,
+/// type-ahead and keyboardSearch() bring the current node's row out below the band, and PageUp
+/// and PageDown move by the rows below it. nodeAt(), hitPart(), hot tracking and drops on a
+/// pinned row act on its node; partRect() and visualRect() keep giving the node's own row.
+/// Assistive technology sees every node once, as its own row: a pinned node's extent is its
+/// pinned row, and the rows under the band are off screen.
 ///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
@@ -192,6 +214,10 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     /// tracking too (off by default).
     Q_PROPERTY(
         bool captionToolTips READ captionToolTips WRITE setCaptionToolTips NOTIFY captionToolTipsChanged)
+    /// The ancestors of the top row stay pinned at the top of the viewport (off by default); see
+    /// "Sticky ancestors" with the class.
+    Q_PROPERTY(
+        bool stickyAncestors READ stickyAncestors WRITE setStickyAncestors NOTIFY stickyAncestorsChanged)
     /// The rows' background; see ColorRole BackgroundColor.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor RESET resetBackgroundColor
                    NOTIFY colorsChanged)
@@ -433,6 +459,8 @@ public:
     void setAlternatingRowColors(bool on);    ///< see alternatingRowColors()
     bool captionToolTips() const;             ///< cut-off captions show in full as tool tips
     void setCaptionToolTips(bool on);         ///< see captionToolTips()
+    bool stickyAncestors() const;             ///< the top row's ancestors stay pinned at the top
+    void setStickyAncestors(bool on);         ///< see stickyAncestors()
 
     // Colors
     /// The color of a role as set, with its tag; the palette slot of its default when unset.
@@ -504,6 +532,7 @@ signals:
     void dragAutoExpandChanged(bool on);                                  ///< dragAutoExpand changed
     void alternatingRowColorsChanged(bool on);                            ///< alternatingRowColors changed
     void captionToolTipsChanged(bool on);                                 ///< captionToolTips changed
+    void stickyAncestorsChanged(bool on);                                 ///< stickyAncestors changed
     /// A tree-wide color was set or reset.
     void colorsChanged(OndoTreeView::TreeView::ColorRole role);
 

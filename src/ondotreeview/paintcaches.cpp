@@ -24,14 +24,15 @@ void PaintedRows::Begin(std::int32_t top) const {
     m_valid = true;
 }
 
-void PaintedRows::Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes, std::uint64_t epoch) const {
+void PaintedRows::Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes, std::uint64_t epoch,
+                       bool pinned) const {
     // A note since the paint began leaves the rows dropped until the next paint.
     if (!m_valid || row < m_top)
         return;
     const auto i = static_cast<std::size_t>(row - m_top);
     if (i >= m_rows.size())
         m_rows.resize(i + 1);
-    m_rows[i] = {node, boxes, epoch};
+    m_rows[i] = {node, boxes, epoch, pinned};
 }
 
 const PaintedRows::Row* PaintedRows::At(std::int32_t row, std::uint64_t epoch) const {

@@ -15,7 +15,9 @@
 //   tst_corepaintcaches and tst_corerepaint.
 // - paintedRows: the boxes of each painted row. Key: the row's place in the viewport and the
 //   store's transient epoch (a virtual row's record may go when it moves). Lets go: on every note. Guarded by
-//   tst_corepaintcaches and tst_treelayout.
+//   tst_corepaintcaches and tst_treelayout. With sticky ancestors the rows of the pinned band are
+//   kept at their places with their pinned nodes; the band changes only with a note (rows, scroll,
+//   viewport, settings), so what is kept stays right.
 // - dots: the tree lines' dot tile. Key: the lines' color. Lets go: one color at a time. Guarded
 //   by tst_corepaintcaches.
 // - inkPalettes: the palette a style's expand button is drawn with on a row of its own color, its
@@ -66,12 +68,14 @@ public:
         NodeData* node = nullptr; // null: not kept
         RowBoxes boxes;
         std::uint64_t epoch = 0; // the store's transient epoch when kept
+        bool pinned = false;     // a pinned ancestor's row, laid out in the band at the top
     };
     // A paint starts at the viewport's top row `top`: what no note dropped since stays.
     void Begin(std::int32_t top) const;
     // `epoch` is the store's TransientEpoch(): a row whose node was a virtual row's transient record
     // may have lost it once that moved.
-    void Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes, std::uint64_t epoch) const;
+    void Keep(std::int32_t row, NodeData* node, const RowBoxes& boxes, std::uint64_t epoch,
+              bool pinned = false) const;
     // The kept row at `row`; null when it is not kept, or kept in another transient epoch.
     const Row* At(std::int32_t row, std::uint64_t epoch) const;
     void Drop() const {

@@ -17,7 +17,8 @@ using HitPart = TreeView::HitPart;
 struct HitInfo {
     NodeData* node = nullptr;
     HitPart part = TreeView::HitNowhere;
-    std::int32_t row = -1;
+    std::int32_t row = -1; // the row whose place in the viewport the point is on
+    bool pinned = false;   // the point is on a pinned ancestor's row (see TreeLayout::PinnedAt)
 };
 
 // The boxes of one row, in viewport pixels.

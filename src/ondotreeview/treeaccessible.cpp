@@ -250,7 +250,11 @@ QRect TreeItemAccessible::rect() const {
     if (!tree)
         return {};
     const TreeLayout& layout = LayoutOf(tree);
-    const QRect box = layout.Visual(layout.BoxesOf(m_node.data_ptr()).Content());
+    NodeData* node = m_node.data_ptr();
+    // A pinned ancestor (stickyAncestors) is where it shows: its pinned row, at its place's depth.
+    const int slot = layout.PinnedSlot(node);
+    const RowBoxes boxes = slot >= 0 ? layout.Row(node, slot, layout.TopRow() + slot) : layout.BoxesOf(node);
+    const QRect box = layout.Visual(boxes.Content());
     if (box.isEmpty())
         return {};
     return QRect(tree->viewport()->mapToGlobal(box.topLeft()), box.size());
@@ -285,7 +289,12 @@ QAccessible::State TreeItemAccessible::state() const {
     } else {
         const TreeLayout& layout = LayoutOf(tree);
         const std::int32_t top = layout.TopRow();
-        s.offscreen = !tree->isVisible() || row < top || row >= top + layout.VisibleRows();
+        // With sticky ancestors the rows under the band are hidden and a pinned ancestor shows.
+        const bool sticky = layout.MaxPinned() > 0;
+        const auto band = sticky ? static_cast<std::int32_t>(layout.PinnedRows().size()) : 0;
+        const bool pinned = sticky && layout.PinnedSlot(d) >= 0;
+        s.offscreen =
+            !tree->isVisible() || (!pinned && (row < top + band || row >= top + layout.VisibleRows()));
     }
     return s;
 }

@@ -223,7 +223,7 @@ Alive TreeController::ExpandByUser(NodeData* data, bool fetch) {
         const std::int32_t last = row + data->Inner();
         const int visible = m_layout.VisibleRows();
         if (last >= m_layout.TopRow() + visible)
-            m_host.SetTopRow(std::min(row, last - visible + 1));
+            m_host.SetTopRow(std::min(m_layout.TopShowing(row), last - visible + 1));
     }
     return Raise(TreeEvent::Type::Expanded, node);
 }
@@ -298,7 +298,9 @@ Alive TreeController::MoveSelection(int key) {
     while (anchor && !anchor->Has(kIsRoot) && !m_model.IsShown(anchor))
         anchor = anchor->parent;
     const std::int32_t current = anchor && !anchor->Has(kIsRoot) ? m_model.RowOf(anchor) : -1;
-    const std::int32_t page = std::max(1, m_layout.VisibleRows() - 1);
+    // A page is the rows below the pinned ancestors, less one that stays in view.
+    const auto pinned = static_cast<std::int32_t>(m_layout.PinnedRows().size());
+    const std::int32_t page = std::max(1, m_layout.VisibleRows() - pinned - 1);
     std::int32_t target = 0;
     switch (key) {
     case Qt::Key_Up:
@@ -358,6 +360,7 @@ Alive TreeController::BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers m
     const HitInfo hit = m_layout.HitTest(pos);
     m_press.node = Node(hit.node);
     m_press.part = hit.part;
+    m_press.pinned = hit.pinned;
     goes = true;
     return Alive::Yes;
 }
@@ -395,6 +398,9 @@ Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     m_press.clicks = true;
     if (node.isNull())
         return Alive::Yes;
+    // A pinned ancestor's row: its own row comes into view first, where the pinned one was.
+    if (m_press.pinned)
+        m_host.ScrollToNode(node.data_ptr());
     if (part == TreeView::HitButton)
         return ToggleByUser(node.data_ptr());
     if (part == TreeView::HitCheckBox)
@@ -413,8 +419,12 @@ Alive TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modi
     const PressState press = std::exchange(m_press, PressState{});
     if (press.active() && press.button == button) {
         const HitInfo hit = m_layout.HitTest(pos);
-        const bool sameNode =
-            !press.node.isNull() && !press.node.isRemoved() && hit.node == press.node.data_ptr();
+        // A press on a pinned row scrolled the node's own row there: a release on the same row's
+        // place is on the same node, wherever that row landed.
+        const int rowH = std::max(1, m_layout.RowHeight());
+        const bool samePlace = press.pinned && pos.y() >= 0 && pos.y() / rowH == press.pos.y() / rowH;
+        const bool sameNode = !press.node.isNull() && !press.node.isRemoved() &&
+                              (hit.node == press.node.data_ptr() || samePlace);
         if (press.button == Qt::LeftButton && press.clicks) {
             if (sameNode && Pressable(press.part)) {
                 const Node node = press.node;

@@ -105,6 +105,7 @@ struct PressState {
     std::int32_t part = 0;      // the HitPart pressed on
     bool clicks = false;        // the release may raise nodeClicked() and clicked()
     bool editOnRelease = false; // the press was on the caption of the already selected node
+    bool pinned = false;        // the press was on a pinned ancestor's row (TreeLayout::PinnedAt)
     bool active() const { return button != Qt::NoButton; }
 };
 

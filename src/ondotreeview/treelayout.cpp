@@ -153,12 +153,76 @@ QPoint TreeLayout::Logical(QPoint visual) const {
     return QPoint(m_viewport.width() - 1 - visual.x(), visual.y());
 }
 
+int TreeLayout::MaxPinned() const {
+    if (!m_options.stickyAncestors)
+        return 0;
+    return m_viewport.height() * 2 / 5 / std::max(1, m_rowHeight);
+}
+
+std::vector<TreeLayout::Pinned> TreeLayout::PinnedAt(std::int32_t top) const {
+    const int cap = MaxPinned();
+    if (cap <= 0)
+        return {};
+    NodeData* node = m_model.NodeAtRow(top);
+    if (!node)
+        return {};
+    // The top row's own node joins its ancestors unless it is a root node: its row is under the
+    // band, and its branch may go on below it. A root node's row shows at the top as it is.
+    std::vector<Pinned> chain;
+    const bool root = !node->parent || node->parent->Has(kIsRoot);
+    for (NodeData* a = root ? nullptr : node; a && !a->Has(kIsRoot); a = a->parent)
+        chain.push_back({a, -1});
+    std::reverse(chain.begin(), chain.end());
+    if (chain.size() > static_cast<std::size_t>(cap))
+        chain.resize(static_cast<std::size_t>(cap));
+    // An ancestor's rows end where its parent's do or before: the deepest one that still holds the
+    // first row below a band of its depth decides how many stay.
+    while (!chain.empty()) {
+        Pinned& deepest = chain.back();
+        deepest.row = m_model.RowOf(deepest.node);
+        const auto band = static_cast<std::int32_t>(chain.size());
+        if (deepest.row >= 0 && deepest.row + deepest.node->Rows() - 1 >= top + band)
+            break;
+        chain.pop_back();
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        chain[i].row = m_model.RowOf(chain[i].node);
+    return chain;
+}
+
+std::int32_t TreeLayout::TopShowing(std::int32_t row) const {
+    const int cap = MaxPinned();
+    if (cap <= 0)
+        return row;
+    // A band holds at most `cap` rows, so a top `cap` rows up always shows the row below it.
+    const std::int32_t lowest = std::max(0, row - cap);
+    for (std::int32_t top = row; top > lowest; --top)
+        if (top + static_cast<std::int32_t>(PinnedAt(top).size()) <= row)
+            return top;
+    return lowest;
+}
+
+int TreeLayout::PinnedSlot(const NodeData* node) const {
+    if (MaxPinned() <= 0)
+        return -1;
+    const std::vector<Pinned> band = PinnedRows();
+    for (std::size_t i = 0; i < band.size(); ++i)
+        if (band[i].node == node)
+            return static_cast<int>(i);
+    return -1;
+}
+
 NodeData* TreeLayout::NodeAt(QPoint pos) const {
     if (pos.y() < 0 || pos.y() >= m_viewport.height() || pos.x() < 0 || pos.x() >= m_viewport.width())
         return nullptr;
     const std::int32_t row = RowAt(pos.y());
     if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row, m_model.TransientEpoch()))
         return painted->node;
+    if (MaxPinned() > 0) {
+        const std::vector<Pinned> band = PinnedRows();
+        if (row - m_topRow < static_cast<std::int32_t>(band.size()))
+            return band[static_cast<std::size_t>(row - m_topRow)].node;
+    }
     return m_model.NodeAtRow(row);
 }
 
@@ -175,11 +239,21 @@ HitInfo TreeLayout::HitTest(QPoint visual) const {
     if (const PaintedRows::Row* painted = m_caches.paintedRows.At(row, m_model.TransientEpoch())) {
         hit.node = painted->node;
         boxes = &painted->boxes;
+        hit.pinned = painted->pinned;
     } else {
-        hit.node = m_model.NodeAtRow(row);
-        if (!hit.node)
-            return hit;
-        measured = Row(hit.node, m_model.Depth(hit.node), row);
+        // A pinned row is laid out where it shows, at the depth of its place in the band.
+        const std::vector<Pinned> band = MaxPinned() > 0 ? PinnedRows() : std::vector<Pinned>();
+        const std::int32_t slot = row - m_topRow;
+        if (slot < static_cast<std::int32_t>(band.size())) {
+            hit.node = band[static_cast<std::size_t>(slot)].node;
+            hit.pinned = true;
+            measured = Row(hit.node, slot, row);
+        } else {
+            hit.node = m_model.NodeAtRow(row);
+            if (!hit.node)
+                return hit;
+            measured = Row(hit.node, m_model.Depth(hit.node), row);
+        }
         boxes = &measured;
     }
     const RowBoxes& g = *boxes;

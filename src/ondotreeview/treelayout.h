@@ -4,6 +4,9 @@
 // around them) in viewport pixels, and where a point falls on a row. Painting, hit-testing, the
 // label editor, info tips and accessibility all take a row's boxes from here. It reads the node
 // store and the fonts and knows no widget, so it is tested on its own.
+//
+// With sticky ancestors, the ancestors of the top row's node are pinned over the top of the
+// viewport, one row each, outermost first (see PinnedAt): a point there hits the pinned node.
 
 #include "ondotreeview/paintcaches.h"
 #include "ondotreeview/rowboxes.h"
@@ -13,6 +16,7 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <vector>
 
 namespace OndoTreeView {
 
@@ -21,14 +25,15 @@ struct NodeData;
 
 // What the tree shows on a row, as its settings decide.
 struct LayoutOptions {
-    bool lines = true;          // tree lines
-    bool buttons = true;        // expand buttons
-    bool rootLines = true;      // root nodes have lines and a button too
-    bool checkBoxes = false;    // a check box on every node but those that hide theirs
-    bool itemNumbers = false;   // a node's item number after its caption
-    bool nodeFormatting = true; // per-node fonts and the bold option apply
-    bool rightToLeft = false;   // the rows are mirrored: indentation from the right edge
-    QSize imageSize;            // the image column's size; empty: no images
+    bool lines = true;            // tree lines
+    bool buttons = true;          // expand buttons
+    bool rootLines = true;        // root nodes have lines and a button too
+    bool checkBoxes = false;      // a check box on every node but those that hide theirs
+    bool itemNumbers = false;     // a node's item number after its caption
+    bool nodeFormatting = true;   // per-node fonts and the bold option apply
+    bool rightToLeft = false;     // the rows are mirrored: indentation from the right edge
+    bool stickyAncestors = false; // the top row's ancestors stay pinned at the top of the viewport
+    QSize imageSize;              // the image column's size; empty: no images
 };
 
 class TreeLayout {
@@ -112,6 +117,30 @@ public:
     // then completes them with SetTextWidth.
     RowBoxes RowStart(const NodeData* node, int depth, std::int32_t row) const;
     void SetTextWidth(RowBoxes& boxes, const NodeData* node, int textWidth) const;
+
+    // A pinned ancestor: its node, at the depth of its place in the band (0: the topmost), and the
+    // row the node itself has.
+    struct Pinned {
+        NodeData* node = nullptr;
+        std::int32_t row = -1;
+    };
+    // The most rows the pinned band may take: 40 % of the viewport's height, in whole rows.
+    int MaxPinned() const;
+    // The ancestors pinned while `top` is the top row, outermost first; none without sticky
+    // ancestors. They are the ancestors of that row's node, and the node itself unless it is a root
+    // node, found by walking up from it (O(depth) look-ups, no scan of rows), kept while the first
+    // row below the band still lies inside the deepest of them. A branch that starts on a row
+    // under the band itself (below the top row) shows its rows without its pinned node until it
+    // reaches the top row, one scroll step later. Beyond MaxPinned() the innermost go first, so the band
+    // always starts at a root node; a pinned row is replaced, not pushed, since the view scrolls by whole
+    // rows.
+    std::vector<Pinned> PinnedAt(std::int32_t top) const;
+    std::vector<Pinned> PinnedRows() const { return PinnedAt(m_topRow); }
+    // The top row that shows `row` first below the rows pinned then: the highest such top, at
+    // most `row` (that row itself without sticky ancestors).
+    std::int32_t TopShowing(std::int32_t row) const;
+    // The place in the current band of `node`'s pinned row; -1 when it is not pinned.
+    int PinnedSlot(const NodeData* node) const;
 
     // Where a viewport point falls: the node of that row and the part of the row.
     HitInfo HitTest(QPoint pos) const;

@@ -158,6 +158,7 @@ void TreeViewPrivate::DoLayout() {
     // A range change with the bar's signals blocked may have moved its value silently.
     layout.SetXOffset(hbar->value());
     SyncScroll();
+    SyncBand();
 }
 
 void TreeViewPrivate::SetTopRow(std::int32_t row) {
@@ -183,10 +184,17 @@ void TreeViewPrivate::ScrollToNode(NodeData* node) {
         return;
     const int visible = VisibleRows();
     const std::int32_t top = layout.TopRow();
-    if (row < top)
-        SetTopRow(row);
-    else if (row >= top + visible)
+    if (row >= top + visible)
         SetTopRow(row - visible + 1);
+    else
+        RevealBelowBand(row);
+}
+
+void TreeViewPrivate::RevealBelowBand(std::int32_t row) {
+    // Without sticky ancestors the band is empty and this scrolls only a row above the top.
+    const std::int32_t top = layout.TopRow();
+    if (row < top || row < top + static_cast<std::int32_t>(layout.PinnedRows().size()))
+        SetTopRow(layout.TopShowing(row));
 }
 
 void TreeViewPrivate::NoteRowWidth(int right) {
@@ -232,6 +240,7 @@ void TreeViewPrivate::SyncSettings() {
     o.itemNumbers = s.itemNumbers;
     o.nodeFormatting = s.nodeFormatting;
     o.rightToLeft = q.layoutDirection() == Qt::RightToLeft;
+    o.stickyAncestors = s.stickyAncestors;
     // Images show only with an image source that gives its images a size.
     const QSize imageSize = s.images ? s.images->size() : QSize();
     if (s.parts.testFlag(TreeView::Images) && !imageSize.isEmpty())
@@ -438,7 +447,7 @@ bool TreeView::scrollTo(const Node& node, ScrollHint hint) {
         d->ScrollToNode(data);
         break;
     case PositionAtTop:
-        d->SetTopRow(row);
+        d->SetTopRow(d->layout.TopShowing(row));
         break;
     case PositionAtBottom:
         d->SetTopRow(row - visible + 1);
@@ -447,6 +456,8 @@ bool TreeView::scrollTo(const Node& node, ScrollHint hint) {
         d->SetTopRow(row - (visible - 1) / 2);
         break;
     }
+    // Whatever the hint, the row does not end under the pinned ancestors.
+    d->RevealBelowBand(row);
     return true;
 }
 

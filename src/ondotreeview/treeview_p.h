@@ -35,6 +35,9 @@ class RowCursor {
 public:
     explicit RowCursor(TreeModel& model) : m_model(model) {}
     bool Seek(std::int32_t row);
+    // Stands on `node` as a pinned ancestor drawn at the place of `row` (see TreeLayout::PinnedAt).
+    void Pin(NodeData* node, std::int32_t row);
+    bool Pinned() const { return m_pinned; }
     void Next();
     NodeData* Node() const { return m_chain.empty() ? nullptr : m_chain.back(); }
     int Depth() const { return static_cast<int>(m_chain.size()) - 1; }
@@ -47,6 +50,8 @@ private:
     std::vector<NodeData*> m_chain;
     std::vector<bool> m_hasNext;
     std::int32_t m_row = -1;
+    bool m_pinned = false;
+    void Chain(NodeData* node);
 };
 
 struct ViewSettings {
@@ -65,6 +70,7 @@ struct ViewSettings {
     bool hotTracking = false;
     bool alternatingRowColors = false;
     bool captionToolTips = false;
+    bool stickyAncestors = false;
     // The colors of the roles the node store does not keep.
     Color lineColor;
     Color buttonColor;
@@ -169,6 +175,9 @@ public:
     int VisibleRows() const;
     void SetTopRow(std::int32_t row);
     void ScrollToNode(NodeData* node);
+    // Scrolls, when `row` is under the pinned band or above it, so that it shows right below the
+    // band.
+    void RevealBelowBand(std::int32_t row);
     void NoteRowWidth(int right);
     // The layout's options and the controller's, as the settings give them.
     void SyncSettings();
@@ -230,6 +239,13 @@ public:
     int rowRepaints = 0;
     std::int32_t paintedTop = 0;
     int paintedX = 0;
+    // The pinned band the last paint drew (its nodes, compared only, never read): a layout that
+    // finds the band changed (rows appended into a pinned branch) repaints it.
+    std::vector<const NodeData*> paintedBand;
+    // The band's place: its rows are repainted, never moved, on a scroll, and a node's pinned row
+    // with the node (treeview_repaint.cpp).
+    void RepaintBand(int extra);
+    void SyncBand();
 
     bool focused = false; // the tree or its label editor holds the focus
     bool destroying = false;

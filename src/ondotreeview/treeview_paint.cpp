@@ -34,19 +34,33 @@ namespace OndoTreeView {
 
 // --- RowCursor --------------------------------------------------------------------------------
 
-bool RowCursor::Seek(std::int32_t row) {
+void RowCursor::Chain(NodeData* n) {
     m_chain.clear();
     m_hasNext.clear();
-    NodeData* n = m_model.NodeAtRow(row);
-    if (!n)
-        return false;
     for (NodeData* a = n; a && !a->Has(kIsRoot); a = a->parent)
         m_chain.push_back(a);
     std::reverse(m_chain.begin(), m_chain.end());
     for (NodeData* a : m_chain)
         m_hasNext.push_back(m_model.HasNextSibling(a));
+}
+
+bool RowCursor::Seek(std::int32_t row) {
+    m_pinned = false;
+    NodeData* n = m_model.NodeAtRow(row);
+    if (!n) {
+        m_chain.clear();
+        m_hasNext.clear();
+        return false;
+    }
+    Chain(n);
     m_row = row;
     return true;
+}
+
+void RowCursor::Pin(NodeData* node, std::int32_t row) {
+    Chain(node);
+    m_row = row;
+    m_pinned = true;
 }
 
 void RowCursor::Next() {
@@ -132,9 +146,12 @@ void TreeView::paintEvent(QPaintEvent* event) {
         spans.emplace_back(first, last);
     }
     std::sort(spans.begin(), spans.end());
+    // The rows under the pinned band are not drawn: the band covers them.
+    const std::vector<TreeLayout::Pinned> band = layout.PinnedRows();
+    const auto bandRows = static_cast<std::int32_t>(band.size());
     RowCursor cursor(*d->model);
     int widest = 0;
-    std::int32_t done = -1; // the last row painted
+    std::int32_t done = layout.TopRow() + bandRows - 1; // the last row painted or covered
     for (const auto& [from, to] : spans) {
         const std::int32_t first = std::max(from, done + 1);
         if (first > to)
@@ -144,7 +161,33 @@ void TreeView::paintEvent(QPaintEvent* event) {
                 break;
         for (; cursor.Node() && cursor.Row() <= to; cursor.Next())
             widest = std::max(widest, d->PaintRow(painter, cursor.Node(), cursor, setup) + 1 + hOffset);
-        done = to;
+        done = std::max(done, to);
+    }
+    // The pinned band, each ancestor drawn as its own row is, at its place in the band; the
+    // painter's clip keeps the drawing to the region asked for.
+    if (bandRows > 0) {
+        const int rowH = layout.RowHeight();
+        const QRect bandRect(0, 0, viewportRect.width(), bandRows * rowH);
+        if (region.intersects(bandRect)) {
+            painter.fillRect(bandRect, back);
+            RowCursor pinned(*d->model);
+            for (std::int32_t k = 0; k < bandRows; ++k) {
+                const TreeLayout::Pinned& p = band[static_cast<std::size_t>(k)];
+                // The dots of its lines fall as they do on its own row.
+                painter.setBrushOrigin(((p.row - k) * rowH + hOffset + mirror) & 1, 0);
+                pinned.Pin(p.node, layout.TopRow() + k);
+                widest = std::max(widest, d->PaintRow(painter, p.node, pinned, setup) + 1 + hOffset);
+            }
+            // A thin line in the tree lines' unset color closes the band, on its last pixel row, so
+            // that the rows below it show as they are.
+            painter.fillRect(QRect(0, bandRect.bottom(), bandRect.width(), 1),
+                             UnsetLineColor(palette(), setup.treeBack));
+            d->paintedBand.clear();
+            for (const TreeLayout::Pinned& p : band)
+                d->paintedBand.push_back(p.node);
+        }
+    } else if (full) {
+        d->paintedBand.clear();
     }
     d->NoteRowWidth(widest + TreeLayout::kTextPadding);
 }
@@ -415,7 +458,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
         imageable = false;
         known = nullptr;
     }
-    layout.Caches().paintedRows.Keep(cursor.Row(), node, g, model->TransientEpoch());
+    layout.Caches().paintedRows.Keep(cursor.Row(), node, g, model->TransientEpoch(), cursor.Pinned());
 
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     // Drawn where the row shows: mirrored right to left.

@@ -155,6 +155,13 @@ void TreeView::setCaptionToolTips(bool on) {
     d->Apply(d->s.captionToolTips, on, TreeViewPrivate::Refresh::None, &TreeView::captionToolTipsChanged);
 }
 
+bool TreeView::stickyAncestors() const {
+    return d->s.stickyAncestors;
+}
+void TreeView::setStickyAncestors(bool on) {
+    d->Apply(d->s.stickyAncestors, on, TreeViewPrivate::Refresh::Repaint, &TreeView::stickyAncestorsChanged);
+}
+
 bool TreeView::dragAutoExpand() const {
     return d->s.dragAutoExpand;
 }

@@ -14,11 +14,16 @@
 //   the nodes concerned.
 // - the tree's looks, settings, fonts, palette, focus and clearing: everything.
 // More than a few dozen row repaints before a paint (a bulk insertion) become one repaint of all.
+// With sticky ancestors the pinned band at the top is repainted, never moved: a scroll repaints the
+// most the band may take (plus what the scroll moved into it), a change of a pinned node repaints
+// the band, and a layout that finds other nodes pinned than the last paint drew (rows appended into
+// a pinned branch, a live log) repaints it too.
 
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 
 namespace OndoTreeView {
@@ -174,6 +179,31 @@ void TreeViewPrivate::RepaintNode(const NodeData* node) {
     const std::int32_t row = model->RowOf(node);
     if (row >= 0)
         RepaintRows(row, row);
+    if (std::find(paintedBand.begin(), paintedBand.end(), node) != paintedBand.end())
+        RepaintBand(0);
+}
+
+void TreeViewPrivate::RepaintBand(int extra) {
+    if (!s.stickyAncestors || repaintAll || destroying)
+        return;
+    QWidget* viewport = q.viewport();
+    const int height = std::min(viewport->height(), layout.MaxPinned() * layout.RowHeight() + extra);
+    if (height > 0)
+        viewport->update(QRect(0, 0, viewport->width(), height));
+}
+
+void TreeViewPrivate::SyncBand() {
+    if (!s.stickyAncestors) {
+        paintedBand.clear();
+        return;
+    }
+    std::vector<const NodeData*> band;
+    for (const TreeLayout::Pinned& p : layout.PinnedRows())
+        band.push_back(p.node);
+    if (band == paintedBand)
+        return;
+    RepaintBand(0);
+    paintedBand = std::move(band);
 }
 
 void TreeViewPrivate::SyncScroll() {
@@ -195,6 +225,8 @@ void TreeViewPrivate::SyncScroll() {
         return;
     }
     viewport->scroll(dx, static_cast<int>(dy));
+    // The band stays where it is while the rows move under it.
+    RepaintBand(static_cast<int>(std::abs(dy)));
 }
 
 void TreeViewPrivate::PaintStarts(bool full) {

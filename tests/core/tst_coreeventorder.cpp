@@ -230,6 +230,43 @@ private slots:
                        }}
             << QStringList{"press", "doubleClicked", "release"};
 
+        // A press on a pinned ancestor (stickyAncestors): a2 with twenty children, scrolled so
+        // that a and a2 are pinned; the click lands on a2's pinned row, which scrolls a2's own row
+        // under the pointer, and raises what a click on that row raises.
+        const auto pinA2 = [](Window& w) {
+            w.tree->setStickyAncestors(true);
+            for (int i = 0; i < 20; ++i)
+                w.tree->addNode(w.a2, QStringLiteral("x%1").arg(i), QStringLiteral("Item %1").arg(i));
+            w.a2.setExpanded(true);
+            QCoreApplication::processEvents();
+            w.tree->scrollTo(w.a2.child(10), TreeView::PositionAtTop);
+        };
+        const auto pinnedA2 = [](const Window& w) {
+            return QPoint(w.tree->partRect(w.a2, TreeView::HitLabel).center().x(),
+                          w.tree->rowHeight() + w.tree->rowHeight() / 2);
+        };
+        QTest::newRow("click on a pinned ancestor")
+            << Gesture{pinA2,
+                       [=](Window& w) {
+                           w.TreeWindow::Click(pinnedA2(w));
+                       }}
+            << QStringList{"press", "selected a2", "nodeClicked a2", "clicked", "release"};
+        QTest::newRow("click on the selected pinned ancestor")
+            << Gesture{[=](Window& w) {
+                           pinA2(w);
+                           w.a2.setSelected(true);
+                       },
+                       [=](Window& w) {
+                           w.TreeWindow::Click(pinnedA2(w));
+                       }}
+            << QStringList{"press", "nodeClicked a2", "clicked", "release"};
+        QTest::newRow("right click on a pinned ancestor")
+            << Gesture{pinA2,
+                       [=](Window& w) {
+                           w.TreeWindow::Click(pinnedA2(w), Qt::RightButton);
+                       }}
+            << QStringList{"press", "nodeRightClicked a2", "release"};
+
         // Other buttons, movement, a drag.
         QTest::newRow("right click on a row")
             << Gesture{none,

@@ -261,6 +261,57 @@ private slots:
         QTest::newRow("a last child removed") << Change([](Window& w) { w.leaf.remove(); });
         QTest::newRow("a child removed between") << Change([](Window& w) { w.alpha3.remove(); });
         QTest::newRow("an only child removed") << Change([](Window& w) { w.beta.child(0).remove(); });
+        // Sticky ancestors: at the top nothing is pinned; scrolled into gamma's leaves, gamma is.
+        const auto pinGamma = [](Window& w) {
+            w.tree->setStickyAncestors(true);
+            Settle();
+            w.tree->verticalScrollBar()->setValue(12);
+            Settle();
+        };
+        QTest::newRow("sticky ancestors on") << Change([](Window& w) { w.tree->setStickyAncestors(true); });
+        QTest::newRow("sticky ancestors, scrolled so ancestors pin") << Change(pinGamma);
+        QTest::newRow("sticky ancestors, pinned, then off") << Change([=](Window& w) {
+            pinGamma(w);
+            w.tree->setStickyAncestors(false);
+        });
+        QTest::newRow("sticky ancestors, scrolled a row each way") << Change([=](Window& w) {
+            pinGamma(w);
+            w.tree->verticalScrollBar()->setValue(13);
+            Settle();
+            w.tree->verticalScrollBar()->setValue(2);
+            Settle();
+            w.tree->verticalScrollBar()->setValue(4);
+        });
+        QTest::newRow("sticky ancestors, by the wheel") << Change([=](Window& w) {
+            pinGamma(w);
+            w.Wheel(1);
+        });
+        QTest::newRow("sticky ancestors, pinned row selected and hot") << Change([=](Window& w) {
+            pinGamma(w);
+            w.gamma.setSelected(true);
+            w.Move(QPoint(40, w.tree->rowHeight() / 2));
+        });
+        QTest::newRow("sticky ancestors, a leaf appended under the band") << Change([=](Window& w) {
+            w.tree->setStickyAncestors(true);
+            Settle();
+            w.tree->verticalScrollBar()->setValue(4); // alpha pinned over deep's row
+            Settle();
+            w.tree->addNode(w.leaf, "new", "New child");
+            w.leaf.setExpanded(true);
+        });
+        QTest::newRow("sticky ancestors, a live log following its last row") << Change([=](Window& w) {
+            pinGamma(w);
+            for (int i = 0; i < 6; ++i) {
+                const Node n = w.tree->addNode(w.gamma, QString(), QStringLiteral("Entry %1").arg(i));
+                n.ensureVisible();
+                if (i % 2)
+                    Settle();
+            }
+        });
+        QTest::newRow("sticky ancestors, right to left") << Change([=](Window& w) {
+            w.tree->setLayoutDirection(Qt::RightToLeft);
+            pinGamma(w);
+        });
         QTest::newRow("added, then scrolled") << Change([](Window& w) {
             const Node n = w.tree->addNode(w.gamma, "new", "New child");
             n.setSelected(true);
