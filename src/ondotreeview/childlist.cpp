@@ -395,6 +395,10 @@ std::uint16_t ChildList::SlotAt(Chunk*& chunk, std::int32_t offset) {
 }
 
 void ChildList::NewFirstChunk() {
+    // A list emptied before starts its chunk numbers afresh: no record names a chunk of it now, and
+    // the first chunk must be found under its number 0.
+    m_byNumber.clear();
+    m_freeNumbers.clear();
     Chunk* c = NewChunk(kFirstCapacity);
     c->number = 0;
     m_order.push_back(c);

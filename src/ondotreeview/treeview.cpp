@@ -59,6 +59,8 @@ TreeView::~TreeView() {
     d->destroying = true;
     // A source that is a child of the tree goes after this body, when the tree is no more.
     QObject::disconnect(d->imageSourceGone);
+    for (const TreeViewPrivate::VirtualBranch& branch : d->virtualBranches)
+        QObject::disconnect(branch.gone);
     DetachTreeAccessibility(this);
     d->model->RemoveListener(d->accessibility.get());
     if (QLineEdit* editor = d->editor.data()) {
