@@ -267,7 +267,8 @@ struct ModelAdapter::Private {
     void FetchPage(const QPersistentModelIndex& parent, bool top);
     std::vector<Path> SavePaths() const;
     void SaveRecords(const Node& branch, const QModelIndex& index);
-    [[nodiscard]] bool Remap(const Node& branch, const QModelIndex& index);
+    using Records = std::vector<std::pair<Node, QPersistentModelIndex>>;
+    [[nodiscard]] bool Remap(const Node& branch, const QModelIndex& index, const Records& saved);
     void Refresh(const QModelIndex& parent);
     // Whether the model has `rows` rows under `parent` (false too when the call changed them).
     bool Counts(const QModelIndex& parent, qint64 rows);
@@ -726,12 +727,18 @@ void ModelAdapter::Private::SaveRecords(const Node& branch, const QModelIndex& i
     NodeData* owner = branch.isNull() ? Store().Root() : branch.data_ptr();
     if (!owner || !owner->children)
         return;
-    const std::vector<NodeData*> records = owner->children->RecordsInOrder();
-    for (NodeData* r : records) {
-        const Node record(r);
+    // Handles first: a model that changes its rows while asked removes records under the loop.
+    std::vector<Node> records;
+    for (NodeData* r : owner->children->RecordsInOrder())
+        records.emplace_back(r);
+    for (const Node& record : records) {
+        if (record.isRemoved())
+            continue;
         const int position = record.position();
         QModelIndex child;
-        if (!Read([&] { child = model->index(position, 0, index); }) || !child.isValid())
+        if (!Read([&] { child = model->index(position, 0, index); }))
+            return;
+        if (!child.isValid())
             continue;
         savedRecords.emplace_back(record, QPersistentModelIndex(child));
         if (IsLoaded(record))
@@ -748,7 +755,7 @@ void ModelAdapter::Private::LayoutChanging() {
     layoutSaved = true;
 }
 
-bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index) {
+bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index, const Records& saved) {
     // The branch's rows now number what the model says, and its records go where their persistent
     // indexes went; a record whose row went to another branch leaves the tree.
     int rows = 0;
@@ -756,7 +763,7 @@ bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index) 
         return false;
     std::vector<std::pair<NodeData*, std::int32_t>> keep;
     std::vector<std::pair<Node, QModelIndex>> loaded;
-    for (const auto& [record, persistent] : savedRecords) {
+    for (const auto& [record, persistent] : saved) {
         if (record.isRemoved() || record.parent() != branch || !persistent.isValid())
             continue;
         QModelIndex parent;
@@ -772,7 +779,7 @@ bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index) 
     Store().ResetVirtual(owner, std::max(rows, 0), keep);
     TreeViewPrivate::get(view)->PruneVirtualBranches();
     for (const auto& [record, child] : loaded)
-        if (!record.isRemoved() && !Remap(record, child))
+        if (!record.isRemoved() && !Remap(record, child, saved))
             return false;
     return true;
 }
@@ -786,9 +793,9 @@ void ModelAdapter::Private::LayoutChanged() {
         return;
     }
     const ScopedSet sync(life, syncing, true);
-    const bool remapped = Remap(Node(), root);
-    savedRecords.clear();
-    if (!remapped)
+    // Taken out of the adapter: a change the model makes while they are remapped saves anew.
+    const Records saved = std::exchange(savedRecords, {});
+    if (!Remap(Node(), root, saved))
         return;
     // The rows repaint from the records they keep and the source for the rest: nothing is read.
     view->viewport()->update();
