@@ -695,8 +695,10 @@ void ModelAdapter::Private::RowsMoved(const QModelIndex& from, int start, int en
     // An end whose branch is not read may have gained or lost its children.
     if (m.from == Place::Unloaded)
         Refresh(from);
-    if (m.to == Place::Unloaded)
+    if (!hold.ended() && ViewUsable() && m.to == Place::Unloaded)
         Refresh(to);
+    if (hold.ended() || !ViewUsable())
+        return;
     // A selection that went with the rows, or a current index they brought below the root index,
     // is shown where the rows are now.
     if (view && view->selectedNode().isNull())
