@@ -765,7 +765,9 @@ bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index, 
         return false;
     std::vector<std::pair<NodeData*, std::int32_t>> keep;
     std::vector<std::pair<Node, QModelIndex>> loaded;
-    for (const auto& [record, persistent] : saved) {
+    for (const auto& entry : saved) {
+        const Node& record = entry.first;
+        const QPersistentModelIndex& persistent = entry.second;
         if (record.isRemoved() || record.parent() != branch || !persistent.isValid())
             continue;
         QModelIndex parent;
@@ -832,7 +834,8 @@ bool ModelAdapter::Private::Restore(const Path& path) {
     Node n;
     QModelIndex at = root;
     for (std::size_t step = 0; step < path.size(); ++step) {
-        const auto& [row, text] = path[step];
+        const int row = path[step].first;
+        const QString& text = path[step].second;
         if (!IsLoaded(n) || row >= ChildCount(n))
             return true;
         QModelIndex child;
