@@ -47,6 +47,28 @@ private slots:
         QCOMPARE(tree.topLevelNode(3), second);
     }
 
+    void aSourceMayDestroyTheTreeWhileItsRowsAreReadAgain() {
+        // changeVirtualRows() reads the records again; a source that destroys the tree there ends
+        // the call with nothing of the tree touched.
+        QPointer<TreeView> tree = new TreeView;
+        struct Destroying : Numbered {
+            QPointer<TreeView>* tree = nullptr;
+            bool armed = false;
+            void row(const Node& parent, int position, Row& row) const override {
+                Numbered::row(parent, position, row);
+                if (armed)
+                    delete tree->data();
+            }
+        } source;
+        source.tree = &tree;
+        QVERIFY(tree->setVirtualChildren(Node(), &source, 3));
+        const Node record = tree->topLevelNode(1);
+        source.armed = true;
+        QVERIFY(tree->changeVirtualRows(Node(), 0, 3));
+        QVERIFY(tree.isNull());
+        QVERIFY(record.isRemoved()); // the tree let go of its nodes as it went
+    }
+
     void aSourceOwnedByItsTreeGoesWithIt() {
         // The tree destroys its children after its own data: the source's end must find nothing
         // of the tree to tell.
