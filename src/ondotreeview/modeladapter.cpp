@@ -266,7 +266,7 @@ struct ModelAdapter::Private {
     void Answer(const Node& parent, int position, RowSource::Row& row);
     void FetchPage(const QPersistentModelIndex& parent, bool top);
     std::vector<Path> SavePaths() const;
-    void SaveRecords(const Node& branch, const QModelIndex& index);
+    [[nodiscard]] bool SaveRecords(const Node& branch, const QModelIndex& index);
     using Records = std::vector<std::pair<Node, QPersistentModelIndex>>;
     [[nodiscard]] bool Remap(const Node& branch, const QModelIndex& index, const Records& saved);
     void Refresh(const QModelIndex& parent);
@@ -723,12 +723,12 @@ void ModelAdapter::Private::DataChanged(const QModelIndex& topLeft, const QModel
         view->changeVirtualRows(node, first, last - first + 1);
 }
 
-void ModelAdapter::Private::SaveRecords(const Node& branch, const QModelIndex& index) {
+bool ModelAdapter::Private::SaveRecords(const Node& branch, const QModelIndex& index) {
     // One persistent index for each record of the branch, and the same below each loaded record;
     // the virtual rows need none.
     NodeData* owner = branch.isNull() ? Store().Root() : branch.data_ptr();
     if (!owner || !owner->children)
-        return;
+        return true;
     // Handles first: a model that changes its rows while asked removes records under the loop.
     std::vector<Node> records;
     for (NodeData* r : owner->children->RecordsInOrder())
@@ -739,13 +739,14 @@ void ModelAdapter::Private::SaveRecords(const Node& branch, const QModelIndex& i
         const int position = record.position();
         QModelIndex child;
         if (!Read([&] { child = model->index(position, 0, index); }))
-            return;
+            return false;
         if (!child.isValid())
             continue;
         savedRecords.emplace_back(record, QPersistentModelIndex(child));
-        if (IsLoaded(record))
-            SaveRecords(record, child);
+        if (IsLoaded(record) && !SaveRecords(record, child))
+            return false;
     }
+    return true;
 }
 
 void ModelAdapter::Private::LayoutChanging() {
@@ -753,8 +754,10 @@ void ModelAdapter::Private::LayoutChanging() {
     layoutSaved = false;
     if (!Follow() || !model || !IsLoaded(Node()))
         return;
-    SaveRecords(Node(), root);
-    layoutSaved = true;
+    const Lifeline::Hold hold(life);
+    const bool saved = SaveRecords(Node(), root);
+    if (!hold.ended())
+        layoutSaved = saved;
 }
 
 bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index, const Records& saved) {
