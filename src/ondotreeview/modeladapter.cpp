@@ -649,11 +649,14 @@ void ModelAdapter::Private::RowsMoving(const QModelIndex& from, const QModelInde
     moving = MovePlaces();
     if (!Follow())
         return;
+    const Lifeline::Hold hold(life);
+    MovePlaces found;
     Node holder;
     int row = 0;
-    if (!Locate(from, moving.from, moving.fromNode, holder, row) ||
-        !Locate(to, moving.to, moving.toNode, holder, row))
-        moving = MovePlaces();
+    const bool located = Locate(from, found.from, found.fromNode, holder, row) &&
+                         Locate(to, found.to, found.toNode, holder, row);
+    if (!hold.ended() && located)
+        moving = found;
 }
 
 void ModelAdapter::Private::RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to,
