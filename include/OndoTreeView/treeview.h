@@ -434,7 +434,8 @@ public:
     void expand(const QModelIndex& index);
     /// Collapses the row of `index`.
     void collapse(const QModelIndex& index);
-    /// True when the row of `index` shows its children.
+    /// True when the row of `index` shows its children. Asking makes a row of a read branch a
+    /// node, as a Node handle on it does.
     bool isExpanded(const QModelIndex& index) const;
     /// Opens the branches down to the row of `index` and scrolls it to where `hint` says. False
     /// when the index is not below the root index.
