@@ -1,9 +1,8 @@
 // A file browser on the tree-view control. It shows the folder given on the command line (the
 // home folder otherwise), each subfolder read when it first opens: by its own reader, or with
-// --qt-model by Qt's QFileSystemModel through the control's model adapter.
+// --qt-model by Qt's QFileSystemModel shown with TreeView::setModel().
 
 #include "dirreader.h"
-#include <OndoTreeView/modeladapter.h>
 #include <OndoTreeView/treeview.h>
 
 #include <QApplication>
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
     Script script{parser.isSet(trace), parser.value(open), parser.isSet(quit)};
     const QString target = script.open.isEmpty() ? root : QDir::cleanPath(root + '/' + script.open);
 
-    // Declared before the tree, so the model outlives the adapter that shows it.
+    // Declared before the tree, so the model outlives the tree that shows it.
     std::unique_ptr<QFileSystemModel> model;
     OndoTreeView::TreeView tree;
     tree.setWindowTitle(QStringLiteral("Files - %1").arg(root));
@@ -72,19 +71,17 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
     };
 
-    // Only one of the two is made: the reader of our own, or Qt's model with the adapter.
+    // Only one of the two is made: the reader of our own, or Qt's model shown by the tree.
     if (parser.isSet(qtModel)) {
         model = std::make_unique<QFileSystemModel>();
-        auto* adapter = new OndoTreeView::ModelAdapter(&tree);
-        QObject::connect(model.get(), &QFileSystemModel::directoryLoaded, &tree,
-                         [&, adapter](const QString& path) {
-                             read(path);
-                             if (QDir::cleanPath(path) == root && target != root)
-                                 adapter->nodeOf(model->index(target)).setExpanded(true);
-                         });
+        QObject::connect(model.get(), &QFileSystemModel::directoryLoaded, &tree, [&](const QString& path) {
+            read(path);
+            if (QDir::cleanPath(path) == root && target != root)
+                tree.expand(model->index(target));
+        });
         model->setRootPath(root);
-        adapter->setModel(model.get());
-        adapter->setRootIndex(model->index(root));
+        tree.setModel(model.get());
+        tree.setRootIndex(model->index(root));
     } else {
         auto* reader = new DirReader(&tree, root);
         read(root); // the reader read it while it was made

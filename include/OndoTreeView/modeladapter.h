@@ -1,7 +1,8 @@
 #pragma once
-// OndoTreeView::ModelAdapter: shows any QAbstractItemModel in a TreeView, column 0 as nodes, each
-// branch read when it first opens, followed through the model's signals, with the selection kept in
-// step with a QItemSelectionModel.
+// OndoTreeView::ModelAdapter: shows any QAbstractItemModel in a TreeView, column 0 as rows, each
+// branch a virtual branch of the tree whose rows are read from the model only as the tree shows
+// them, followed through the model's signals, with the selection kept in step with a
+// QItemSelectionModel. TreeView::setModel() makes one and owns it.
 
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/ondotreeview_export.h>
@@ -18,33 +19,46 @@ namespace OndoTreeView {
 class ImageSource;
 class TreeView;
 
-/// Shows a model in a tree view: the rows of column 0 under the root index become nodes.
+/// Shows a model in a tree view: the rows of column 0 under the root index are the tree's rows.
 ///
-/// - Lazily: a branch's rows are read when it first opens (fetchMore() called first where
-///   canFetchMore() says so); until then a row with children is a node with children on demand.
-///   A branch whose rows arrive later (a model that reads in the background) opens empty and fills
-///   as the model inserts them. Expanding all in the tree opens only what is loaded.
-/// - Incrementally: dataChanged(), rowsInserted(), rowsRemoved() and rowsMoved() change only the
-///   nodes they name; a moved row is read again at its new place, its branch unloaded (a selection
-///   it took with it follows the current index there).
-///   layoutChanged() and modelReset() rebuild the loaded branches (one persistent index is kept
-///   per loaded branch, none per row), keeping their expansion and the selection.
+/// - Lazily, per row: a branch that opens reads its number of rows (after fetchMore() where
+///   canFetchMore() says so) and is given to the tree as a virtual branch (rowsource.h); a row's
+///   data(), flags() and hasChildren() are read only while the tree paints, hit-tests or hands out
+///   that row (or asks about it: type-ahead, assistive technology). A row becomes a node of the
+///   tree when something must outlive a paint (expanded, selected, held by a Node handle). A
+///   branch whose model fetches in pages is asked for the next page from the event loop as rows
+///   near its end are read. A branch whose rows arrive later (a model that reads in the
+///   background) opens empty and fills as the model inserts them. Expanding all opens only what is
+///   read.
+/// - Incrementally: dataChanged() repaints the rows it names (the nodes among them read again);
+///   rowsInserted(), rowsRemoved() and rowsMoved() insert, remove and move the tree's rows, a
+///   moved row keeping its node, its subtree and its expansion. layoutChanged() maps the rows
+///   that are nodes to their new places through one persistent index each, reading no row;
+///   modelReset() reads the top level again and opens again the expanded rows it finds at their
+///   places with their captions, reading only the rows along the way.
 /// - Drawn from the display, decoration (through imageSource(), which the adapter sets on the
-///   view), check-state, font, foreground and background roles. A row without a check state has
-///   no check box where the tree shows check boxes (turn them on with TreeView::setCheckBoxes());
-///   a check the user toggles is written back with setData(), and undone when the model refuses.
+///   view), check-state, font, foreground, background, tool-tip and status-tip roles. A row
+///   without a check state has no check box where the tree shows check boxes (turn them on with
+///   TreeView::setCheckBoxes()).
+/// - Edited in the model: a check the user toggles is written with setData(Qt::CheckStateRole)
+///   where the row is Qt::ItemIsUserCheckable, a label edit with setData(Qt::EditRole); the row
+///   then shows what the model holds (the old state or caption where it refused). A row without
+///   Qt::ItemIsEnabled is drawn disabled and passed over by the keyboard, one without
+///   Qt::ItemIsSelectable takes no selection, one without Qt::ItemIsEditable opens no label editor.
 /// - The selection is single: the tree's selected node and the selection model's current index
 ///   follow each other, whichever the user moved (the adapter's own selection model unless one is
 ///   given); a new model or root index shows the selection model's current index.
 ///
 /// - Whatever the model does: every call into it (and every call that may raise a signal of the
-///   tree or the selection model) is checked afterwards, so a model may change its rows, emit
-///   signals or destroy the view from inside any of its methods, and a handler may destroy the view
-///   in any signal the adapter raises. A change the model makes from inside its own methods, deep
-///   in the adapter's calls, is read afresh once they return; a model that changes its rows
-///   whenever they are read is given up on with a warning. Signals with indexes of another model
-///   or rows the model does not have change nothing.
-/// - A destroyed model leaves nothing behind: its nodes go at once (with the view, when the model
+///   tree or the selection model) is checked afterwards, so a model may emit signals or destroy
+///   the view from inside its methods, and a handler may destroy the view in any signal the
+///   adapter raises, with one exception: while the tree reads a row (which it does as it paints) a
+///   model must not destroy the view. A change the model makes from inside its own methods, while
+///   a row is read or deep in the adapter's calls, is read afresh from the event loop; a model
+///   that changes its rows whenever they are read is given up on with a warning. Signals with
+///   indexes of another model, rows the model does not have, or counts that disagree with the
+///   model's make the adapter read the shown branches afresh.
+/// - A destroyed model leaves nothing behind: its rows go at once (with the view, when the model
 ///   goes while the view is being destroyed), and the next model shown starts clean.
 ///
 /// The adapter belongs to its view (as its child object) and owns neither the view nor the model.
@@ -77,8 +91,8 @@ public:
 
     /// The model index (column 0) a node of the tree shows; invalid for a node of no shown row.
     QModelIndex indexOf(const Node& node) const;
-    /// The node showing `index`'s row; null while its branch is not loaded or for an index of
-    /// another model.
+    /// The node showing `index`'s row (the row becomes a node); null while its branch is not
+    /// loaded or for an index of another model.
     Node nodeOf(const QModelIndex& index) const;
     /// The node showing `index`'s row, loading the branches down to it first; null for an index
     /// that is not below the root index.

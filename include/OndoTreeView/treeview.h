@@ -14,14 +14,19 @@
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QList>
+#include <QModelIndex>
 #include <QPoint>
 #include <QRect>
 #include <memory>
 
+class QAbstractItemModel;
 class QDrag;
+class QItemSelectionModel;
 class QMimeData;
 
 namespace OndoTreeView {
+
+class ModelAdapter;
 
 class TreeViewPrivate;
 
@@ -422,6 +427,46 @@ public:
     /// them are removed.
     bool resetVirtualRows(const Node& parent, int count);
 
+    // A model shown as in Qt's item views
+    /// Shows `model` (null: nothing) in place of every node of the tree, column 0 as nodes, through
+    /// a ModelAdapter the tree makes on the first call and owns (modelAdapter(); modeladapter.h says
+    /// what it reads and follows). Each opened branch is a virtual branch: the tree reads the
+    /// number of its rows, and the rows themselves only as it shows them. The tree does not own
+    /// the model.
+    void setModel(QAbstractItemModel* model);
+    /// The shown model; null for none.
+    QAbstractItemModel* model() const;
+    /// The adapter that shows the model; null until setModel() was first called.
+    ModelAdapter* modelAdapter() const;
+    /// The selection model kept in step with the tree's single selection, both ways: the selected
+    /// node is its current (and selected) index; null without a model.
+    QItemSelectionModel* selectionModel() const;
+    /// Keeps the tree in step with `selectionModel` (over the shown model) from now on; null: the
+    /// adapter's own again. The tree does not own it.
+    void setSelectionModel(QItemSelectionModel* selectionModel);
+    /// The index whose children are the top-level rows; invalid for the model's root.
+    QModelIndex rootIndex() const;
+    /// Shows the children of `index` (of the shown model) as the top-level rows.
+    void setRootIndex(const QModelIndex& index);
+    /// The index of the selected node (the selection model's current index); invalid for none.
+    QModelIndex currentIndex() const;
+    /// Makes `index` current and selected, opening the branches down to it and scrolling its row
+    /// into view; an invalid index clears the selection. Raises no signal of the tree.
+    void setCurrentIndex(const QModelIndex& index);
+    /// The index (column 0) of the row at a point of the viewport; invalid for none.
+    QModelIndex indexAt(const QPoint& viewportPos) const;
+    /// Expands the row of `index`, reading the branches down to it first, as code does (no signal
+    /// but fetchChildren()).
+    void expand(const QModelIndex& index);
+    /// Collapses the row of `index`.
+    void collapse(const QModelIndex& index);
+    /// True when the row of `index` shows its children. Asking makes a row of a read branch a
+    /// node, as a Node handle on it does.
+    bool isExpanded(const QModelIndex& index) const;
+    /// Opens the branches down to the row of `index` and scrolls it to where `hint` says. False
+    /// when the index is not below the root index.
+    bool scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible);
+
     // Images
     /// The source of the nodes' images; null for none. The tree does not own it.
     ImageSource* imageSource() const;
@@ -554,6 +599,16 @@ signals:
     /// or a single click where the style activates on a single click
     /// (QStyle::SH_ItemView_ActivateItemOnSingleClick), as in Qt's item views.
     void activated(OndoTreeView::Node node);
+    /// nodeClicked() for a row of the shown model, with its index. The tree's clicked(),
+    /// doubleClicked() and activated() keep their own arguments (none, and the Node), so that the
+    /// index signals have names of their own rather than overloads that would make every
+    /// `&TreeView::clicked` ambiguous.
+    void indexClicked(const QModelIndex& index);
+    /// nodeDoubleClicked() for a row of the shown model, with its index.
+    void indexDoubleClicked(const QModelIndex& index);
+    /// activated() for a row of the shown model, with its index (Enter, a double click, or a
+    /// single click where the style activates on one).
+    void indexActivated(const QModelIndex& index);
     /// A right click on a node's row ended over the same node (`reason` Mouse), or the Menu key or
     /// Shift+F10 was pressed on the selected node (`reason` Keyboard); a handler may open the
     /// node's menu there, at the pointer for Mouse and at the node's row for Keyboard.

@@ -1,12 +1,16 @@
-// The model adapter: branches read on first opening, the model's signals turned into node changes,
-// the roles turned into node looks, the rebuild after a layout change or reset, the selection kept
-// in step with a selection model, and every call out of the adapter checked for what it left.
+// The model adapter on virtual branches: every opened branch of the model is a virtual branch of the
+// tree whose rows the adapter answers from the model as the tree asks for them; the model's signals
+// become the tree's changes of virtual rows; a layout change remaps the rows that have records; a
+// reset keeps the expansion it finds again; and the selection is kept in step with a selection
+// model. Every call out of the adapter is checked for what it left.
 
 #include <OndoTreeView/modeladapter.h>
 
 #include "ondotreeview/callout.h"
 #include "ondotreeview/lifeline.h"
+#include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/imagesource.h>
+#include <OndoTreeView/treeevents.h>
 #include <OndoTreeView/treeview.h>
 
 #include <QAbstractItemModel>
@@ -17,6 +21,7 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <climits>
 #include <vector>
@@ -26,9 +31,24 @@ namespace OndoTreeView {
 namespace {
 
 // The roles a row is drawn from, read in one multiData() call.
-enum RoleSlot { Display, Decoration, CheckState, Font, Foreground, Background, RoleCount };
+enum RoleSlot {
+    Display,
+    Decoration,
+    CheckState,
+    Font,
+    Foreground,
+    Background,
+    ToolTip,
+    StatusTip,
+    RoleCount
+};
 constexpr std::array<int, RoleCount> kRoles{Qt::DisplayRole, Qt::DecorationRole, Qt::CheckStateRole,
-                                            Qt::FontRole,    Qt::ForegroundRole, Qt::BackgroundRole};
+                                            Qt::FontRole,    Qt::ForegroundRole, Qt::BackgroundRole,
+                                            Qt::ToolTipRole, Qt::StatusTipRole};
+
+// A branch whose model fetches in pages fetches the next one once a row this near its end is asked
+// for, so that the page is there before the user scrolls to it.
+constexpr int kFetchAhead = 64;
 
 // The decorations' images, one per distinct icon. They belong to the view, which may draw them
 // until it is destroyed, whether the adapter goes first or with it.
@@ -79,10 +99,15 @@ private:
     QSize m_size{16, 16};
 };
 
-QColor BrushColor(const QVariant& v) {
-    if (v.canConvert<QBrush>())
-        return v.value<QBrush>().color();
-    return v.value<QColor>();
+Color BrushColor(const QVariant& v) {
+    if (!v.isValid())
+        return {};
+    if (v.userType() == QMetaType::QBrush) {
+        const QBrush brush = v.value<QBrush>();
+        return brush.style() == Qt::NoBrush ? Color() : Color::fixed(brush.color());
+    }
+    const QColor color = v.value<QColor>();
+    return color.isValid() ? Color::fixed(color) : Color();
 }
 
 // Persistent indexes kept past the adapter's destruction, until the event loop runs again.
@@ -92,25 +117,38 @@ public:
     std::vector<QPersistentModelIndex> indexes;
 };
 
+// The way to an expanded row from the top level: each step's position and caption, by which the
+// row is found again after a reset.
+using Path = std::vector<std::pair<int, QString>>;
+
 } // namespace
 
 struct ModelAdapter::Private {
-    // A loaded branch: its node (null for the top level) and the model index of its parent row.
-    struct Branch {
-        Node node;
-        QPersistentModelIndex index;
-    };
     // What became of the adapter across one call out of it.
     enum class Outcome { Steady, Reshaped, Gone };
+    // Where a parent index of the model stands in the tree.
+    enum class Place { Hidden, Unloaded, Loaded };
     // Signals of the model are followed while fewer calls out of the adapter than this are in
     // progress; deeper, a model changing itself from inside its own methods would recurse without
-    // end, and what it changed is read afresh once the outermost call has returned.
+    // end, and what it changed is read afresh from the event loop.
     static constexpr int kFollowDepth = 4;
-    // Reading afresh is tried this often before the adapter gives up on a model that changes its
-    // rows whenever they are read.
+    // Reading afresh is tried this often in a row before the adapter gives up on a model that
+    // changes its rows whenever they are read.
     static constexpr int kResyncs = 3;
     // The longest chain of parents followed from an index up to the root index.
     static constexpr int kDeepest = 1 << 16;
+
+    // The rows of the model as the tree asks for them.
+    class Source : public RowSource {
+    public:
+        explicit Source(Private& d) : d(d) {}
+        void row(const Node& parent, int position, Row& row) const override {
+            d.Answer(parent, position, row);
+        }
+
+    private:
+        Private& d;
+    };
 
     explicit Private(ModelAdapter& q, TreeView* view) : q(q), view(view), icons(*new ModelIcons(view)) {}
     ~Private() {
@@ -130,36 +168,45 @@ struct ModelAdapter::Private {
     std::unique_ptr<QItemSelectionModel> ownSelection;
     std::vector<QMetaObject::Connection> modelLinks;
     std::vector<QMetaObject::Connection> selectionLinks;
-    bool topLoaded = false;
-    QHash<const void*, Branch> branches; // by node record
+    ModelIcons& icons;
+    Source source{*this};
     // The parent index whose rows fetchMore() is adding: they are read once it returns.
     const QModelIndex* fetching = nullptr;
-    Node opening;         // the node the tree is opening, whose children are being read
     bool syncing = false; // the selection is being copied one way: ignore the echo
-    ModelIcons& icons;    // the decorations' images
-    // Saved across a layout change: the selection and each loaded branch's expansion.
-    QPersistentModelIndex savedSelection;
-    std::vector<std::pair<QPersistentModelIndex, bool>> savedBranches;
+    // Saved across a layout change: every record of the shown branches with its row.
+    std::vector<std::pair<Node, QPersistentModelIndex>> savedRecords;
+    bool layoutSaved = false;
+    // Saved across a reset: the ways to the expanded rows.
+    std::vector<Path> savedPaths;
+    // Saved across a move: where the rows were and where they go, while both still agree.
+    struct MovePlaces {
+        Place from = Place::Hidden, to = Place::Hidden;
+        Node fromNode, toNode;
+    } moving;
+    // The branches whose next page is asked for from the event loop.
+    std::vector<QPersistentModelIndex> pagesDue;
 
-    // The calls out of the adapter in progress, and whether the adapter still lives.
+    // The calls out of the adapter in progress, the answers to the tree in progress, and whether
+    // the adapter still lives.
     int calls = 0;
+    int answering = 0;
     Lifeline life;
     // Counts the changes to the shape of the shown rows: a read whose call out saw it change
     // abandons what it was doing.
     quint64 reshapes = 0;
-    // A change of the model was not followed, or a read was abandoned: the loaded branches are read
-    // afresh once no call out of the adapter is in progress any more.
-    bool outOfStep = false;
+    // A change of the model was not followed: the shown branches are read afresh from the event
+    // loop, at most kResyncs times in a row.
+    bool resyncDue = false;
+    int resyncsInARow = 0;
 
     bool ViewUsable() const { return !viewDying && !view.isNull(); }
+    TreeModel& Store() const { return *TreeViewPrivate::get(view)->model; }
 
     // Every call out of the adapter - into the model, into the selection model, or into the tree
-    // where it may raise signals - runs through Call() or Read(). Call() answers Alive, as every
-    // call out of the core does (callout.h): Alive::No when the adapter, its view or its model was
-    // destroyed meanwhile, or another model is shown. A read of the model answers more: whether the
-    // caller may go on with what it read, which it may not either once the shown rows changed shape
-    // beneath it, its rows and indexes then being stale (the adapter reads afresh later). The
-    // members below that read answer the same.
+    // where it may raise signals - runs through Call() or Read(). Call() answers Alive::No when the
+    // adapter, its view or its model was destroyed meanwhile, or another model is shown. Read()
+    // answers whether the caller may go on with what it read, which it may not either once the
+    // shown rows changed shape beneath it (the adapter then reads afresh later).
     template <class F> Outcome Out(F&& call);
     template <class F> Alive Call(F&& call) {
         return Out(std::forward<F>(call)) == Outcome::Gone ? Alive::No : Alive::Yes;
@@ -167,49 +214,65 @@ struct ModelAdapter::Private {
     template <class F> [[nodiscard]] bool Read(F&& call) {
         const Outcome outcome = Out(std::forward<F>(call));
         if (outcome == Outcome::Reshaped)
-            outOfStep = true;
+            QueueResync();
         return outcome == Outcome::Steady;
     }
-    // Runs one entry into the adapter (a signal it follows or a public member), then, once no call
-    // out of it is in progress, reads afresh what a change from inside the model left unfollowed.
-    template <class F> void Enter(F&& entry);
-    // Whether a signal of the model is followed now; when not, it is read afresh later.
+    // Runs one entry into the adapter (a signal it follows or a public member).
+    template <class F> void Enter(F&& entry) {
+        if (!ViewUsable())
+            return;
+        std::forward<F>(entry)();
+    }
+    // Whether a signal of the model is followed now: not inside an answer to the tree (whose rows
+    // must stand still) nor deep in calls out of the adapter. When not, it is read afresh later.
     bool Follow() {
-        if (calls < kFollowDepth)
+        if (calls < kFollowDepth && answering == 0 && !Store().Answering()) {
+            resyncsInARow = 0; // a change told outside the reads: the model behaves again
             return true;
-        outOfStep = true;
+        }
+        ++reshapes;
+        QueueResync();
         return false;
     }
+    void QueueResync();
     void Resync();
 
     // Once the root row set by setRootIndex() is gone, no index is the root any more.
     bool IsRoot(const QModelIndex& parent) const { return parent == root && (!rooted || root.isValid()); }
-    bool IsLoaded(const Node& node) const {
-        return node.isNull() ? topLoaded : branches.contains(node.data_ptr());
-    }
     bool IsShown(const QModelIndex& index) const { return !index.isValid() || index.model() == model; }
+    // Whether a node's children (null: the top level) are the model's rows read by the adapter.
+    bool IsLoaded(const Node& node) const {
+        return (node.isNull() || (!node.isRemoved() && node.tree() == view.data())) &&
+               view->virtualSource(node) == &source;
+    }
     Node ChildOf(const Node& parent, int row) const {
         return parent.isNull() ? view->topLevelNode(row) : parent.child(row);
     }
     int ChildCount(const Node& parent) const {
         return parent.isNull() ? view->topLevelNodeCount() : parent.childCount();
     }
+    // The record at a position of a branch, without making one of a virtual row; null for none.
+    Node RecordAt(const Node& parent, int position) const;
 
     // The members that read the model answer whether the caller may go on (see Read()).
     [[nodiscard]] bool ChainOf(const QModelIndex& index, std::vector<QModelIndex>& chain, bool& below);
-    [[nodiscard]] bool NodeOf(const QModelIndex& index, Node& node);
-    [[nodiscard]] bool NodeOfParent(const QModelIndex& parent, Node& node, bool& shown);
+    [[nodiscard]] bool Locate(const QModelIndex& parent, Place& place, Node& node, Node& holder, int& row);
     [[nodiscard]] bool IndexOf(const Node& node, QModelIndex& index);
+    [[nodiscard]] bool NodeOf(const QModelIndex& index, Node& node);
     [[nodiscard]] bool LoadNode(const QModelIndex& index, Node& node);
     [[nodiscard]] bool Load(const Node& node, const QModelIndex& index);
-    [[nodiscard]] bool LoadRows(const Node& parent, const QModelIndex& index, int first, int last);
-    [[nodiscard]] bool Apply(const Node& node, const QModelIndex& index, bool fresh);
-    [[nodiscard]] bool SaveLayout();
-    [[nodiscard]] bool Rebuild();
-    [[nodiscard]] bool RestoreBranch(const Node& node, const QModelIndex& index,
-                                     const QHash<QModelIndex, bool>& loaded);
-    void Prune();
-    void Forget(); // the loaded branches and what was saved for them
+    [[nodiscard]] bool Rebuild(const std::vector<Path>& paths);
+    [[nodiscard]] bool Restore(const Path& path);
+    void Answer(const Node& parent, int position, RowSource::Row& row);
+    void FetchPage(const QPersistentModelIndex& parent, bool top);
+    std::vector<Path> SavePaths() const;
+    [[nodiscard]] bool SaveRecords(const Node& branch, const QModelIndex& index);
+    using Records = std::vector<std::pair<Node, QPersistentModelIndex>>;
+    [[nodiscard]] bool Remap(const Node& branch, const QModelIndex& index, const Records& saved);
+    void Refresh(const QModelIndex& parent);
+    // Whether the model has `rows` rows under `parent` (false too when the call changed them).
+    bool Counts(const QModelIndex& parent, qint64 rows);
+    void Clear();
 
     void Retire(std::unique_ptr<QItemSelectionModel> selectionModel);
     void KeepIndexes();
@@ -222,19 +285,20 @@ struct ModelAdapter::Private {
 
     // The model's signals.
     void RowsInserted(const QModelIndex& parent, int first, int last);
-    void Gained(const Node& node);
     void RowsRemoved(const QModelIndex& parent, int first, int last);
-    void RowsMoving(const QModelIndex& from, int first, int last);
-    void RemoveNodes(const QModelIndex& parent, int first, int last);
+    void RowsMoving(const QModelIndex& from, const QModelIndex& to);
     void RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to, int row);
     void DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void LayoutChanging();
     void LayoutChanged();
+    void Resetting();
+    void ResetDone();
     void ModelGone();
 
     // The tree's and the selection model's signals.
     void Fetch(const Node& node);
     void CheckToggled(const Node& node);
+    void LabelEdited(LabelEditEvent* event);
     void TreeSelected(const Node& node);
     void CurrentChanged(const QModelIndex& current);
 };
@@ -255,35 +319,35 @@ template <class F> ModelAdapter::Private::Outcome ModelAdapter::Private::Out(F&&
     return reshapes == shape ? Outcome::Steady : Outcome::Reshaped;
 }
 
-template <class F> void ModelAdapter::Private::Enter(F&& entry) {
-    if (!ViewUsable())
+void ModelAdapter::Private::QueueResync() {
+    if (std::exchange(resyncDue, true))
         return;
-    {
-        const Lifeline::Hold hold(life);
-        std::forward<F>(entry)();
-        if (hold.ended())
+    QTimer::singleShot(0, &q, [this] {
+        if (!resyncDue || !ViewUsable())
             return;
-    }
-    if (calls == 0 && outOfStep && ViewUsable())
-        Resync();
-}
-
-void ModelAdapter::Private::Resync() {
-    const Lifeline::Hold hold(life);
-    for (int attempt = 0; outOfStep; ++attempt) {
-        outOfStep = false;
-        if (attempt == kResyncs) {
+        if (++resyncsInARow > kResyncs) {
+            resyncDue = false;
             qWarning("ModelAdapter: the model keeps changing its rows while they are read; the tree "
                      "shows them as last read");
             return;
         }
-        // A rebuild the model interrupted is tried again; one after which the adapter or its view
-        // is gone, or the model no longer shown, ends here.
-        if (!SaveLayout() || !Rebuild()) {
-            if (hold.ended() || !ViewUsable())
-                return;
-        }
-    }
+        Resync();
+    });
+}
+
+void ModelAdapter::Private::Resync() {
+    resyncDue = false;
+    if (!model)
+        return;
+    static_cast<void>(Rebuild(SavePaths()));
+}
+
+Node ModelAdapter::Private::RecordAt(const Node& parent, int position) const {
+    NodeData* owner = parent.isNull() ? Store().Root() : parent.data_ptr();
+    if (!owner || !owner->children || position < 0 || position >= owner->children->Count())
+        return {};
+    NodeData* record = owner->children->At(position);
+    return record ? Node(record) : Node();
 }
 
 bool ModelAdapter::Private::ChainOf(const QModelIndex& index, std::vector<QModelIndex>& chain, bool& below) {
@@ -303,53 +367,82 @@ bool ModelAdapter::Private::ChainOf(const QModelIndex& index, std::vector<QModel
     return true;
 }
 
-bool ModelAdapter::Private::NodeOf(const QModelIndex& index, Node& node) {
-    node = Node();
-    if (!model || !index.isValid() || index.model() != model)
+bool ModelAdapter::Private::Locate(const QModelIndex& parent, Place& place, Node& node, Node& holder,
+                                   int& row) {
+    // Where the children of `parent` are in the tree: Loaded in `node`'s virtual branch; Unloaded
+    // below the row `row` of `holder`'s loaded branch; or Hidden.
+    place = Place::Hidden;
+    node = holder = Node();
+    row = -1;
+    if (!model || (rooted && !root.isValid()))
+        return true;
+    if (IsRoot(parent)) {
+        place = IsLoaded(Node()) ? Place::Loaded : Place::Hidden;
+        return true;
+    }
+    if (!IsShown(parent))
         return true;
     std::vector<QModelIndex> chain;
     bool below = false;
-    if (!ChainOf(index, chain, below))
+    if (!ChainOf(parent, chain, below))
         return false;
     if (!below)
         return true;
     Node n;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!IsLoaded(n))
+        if (!IsLoaded(n) || it->row() >= ChildCount(n))
             return true;
-        n = ChildOf(n, it->row());
+        if (std::next(it) == chain.rend()) {
+            holder = n;
+            row = it->row();
+            node = RecordAt(n, row);
+            place = IsLoaded(node) && !node.isNull() ? Place::Loaded : Place::Unloaded;
+            return true;
+        }
+        n = RecordAt(n, it->row());
         if (n.isNull())
-            return true;
+            return true; // a virtual row: nothing below it is read
     }
-    node = n;
-    return true;
-}
-
-bool ModelAdapter::Private::NodeOfParent(const QModelIndex& parent, Node& node, bool& shown) {
-    // The node of a parent index, and whether it stands for a node at all (false: not shown).
-    node = Node();
-    shown = IsRoot(parent);
-    if (shown || !IsShown(parent))
-        return true;
-    if (!NodeOf(parent, node))
-        return false;
-    shown = !node.isNull();
     return true;
 }
 
 bool ModelAdapter::Private::IndexOf(const Node& node, QModelIndex& index) {
     index = QModelIndex();
-    if (!model || node.isNull() || node.isRemoved() || node.tree() != view)
+    if (!model || node.isNull() || node.isRemoved() || node.tree() != view || (rooted && !root.isValid()))
         return true;
-    const Node parent = node.parent();
-    const auto it = parent.isNull() ? branches.end() : branches.find(parent.data_ptr());
-    if (!parent.isNull() && it == branches.end())
+    std::vector<int> positions;
+    for (Node n = node; !n.isNull(); n = n.parent()) {
+        if (!IsLoaded(n.parent()))
+            return true;
+        positions.push_back(n.position());
+    }
+    QModelIndex at = root;
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        const int row = *it;
+        if (!Read([&] { at = model->index(row, 0, at); }))
+            return false;
+        if (!at.isValid())
+            return true;
+    }
+    index = at;
+    return true;
+}
+
+bool ModelAdapter::Private::NodeOf(const QModelIndex& index, Node& node) {
+    node = Node();
+    if (!index.isValid() || index.model() != model)
         return true;
-    const QModelIndex parentIndex = parent.isNull() ? QModelIndex(root) : QModelIndex(it->index);
-    if (!parent.isNull() && !parentIndex.isValid())
-        return true;
-    const int row = node.position();
-    return Read([&] { index = model->index(row, 0, parentIndex); });
+    QModelIndex parent;
+    if (!Read([&] { parent = model->parent(index); }))
+        return false;
+    Place place;
+    Node branch, holder;
+    int row = 0;
+    if (!Locate(parent, place, branch, holder, row))
+        return false;
+    if (place == Place::Loaded && index.row() < ChildCount(branch))
+        node = ChildOf(branch, index.row());
+    return true;
 }
 
 bool ModelAdapter::Private::LoadNode(const QModelIndex& index, Node& node) {
@@ -360,7 +453,7 @@ bool ModelAdapter::Private::LoadNode(const QModelIndex& index, Node& node) {
     bool below = false;
     if (!ChainOf(index, chain, below))
         return false;
-    if (!below)
+    if (!below || !IsLoaded(Node()))
         return true;
     Node n;
     QModelIndex parent = root;
@@ -370,9 +463,9 @@ bool ModelAdapter::Private::LoadNode(const QModelIndex& index, Node& node) {
             if (!Load(n, parent))
                 return false;
         }
-        n = ChildOf(n, it->row());
-        if (n.isNull())
+        if (it->row() >= ChildCount(n))
             return true;
+        n = ChildOf(n, it->row());
         parent = *it;
     }
     node = n;
@@ -382,8 +475,8 @@ bool ModelAdapter::Private::LoadNode(const QModelIndex& index, Node& node) {
 // --- Reading rows ---------------------------------------------------------------------------
 
 bool ModelAdapter::Private::Load(const Node& node, const QModelIndex& index) {
+    // The branch's rows: their number alone, after fetchMore() where the model fetches.
     {
-        // Rows fetchMore() adds to this branch are read below, with the others.
         const ScopedSet fetchingHere(life, fetching, &index);
         bool more = false;
         if (!Read([&] { more = model->canFetchMore(index); }))
@@ -393,183 +486,225 @@ bool ModelAdapter::Private::Load(const Node& node, const QModelIndex& index) {
     }
     if (node.isRemoved())
         return false;
-    if (node.isNull())
-        topLoaded = true;
-    else
-        branches.insert(node.data_ptr(), Branch{node, QPersistentModelIndex(index)});
     int rows = 0;
     if (!Read([&] { rows = model->rowCount(index); }))
         return false;
-    if (rows > 0)
-        return LoadRows(node, index, 0, rows - 1);
+    ++reshapes;
+    view->setVirtualChildren(node, &source, std::max(rows, 0));
     bool children = false;
-    if (!node.isNull() && !Read([&] { children = model->hasChildren(index); }))
+    if (rows <= 0 && !node.isNull() && !Read([&] { children = model->hasChildren(index); }))
         return false;
     if (children)
         node.setChildrenOnDemand(true); // its rows are on their way: it opens empty and fills
     return true;
 }
 
-bool ModelAdapter::Private::LoadRows(const Node& parent, const QModelIndex& index, int first, int last) {
-    if (first < 0)
-        return true;
-    for (qint64 at = first; at <= last; ++at) {
-        const int row = int(at);
-        QModelIndex child;
-        if (!Read([&] { child = model->index(row, 0, index); }))
-            return false;
-        if (!child.isValid() || child.model() != model)
-            return true; // the model has fewer rows than it told
-        const Node node = view->insertNode(parent, row, QString(), QString());
-        if (node.isNull())
-            return true;
-        if (!Apply(node, child, true))
-            return false;
-        bool children = false;
-        if (!Read([&] { children = model->hasChildren(child); }))
-            return false;
-        if (children)
-            node.setChildrenOnDemand(true);
-    }
-    return true;
-}
-
-bool ModelAdapter::Private::Apply(const Node& node, const QModelIndex& index, bool fresh) {
+void ModelAdapter::Private::Answer(const Node& parent, int position, RowSource::Row& row) {
+    // Only rows the tree shows, hit-tests or hands out are read, each with one multiData().
+    if (!model || !ViewUsable() || (rooted && !root.isValid()))
+        return;
+    const Lifeline::Hold hold(life);
+    ++answering;
+    const auto done = qScopeGuard([&] {
+        if (!hold.ended())
+            --answering;
+    });
+    QModelIndex parentIndex = root;
+    if (!parent.isNull() && (!IndexOf(parent, parentIndex) || !parentIndex.isValid()))
+        return;
+    QModelIndex index;
+    if (!Read([&] { index = model->index(position, 0, parentIndex); }) || !index.isValid())
+        return;
     std::array<QModelRoleData, RoleCount> data{QModelRoleData(kRoles[0]), QModelRoleData(kRoles[1]),
                                                QModelRoleData(kRoles[2]), QModelRoleData(kRoles[3]),
-                                               QModelRoleData(kRoles[4]), QModelRoleData(kRoles[5])};
-    if (!Read([&] { model->multiData(index, QModelRoleDataSpan(data.data(), data.size())); }))
-        return false;
-    const QString text = data[Display].data().toString();
-    if (!fresh || !text.isEmpty())
-        node.setText(text);
-    const int image = icons.ImageOf(data[Decoration].data());
-    if (!fresh || image != -1)
-        node.setImage(image);
+                                               QModelRoleData(kRoles[4]), QModelRoleData(kRoles[5]),
+                                               QModelRoleData(kRoles[6]), QModelRoleData(kRoles[7])};
+    Qt::ItemFlags flags;
+    bool children = false;
+    if (!Read([&] { model->multiData(index, QModelRoleDataSpan(data.data(), data.size())); }) ||
+        !Read([&] { flags = model->flags(index); }) || !Read([&] { children = model->hasChildren(index); }))
+        return;
+    row.text = data[Display].data().toString();
+    row.image = icons.ImageOf(data[Decoration].data());
     const QVariant check = data[CheckState].data();
-    const bool hasCheck = check.isValid();
-    if (!fresh || !hasCheck)
-        node.setCheckBoxHidden(!hasCheck);
-    if (hasCheck)
-        node.setChecked(check.value<Qt::CheckState>() == Qt::Checked);
-    // Looks are set only where the model gives them, so plain rows carry no formatting record.
+    row.checkable = check.isValid();
+    row.checkState = check.isValid() ? check.value<Qt::CheckState>() : Qt::Unchecked;
+    row.hasChildren = children;
     const QVariant font = data[Font].data();
-    if (font.isValid()) {
-        const QFont f = font.value<QFont>();
-        node.setFont(&f);
-    } else if (node.hasFont()) {
-        node.setFont(nullptr);
-    }
-    const QVariant fore = data[Foreground].data();
-    if (fore.isValid())
-        node.setForegroundColor(Color::fixed(BrushColor(fore)));
-    else if (node.hasForegroundColor())
-        node.setForegroundColor(Color());
-    const QVariant back = data[Background].data();
-    if (back.isValid())
-        node.setBackgroundColor(Color::fixed(BrushColor(back)));
-    else if (node.hasBackgroundColor())
-        node.setBackgroundColor(Color());
-    return true;
+    row.hasFont = font.isValid();
+    if (row.hasFont)
+        row.font = font.value<QFont>();
+    row.foreground = BrushColor(data[Foreground].data());
+    row.background = BrushColor(data[Background].data());
+    row.toolTip = data[ToolTip].data().toString();
+    row.statusTip = data[StatusTip].data().toString();
+    row.enabled = flags.testFlag(Qt::ItemIsEnabled);
+    row.selectable = flags.testFlag(Qt::ItemIsSelectable);
+    row.editable = flags.testFlag(Qt::ItemIsEditable);
+    // Near the end of a branch whose model fetches in pages, the next page is asked for.
+    if (position + kFetchAhead < ChildCount(parent))
+        return;
+    bool more = false;
+    if (!Read([&] { more = model->canFetchMore(parentIndex); }) || !more)
+        return;
+    const QPersistentModelIndex due(parentIndex);
+    if (std::find(pagesDue.begin(), pagesDue.end(), due) != pagesDue.end())
+        return;
+    pagesDue.push_back(due);
+    const bool top = parent.isNull();
+    QTimer::singleShot(0, &q, [this, due, top] { Enter([&] { FetchPage(due, top); }); });
+}
+
+void ModelAdapter::Private::FetchPage(const QPersistentModelIndex& parent, bool top) {
+    std::erase(pagesDue, parent);
+    // A branch whose row went meanwhile fetches nothing.
+    if (!model || (rooted && !root.isValid()) || (!top && !parent.isValid()))
+        return;
+    const QModelIndex index = top ? QModelIndex(root) : QModelIndex(parent);
+    bool more = false;
+    if (!Read([&] { more = model->canFetchMore(index); }) || !more)
+        return;
+    // The rows arrive through rowsInserted(), followed as any insertion.
+    static_cast<void>(Call([&] { model->fetchMore(index); }));
 }
 
 // --- The model's signals --------------------------------------------------------------------
 //
 // A model may send any of them with indexes of another model, rows it does not have, or out of
-// their pairs; each is checked against what the tree holds before it changes a node.
+// their pairs; the tree's calls check the rows against what the branch holds, and one refused
+// makes the adapter read afresh.
+
+void ModelAdapter::Private::Refresh(const QModelIndex& parent) {
+    // A row whose branch is not read may have gained or lost its children: its button is asked for
+    // again.
+    Place place;
+    Node node, holder;
+    int row = 0;
+    if (Locate(parent, place, node, holder, row) && place == Place::Unloaded)
+        view->changeVirtualRows(holder, row, 1);
+}
+
+bool ModelAdapter::Private::Counts(const QModelIndex& parent, qint64 rows) {
+    int count = -1;
+    return Read([&] { count = model->rowCount(parent); }) && count == rows;
+}
 
 void ModelAdapter::Private::RowsInserted(const QModelIndex& parent, int first, int last) {
     if (fetching && parent == *fetching)
         return; // read once fetchMore() returns
-    if (!Follow()) {
-        ++reshapes;
+    if (!Follow())
         return;
-    }
-    Node node;
-    bool shown = false;
-    if (!NodeOfParent(parent, node, shown) || !shown)
+    Place place;
+    Node node, holder;
+    int row = 0;
+    if (!Locate(parent, place, node, holder, row))
         return;
-    if (IsLoaded(node)) {
+    if (place == Place::Unloaded) {
+        Refresh(parent);
+    } else if (place == Place::Loaded) {
+        const Lifeline::Hold hold(life);
+        const qint64 count = qint64(last) - first + 1;
+        const bool ok = first >= 0 && count > 0 && Counts(parent, ChildCount(node) + count) &&
+                        view->insertVirtualRows(node, first, int(count));
+        if (hold.ended() || !ViewUsable())
+            return;
+        if (!ok)
+            QueueResync();
         ++reshapes;
-        static_cast<void>(LoadRows(node, parent, first, last));
-    } else {
-        Gained(node);
     }
-}
-
-void ModelAdapter::Private::Gained(const Node& node) {
-    // An unread branch gained rows: it now has children to fetch.
-    if (!node.isNull() && node.childCount() == 0)
-        node.setChildrenOnDemand(true);
 }
 
 void ModelAdapter::Private::RowsRemoved(const QModelIndex& parent, int first, int last) {
-    // The nodes go once the rows have: until then the tree still matches the model, for whatever
-    // reads it meanwhile (the selection model moves its current index off the rows going).
-    if (!Follow()) {
-        ++reshapes;
+    if (!Follow())
         return;
-    }
     if (rooted && !root.isValid()) {
         // The root row itself, or one of its ancestors, went: nothing is left to show.
-        if (topLoaded || view->topLevelNodeCount() > 0) {
-            ++reshapes;
-            branches.clear();
-            topLoaded = false;
-            view->clear();
-        }
+        Clear();
         return;
     }
-    RemoveNodes(parent, first, last);
-}
-
-void ModelAdapter::Private::RowsMoving(const QModelIndex& from, int first, int last) {
-    // The rows leave their branch now, while their old place still names them; rowsMoved() reads
-    // them at their new one.
-    if (!Follow()) {
+    Place place;
+    Node node, holder;
+    int row = 0;
+    if (!Locate(parent, place, node, holder, row))
+        return;
+    if (place == Place::Unloaded) {
+        Refresh(parent);
+    } else if (place == Place::Loaded) {
+        const Lifeline::Hold hold(life);
+        const qint64 count = qint64(last) - first + 1;
+        const bool ok = first >= 0 && count > 0 && Counts(parent, ChildCount(node) - count) &&
+                        view->removeVirtualRows(node, first, int(count));
+        if (hold.ended() || !ViewUsable())
+            return;
+        if (!ok)
+            QueueResync();
         ++reshapes;
-        return;
+        if (view && view->selectedNode().isNull())
+            FollowCurrent();
     }
-    RemoveNodes(from, first, last);
 }
 
-void ModelAdapter::Private::RemoveNodes(const QModelIndex& parent, int first, int last) {
-    if (!IsShown(parent))
+void ModelAdapter::Private::RowsMoving(const QModelIndex& from, const QModelIndex& to) {
+    // Both ends are found while the tree and the model still agree on them.
+    moving = MovePlaces();
+    if (!Follow())
         return;
-    Node node;
-    bool shown = false;
-    if (!NodeOfParent(parent, node, shown) || !shown || !IsLoaded(node))
-        return;
-    ++reshapes;
-    for (int row = std::min(last, ChildCount(node) - 1); row >= std::max(first, 0); --row)
-        ChildOf(node, row).remove();
-    Prune();
+    const Lifeline::Hold hold(life);
+    MovePlaces found;
+    Node holder;
+    int row = 0;
+    const bool located = Locate(from, found.from, found.fromNode, holder, row) &&
+                         Locate(to, found.to, found.toNode, holder, row);
+    if (!hold.ended() && located)
+        moving = found;
 }
 
 void ModelAdapter::Private::RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to,
                                       int row) {
-    // The rows left their old branch in rowsAboutToBeMoved(); here they are read at their new place.
-    if (!Follow()) {
-        ++reshapes;
+    const MovePlaces m = std::exchange(moving, MovePlaces());
+    if (!Follow())
+        return;
+    ++reshapes;
+    const bool fromLoaded = m.from == Place::Loaded && IsLoaded(m.fromNode);
+    const bool toLoaded = m.to == Place::Loaded && IsLoaded(m.toNode);
+    const qint64 count = qint64(end) - start + 1;
+    if (start < 0 || count <= 0 || count > INT_MAX || row < 0) {
+        QueueResync();
         return;
     }
-    Node node;
-    bool shown = false;
-    if (start < 0 || start > end || !NodeOfParent(to, node, shown))
+    const int n = int(count);
+    // The branches must hold what the model says they hold after the move.
+    const Lifeline::Hold hold(life);
+    const bool same = fromLoaded && toLoaded && m.fromNode == m.toNode;
+    bool ok = (!fromLoaded || same || Counts(from, ChildCount(m.fromNode) - count)) &&
+              (!toLoaded || same || Counts(to, ChildCount(m.toNode) + count)) &&
+              (!same || Counts(to, ChildCount(m.toNode)));
+    if (hold.ended() || !ViewUsable())
         return;
-    if (shown && !IsLoaded(node)) {
-        Gained(node);
-    } else if (shown) {
-        ++reshapes;
-        const qint64 count = qint64(end) - start + 1;
-        const qint64 first = from == to && row > end ? row - count : row;
-        if (first >= 0 && first <= INT_MAX &&
-            !LoadRows(node, to, int(first), int(std::min<qint64>(first + count - 1, INT_MAX))))
-            return;
+    if (!ok) {
+        QueueResync();
+        return;
     }
+    if (fromLoaded && toLoaded)
+        ok = view->moveVirtualRows(m.fromNode, start, n, m.toNode, row); // a move is a move
+    else if (fromLoaded)
+        ok = view->removeVirtualRows(m.fromNode, start, n);
+    else if (toLoaded)
+        ok = view->insertVirtualRows(m.toNode, row, n);
+    if (!ok) {
+        QueueResync();
+        return;
+    }
+    // An end whose branch is not read may have gained or lost its children.
+    if (m.from == Place::Unloaded)
+        Refresh(from);
+    if (!hold.ended() && ViewUsable() && m.to == Place::Unloaded)
+        Refresh(to);
+    if (hold.ended() || !ViewUsable())
+        return;
     // A selection that went with the rows, or a current index they brought below the root index,
     // is shown where the rows are now.
-    if (view->selectedNode().isNull())
+    if (view && view->selectedNode().isNull())
         FollowCurrent();
 }
 
@@ -579,105 +714,191 @@ void ModelAdapter::Private::DataChanged(const QModelIndex& topLeft, const QModel
     QModelIndex parent;
     if (!Read([&] { parent = model->parent(topLeft); }))
         return;
-    Node node;
-    bool shown = false;
-    if (!NodeOfParent(parent, node, shown) || !shown || !IsLoaded(node))
+    Place place;
+    Node node, holder;
+    int row = 0;
+    if (!Locate(parent, place, node, holder, row) || place != Place::Loaded)
         return;
+    const int first = std::max(topLeft.row(), 0);
     const int last = bottomRight.model() == model ? std::min(bottomRight.row(), ChildCount(node) - 1) : -1;
-    for (int row = std::max(topLeft.row(), 0); row <= last; ++row) {
-        const Node child = ChildOf(node, row);
-        QModelIndex index;
-        if (!Read([&] { index = model->index(row, 0, parent); }))
-            return;
-        if (!child.isNull() && index.isValid() && !Apply(child, index, false))
-            return;
+    // The records among the rows read them again; the others are read when next painted.
+    if (last >= first)
+        view->changeVirtualRows(node, first, last - first + 1);
+}
+
+bool ModelAdapter::Private::SaveRecords(const Node& branch, const QModelIndex& index) {
+    // One persistent index for each record of the branch, and the same below each loaded record;
+    // the virtual rows need none.
+    NodeData* owner = branch.isNull() ? Store().Root() : branch.data_ptr();
+    if (!owner || !owner->children)
+        return true;
+    // Handles first: a model that changes its rows while asked removes records under the loop.
+    std::vector<Node> records;
+    for (NodeData* r : owner->children->RecordsInOrder())
+        records.emplace_back(r);
+    for (const Node& record : records) {
+        if (record.isRemoved())
+            continue;
+        const int position = record.position();
+        QModelIndex child;
+        if (!Read([&] { child = model->index(position, 0, index); }))
+            return false;
+        if (!child.isValid())
+            continue;
+        savedRecords.emplace_back(record, QPersistentModelIndex(child));
+        if (IsLoaded(record) && !SaveRecords(record, child))
+            return false;
     }
-}
-
-void ModelAdapter::Private::Prune() {
-    for (auto it = branches.begin(); it != branches.end();)
-        it = it->node.isRemoved() ? branches.erase(it) : std::next(it);
-}
-
-void ModelAdapter::Private::Forget() {
-    branches.clear();
-    topLoaded = false;
-    savedBranches.clear();
-    savedSelection = QPersistentModelIndex();
-}
-
-bool ModelAdapter::Private::SaveLayout() {
-    // What is loaded, open and selected is kept by persistent indexes, one per loaded branch, which
-    // the model keeps up to date as it changes. A branch the tree is opening counts as open.
-    savedBranches.clear();
-    for (const Branch& b : std::as_const(branches))
-        savedBranches.emplace_back(b.index, b.node.isExpanded() || b.node == opening);
-    QModelIndex selected;
-    if (!IndexOf(view->selectedNode(), selected))
-        return false;
-    savedSelection = QPersistentModelIndex(selected);
     return true;
 }
 
 void ModelAdapter::Private::LayoutChanging() {
-    // The rows are about to be reordered or reset.
-    if (Follow())
-        static_cast<void>(SaveLayout());
+    savedRecords.clear();
+    layoutSaved = false;
+    if (!Follow() || !model || !IsLoaded(Node()))
+        return;
+    const Lifeline::Hold hold(life);
+    const bool saved = SaveRecords(Node(), root);
+    if (!hold.ended())
+        layoutSaved = saved;
+}
+
+bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index, const Records& saved) {
+    // The branch's rows now number what the model says, and its records go where their persistent
+    // indexes went; a record whose row went to another branch leaves the tree.
+    int rows = 0;
+    if (!Read([&] { rows = model->rowCount(index); }))
+        return false;
+    std::vector<std::pair<NodeData*, std::int32_t>> keep;
+    std::vector<std::pair<Node, QModelIndex>> loaded;
+    for (const auto& entry : saved) {
+        const Node& record = entry.first;
+        const QPersistentModelIndex& persistent = entry.second;
+        if (record.isRemoved() || record.parent() != branch || !persistent.isValid())
+            continue;
+        QModelIndex parent;
+        if (!Read([&] { parent = persistent.parent(); }))
+            return false;
+        if (parent != index || persistent.row() >= rows)
+            continue;
+        keep.emplace_back(record.data_ptr(), persistent.row());
+        if (IsLoaded(record))
+            loaded.emplace_back(record, persistent);
+    }
+    NodeData* owner = branch.isNull() ? Store().Root() : branch.data_ptr();
+    Store().ResetVirtual(owner, std::max(rows, 0), keep);
+    TreeViewPrivate::get(view)->PruneVirtualBranches();
+    for (const auto& [record, child] : loaded)
+        if (!record.isRemoved() && !Remap(record, child, saved))
+            return false;
+    return true;
 }
 
 void ModelAdapter::Private::LayoutChanged() {
     ++reshapes;
-    // Rows may have changed parents: a current index now below the root index is shown.
-    if (Follow() && Rebuild() && view->selectedNode().isNull())
+    if (!Follow())
+        return;
+    if (!std::exchange(layoutSaved, false)) {
+        QueueResync();
+        return;
+    }
+    const ScopedSet sync(life, syncing, true);
+    // Taken out of the adapter: a change the model makes while they are remapped saves anew.
+    const Records saved = std::exchange(savedRecords, {});
+    if (!Remap(Node(), root, saved))
+        return;
+    // The rows repaint from the records they keep and the source for the rest: nothing is read.
+    view->viewport()->update();
+    if (view->selectedNode().isNull())
         FollowCurrent();
 }
 
-bool ModelAdapter::Private::Rebuild() {
-    QHash<QModelIndex, bool> loaded;
-    for (const auto& [index, expanded] : savedBranches)
-        if (index.isValid() && index.model() == model)
-            loaded.insert(index, expanded);
-    savedBranches.clear();
-    const QPersistentModelIndex selected = std::exchange(savedSelection, QPersistentModelIndex());
-    const ScopedSet sync(life, syncing, true);
-    ++reshapes;
-    branches.clear();
-    topLoaded = false;
-    view->clear();
-    if (!model || (rooted && !root.isValid()))
-        return true;
-    if (!RestoreBranch(Node(), root, loaded))
-        return false;
-    if (selected.isValid()) {
-        Node node;
-        if (!NodeOf(selected, node))
+std::vector<Path> ModelAdapter::Private::SavePaths() const {
+    // The ways to the expanded records of the loaded branches, each after its parent's.
+    std::vector<Path> paths;
+    Path path;
+    const auto walk = [&](const auto& self, NodeData* owner) -> void {
+        if (!owner || !owner->children || owner->children->Source() != &source)
+            return;
+        const std::vector<NodeData*> records = owner->children->RecordsInOrder();
+        for (NodeData* r : records) {
+            path.emplace_back(owner->children->PositionOf(r), r->TextView().toString());
+            if (r->Has(kExpanded))
+                paths.push_back(path);
+            self(self, r);
+            path.pop_back();
+        }
+    };
+    if (ViewUsable())
+        walk(walk, Store().Root());
+    return paths;
+}
+
+bool ModelAdapter::Private::Restore(const Path& path) {
+    // Follows the way down while each step shows the caption it had, loading what it passes and
+    // expanding where it ends; only the rows on the way are read.
+    Node n;
+    QModelIndex at = root;
+    for (std::size_t step = 0; step < path.size(); ++step) {
+        const int row = path[step].first;
+        const QString& text = path[step].second;
+        if (!IsLoaded(n) || row >= ChildCount(n))
+            return true;
+        QModelIndex child;
+        QString caption;
+        if (!Read([&] {
+                child = model->index(row, 0, at);
+                caption = child.data(Qt::DisplayRole).toString();
+            }))
             return false;
-        node.setSelected(true);
-        if (!Call([&] { node.ensureVisible(); }))
-            return false;
+        if (!child.isValid() || caption != text)
+            return true;
+        n = ChildOf(n, row);
+        at = child;
+        // Opening reads the branch, which reshapes the rows on purpose: only the adapter's end
+        // counts here.
+        if (step + 1 == path.size())
+            return Call([&] { n.setExpanded(true); }) == Alive::Yes;
+        if (!IsLoaded(n)) {
+            n.setChildrenOnDemand(false);
+            if (!Load(n, at))
+                return false;
+        }
     }
     return true;
 }
 
-bool ModelAdapter::Private::RestoreBranch(const Node& node, const QModelIndex& index,
-                                          const QHash<QModelIndex, bool>& loaded) {
-    if (!Load(node, index))
+void ModelAdapter::Private::Resetting() {
+    if (Follow())
+        savedPaths = SavePaths();
+}
+
+void ModelAdapter::Private::ResetDone() {
+    ++reshapes;
+    const std::vector<Path> paths = std::exchange(savedPaths, {});
+    if (Follow() && Rebuild(paths) && view->selectedNode().isNull())
+        FollowCurrent();
+}
+
+void ModelAdapter::Private::Clear() {
+    ++reshapes;
+    savedRecords.clear();
+    layoutSaved = false;
+    if (ViewUsable())
+        view->clear();
+}
+
+bool ModelAdapter::Private::Rebuild(const std::vector<Path>& paths) {
+    const ScopedSet sync(life, syncing, true);
+    Clear();
+    if (!model || (rooted && !root.isValid()))
+        return true;
+    const QModelIndex top = root;
+    if (!Load(Node(), top))
         return false;
-    const int rows = ChildCount(node);
-    for (int row = 0; row < rows && !loaded.isEmpty(); ++row) {
-        QModelIndex child;
-        if (!Read([&] { child = model->index(row, 0, index); }))
+    for (const Path& path : paths)
+        if (!Restore(path))
             return false;
-        const auto it = loaded.constFind(child);
-        const Node childNode = ChildOf(node, row);
-        if (it == loaded.cend() || childNode.isNull())
-            continue;
-        childNode.setChildrenOnDemand(false);
-        if (!RestoreBranch(childNode, child, loaded))
-            return false;
-        if (*it && !Read([&] { childNode.setExpanded(true); }))
-            return false;
-    }
     return true;
 }
 
@@ -686,14 +907,13 @@ void ModelAdapter::Private::ModelGone() {
     // the model a child of the view): the nodes then go with the view. Otherwise they go now, so
     // that nothing of this model is left for the next one.
     Disconnect();
-    Forget();
+    savedPaths.clear();
+    pagesDue.clear();
     root = QPersistentModelIndex();
     rooted = false;
-    outOfStep = false;
-    ++reshapes;
+    resyncDue = false;
     ownSelection.reset();
-    if (ViewUsable())
-        view->clear();
+    Clear();
 }
 
 // --- The tree's signals and the selection ----------------------------------------------------
@@ -715,16 +935,32 @@ void ModelAdapter::Private::Fetch(const Node& node) {
 
 void ModelAdapter::Private::CheckToggled(const Node& node) {
     QModelIndex index;
-    if (!IndexOf(node, index))
+    if (!IndexOf(node, index) || !index.isValid())
         return;
     const bool checked = node.isChecked();
-    bool taken = false;
-    if (index.isValid() && !Call([&] {
-            taken = model->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
-        }))
+    Qt::ItemFlags flags;
+    if (!Read([&] { flags = model->flags(index); }))
         return;
-    if (!taken)
-        node.setChecked(!checked);
+    if (flags.testFlag(Qt::ItemIsUserCheckable) &&
+        !Call([&] { model->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole); }))
+        return;
+    // The row shows what the model holds now: the new state, or the old one where it refused.
+    if (!node.isRemoved() && IsLoaded(node.parent()))
+        view->changeVirtualRows(node.parent(), node.position(), 1);
+}
+
+void ModelAdapter::Private::LabelEdited(LabelEditEvent* event) {
+    const Node node = event->node();
+    QModelIndex index;
+    if (!event->isAccepted() || !IndexOf(node, index) || !index.isValid())
+        return;
+    // The caption is the model's to change: the tree keeps the old one and reads the row again.
+    event->ignore();
+    const QString text = event->text();
+    if (!Call([&] { model->setData(index, text, Qt::EditRole); }))
+        return;
+    if (!node.isRemoved() && IsLoaded(node.parent()))
+        view->changeVirtualRows(node.parent(), node.position(), 1);
 }
 
 void ModelAdapter::Private::TreeSelected(const Node& node) {
@@ -768,7 +1004,9 @@ void ModelAdapter::Private::Connect() {
     link(&QAbstractItemModel::rowsRemoved,
          [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsRemoved(p, first, last); }); });
     link(&QAbstractItemModel::rowsAboutToBeMoved,
-         [this](const QModelIndex& p, int first, int last) { Enter([&] { RowsMoving(p, first, last); }); });
+         [this](const QModelIndex& from, int, int, const QModelIndex& to, int) {
+             Enter([&] { RowsMoving(from, to); });
+         });
     link(&QAbstractItemModel::rowsMoved,
          [this](const QModelIndex& from, int start, int end, const QModelIndex& to, int row) {
              Enter([&] { RowsMoved(from, start, end, to, row); });
@@ -777,8 +1015,8 @@ void ModelAdapter::Private::Connect() {
          [this](const QModelIndex& tl, const QModelIndex& br) { Enter([&] { DataChanged(tl, br); }); });
     link(&QAbstractItemModel::layoutAboutToBeChanged, [this] { Enter([&] { LayoutChanging(); }); });
     link(&QAbstractItemModel::layoutChanged, [this] { Enter([&] { LayoutChanged(); }); });
-    link(&QAbstractItemModel::modelAboutToBeReset, [this] { Enter([&] { LayoutChanging(); }); });
-    link(&QAbstractItemModel::modelReset, [this] { Enter([&] { LayoutChanged(); }); });
+    link(&QAbstractItemModel::modelAboutToBeReset, [this] { Enter([&] { Resetting(); }); });
+    link(&QAbstractItemModel::modelReset, [this] { Enter([&] { ResetDone(); }); });
     link(&QObject::destroyed, [this] { ModelGone(); });
 }
 
@@ -801,13 +1039,11 @@ void ModelAdapter::Private::KeepIndexes() {
     if (!model)
         return;
     auto* kept = new PersistentIndexes(model);
-    kept->indexes.reserve(static_cast<std::size_t>(branches.size() + savedBranches.size()) + 2);
     kept->indexes.push_back(std::exchange(root, QPersistentModelIndex()));
-    kept->indexes.push_back(std::exchange(savedSelection, QPersistentModelIndex()));
-    for (Branch& b : branches)
-        kept->indexes.push_back(std::exchange(b.index, QPersistentModelIndex()));
-    for (auto& saved : savedBranches)
-        kept->indexes.push_back(std::exchange(saved.first, QPersistentModelIndex()));
+    for (auto& saved : savedRecords)
+        kept->indexes.push_back(std::exchange(saved.second, QPersistentModelIndex()));
+    for (QPersistentModelIndex& due : pagesDue)
+        kept->indexes.push_back(std::exchange(due, QPersistentModelIndex()));
     kept->deleteLater();
 }
 
@@ -834,16 +1070,16 @@ void ModelAdapter::Private::SetModel(QAbstractItemModel* m) {
     model = m;
     root = QPersistentModelIndex();
     rooted = false;
-    outOfStep = false;
-    Forget();
-    ++reshapes;
+    resyncDue = false;
+    savedPaths.clear();
+    pagesDue.clear();
     ownSelection = m ? std::make_unique<QItemSelectionModel>(m) : nullptr;
     if (own)
         selection = ownSelection.get();
     ConnectSelection();
     if (m)
         Connect();
-    if (Rebuild())
+    if (Rebuild({}))
         FollowCurrent();
 }
 
@@ -855,9 +1091,7 @@ void ModelAdapter::Private::SetRootIndex(const QModelIndex& index) {
         return;
     root = QPersistentModelIndex(row);
     rooted = index.isValid();
-    savedBranches.clear();
-    savedSelection = QPersistentModelIndex();
-    if (Rebuild())
+    if (Rebuild({}))
         FollowCurrent();
 }
 
@@ -873,19 +1107,20 @@ ModelAdapter::ModelAdapter(TreeView* view) : QObject(view), d(std::make_unique<P
     view->setImageSource(&d->icons);
     // The view tells its children of its destruction before it destroys them.
     connect(view, &QObject::destroyed, this, [this] { d->viewDying = true; });
-    connect(view, &TreeView::fetchChildren, this, [this](const Node& n) {
-        // The node is opening, also while what the model changed meanwhile is read afresh.
-        const ScopedSet open(d->life, d->opening, n);
-        d->Enter([&] { d->Fetch(n); });
-    });
+    connect(view, &TreeView::fetchChildren, this, [this](const Node& n) { d->Enter([&] { d->Fetch(n); }); });
     connect(view, &TreeView::nodeCheckToggled, this,
             [this](const Node& n) { d->Enter([&] { d->CheckToggled(n); }); });
+    connect(view, &TreeView::labelEdited, this,
+            [this](LabelEditEvent* e) { d->Enter([&] { d->LabelEdited(e); }); });
     connect(view, &TreeView::selectedNodeChanged, this,
             [this](const Node& n) { d->Enter([&] { d->TreeSelected(n); }); });
 }
 
 ModelAdapter::~ModelAdapter() {
     d->Disconnect();
+    // The tree stops asking the adapter for rows it no longer answers.
+    if (d->ViewUsable() && d->IsLoaded(Node()))
+        d->view->clear();
 }
 
 TreeView* ModelAdapter::view() const {
@@ -953,14 +1188,12 @@ Node ModelAdapter::loadNode(const QModelIndex& index) {
 }
 
 bool ModelAdapter::isLoaded(const QModelIndex& index) const {
-    if (!d->ViewUsable())
+    if (!d->ViewUsable() || !d->model)
         return false;
-    if (d->IsRoot(index))
-        return d->topLoaded;
-    Node node;
-    if (!d->NodeOf(index, node) || node.isNull())
-        return false;
-    return d->IsLoaded(node);
+    Private::Place place;
+    Node node, holder;
+    int row = 0;
+    return d->Locate(index, place, node, holder, row) && place == Private::Place::Loaded;
 }
 
 } // namespace OndoTreeView

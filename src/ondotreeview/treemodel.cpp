@@ -36,6 +36,9 @@ TreeModel::TreeModel(QObject* owner) : m_keys(m_slab), m_owner(owner) {
 }
 
 TreeModel::~TreeModel() {
+    *m_alive = false;
+    // A source may destroy the tree while it answers: the store still lets go of every node.
+    m_answering = 0;
     m_listeners.clear();
     DropAllTransients();
     RemoveChildren(&m_root);
@@ -626,6 +629,8 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
         {
             const AnswerScope answering(*this);
             parent->children->Source()->row(ParentHandle(parent), parent->children->PositionOf(r), row);
+            if (!answering.Lived())
+                return Alive::No;
         }
         if (m_owner && !owner)
             return Alive::No;

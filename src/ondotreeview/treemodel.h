@@ -24,6 +24,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace OndoTreeView {
@@ -130,12 +131,19 @@ public:
     std::uint64_t TransientEpoch() const { return m_transientEpoch; }
     // Whether the store is inside a call to a row source: the tree's rows must not change then.
     bool Answering() const { return m_answering > 0; }
+    // A call to a row source, which may destroy the tree and the store with it while it answers:
+    // the scope then leaves the store alone, and Lived() tells the caller.
     struct AnswerScope {
-        explicit AnswerScope(TreeModel& m) : model(m) { ++model.m_answering; }
-        ~AnswerScope() { --model.m_answering; }
+        explicit AnswerScope(TreeModel& m) : model(m), alive(m.m_alive) { ++model.m_answering; }
+        ~AnswerScope() {
+            if (*alive)
+                --model.m_answering;
+        }
         AnswerScope(const AnswerScope&) = delete;
         AnswerScope& operator=(const AnswerScope&) = delete;
+        bool Lived() const { return *alive; }
         TreeModel& model;
+        std::shared_ptr<const bool> alive;
     };
 
     // Counts the changes told to the listeners: whoever keeps something derived from the rows
@@ -181,6 +189,7 @@ private:
     std::size_t m_listBytesFreed = 0;
     std::uint64_t m_generation = 0;
     QObject* m_owner;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // false once destroyed
     std::vector<TreeListener*> m_listeners;
     TreeColors m_colors;
     std::deque<NodeData*> m_transients; // held, newest last

@@ -56,12 +56,15 @@ TreeView::TreeView(QWidget* parent)
 }
 
 TreeView::~TreeView() {
-    // The step that asked a row source reads the tree again once the answer returns: an answer
-    // destroys the tree with deleteLater() only (rowsource.h).
-    Q_ASSERT_X(!d->model->Answering(), "TreeView", "a row source's answer deleted the tree");
+    // Most steps that ask a row source read the tree again once the answer returns: an answer
+    // destroys the tree with deleteLater() only (rowsource.h). The store itself survives it.
+    if (d->model->Answering())
+        qWarning("OndoTreeView::TreeView: deleted inside a row source's answer; use deleteLater()");
     d->destroying = true;
     // A source that is a child of the tree goes after this body, when the tree is no more.
     QObject::disconnect(d->imageSourceGone);
+    for (const TreeViewPrivate::VirtualBranch& branch : d->virtualBranches)
+        QObject::disconnect(branch.gone);
     DetachTreeAccessibility(this);
     d->model->RemoveListener(d->accessibility.get());
     if (QLineEdit* editor = d->editor.data()) {

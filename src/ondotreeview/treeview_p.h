@@ -251,6 +251,7 @@ public:
     bool destroying = false;
 
     QMetaObject::Connection imageSourceGone; // the image source's end, while one is set
+    QPointer<ModelAdapter> modelAdapter;     // the adapter setModel() made, a child of the tree
 
     // The branches whose children a row source gives, with the end of each source.
     struct VirtualBranch {

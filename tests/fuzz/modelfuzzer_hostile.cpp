@@ -3,6 +3,7 @@
 // before the adapter's and after them.
 
 #include "modelfuzzer.h"
+#include "ondotreeview/treeview_p.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -109,6 +110,10 @@ QModelIndex ModelFuzzer::AnyIndex() {
 void ModelFuzzer::React(const char* where, bool insideModel, bool mayReshape) {
     if (WellBehaved() || m_reacting >= 3 || m_quiet > 0 || (m_lying && m_lying->InQtChange()) ||
         !m_dice.Chance(m_hostility))
+        return;
+    // While the tree reads a row (to paint it, among others) the model leaves the tree alone, as
+    // any row source must while the tree paints (rowsource.h).
+    if (insideModel && m_tree && TreeViewPrivate::get(m_tree)->model->Answering())
         return;
     if ((m_lying && m_lying->InLayoutChange()) || m_unshaped > 0)
         mayReshape = false;
