@@ -224,3 +224,30 @@ public:
 };
 
 } // namespace coretreetest
+
+#include "ondotreeview/typeahead.h"
+
+#include <QApplication>
+#include <cstdint>
+
+namespace coretreetest {
+
+// Type-ahead's clock, stood still for a test: a pause between keys is Pause(), not a wait. The
+// steady clock comes back when the test ends, passed or failed.
+class TypeAheadPauses {
+public:
+    TypeAheadPauses() {
+        s_now = 0;
+        OndoTreeView::TypeAhead::SetClock([] { return s_now; });
+    }
+    ~TypeAheadPauses() { OndoTreeView::TypeAhead::SetClock(nullptr); }
+    TypeAheadPauses(const TypeAheadPauses&) = delete;
+    TypeAheadPauses& operator=(const TypeAheadPauses&) = delete;
+    // As long a pause as starts a new prefix.
+    void Pause() { s_now += QApplication::keyboardInputInterval(); }
+
+private:
+    static inline std::int64_t s_now = 0;
+};
+
+} // namespace coretreetest

@@ -207,18 +207,16 @@ private slots:
     void keyboardSearchSelectsAsTyped() {
         Window w;
         QVERIFY(w.Show());
-        static std::int64_t now = 0;
-        TypeAhead::SetClock([] { return now; });
+        coretreetest::TypeAheadPauses clock;
         w.log->lines.clear();
         w.tree->keyboardSearch("g");
         QCOMPARE(w.tree->selectedNode(), w.c);
         w.tree->keyboardSearch("a"); // "ga", typed within the interval: Gamma still
         QCOMPARE(w.tree->selectedNode(), w.c);
-        now += QApplication::keyboardInputInterval();
+        clock.Pause();
         w.tree->keyboardSearch("b"); // after a pause, a new prefix
         QCOMPARE(w.tree->selectedNode(), w.b);
         QCOMPARE(w.log->lines, QStringList());
-        TypeAhead::SetClock(nullptr);
     }
 
     void firstAndLastVisibleNodes() {

@@ -179,6 +179,7 @@ private slots:
     // by type-ahead.
     void keyboardPassesOverRowsThatTakeNoSelection() {
         Flagged f;
+        coretreetest::TypeAheadPauses clock;
         QVERIFY(f.Show());
         QTest::keyClick(f.tree, Qt::Key_Home);
         QCOMPARE(f.tree->selectedNode().text(), QStringLiteral("Open"));
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(f.tree->selectedNode().text(), QStringLiteral("Open"));
         QTest::keyClick(f.tree, Qt::Key_F);
         QCOMPARE(f.tree->selectedNode().text(), QStringLiteral("Open"));
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        clock.Pause();
         QTest::keyClick(f.tree, Qt::Key_L);
         QCOMPARE(f.tree->selectedNode().text(), QStringLiteral("Locked"));
         QTest::keyClick(f.tree, Qt::Key_Space);

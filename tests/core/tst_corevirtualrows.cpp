@@ -617,6 +617,7 @@ private slots:
         QFETCH(bool, searches);
         QFETCH(QString, expected);
         coretreetest::TreeWindow<> w({220, 300});
+        coretreetest::TypeAheadPauses clock;
         TableSource source(QStringList{"Apple", "Banana", "Cherry", "Date", "Elder", "Fig", "Dill", "Grape"});
         source.searches = searches;
         w.tree->setVirtualChildren(Node(), &source, 8);
@@ -627,7 +628,7 @@ private slots:
         QCOMPARE(w.tree->selectedNode().text(), expected);
         QCOMPARE(source.prefixAnswers > 0, searches);
         // On from there, around the end.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        clock.Pause();
         QTest::keyClick(w.tree, Qt::Key_D);
         QCOMPARE(w.tree->selectedNode().text(), QStringLiteral("Dill"));
     }

@@ -960,7 +960,6 @@ private slots:
         };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ModelAdapter: .*"));
         h.model.Rename(h.c, QStringLiteral("renamed"));
-        QTest::qWait(0);
         QTRY_VERIFY(changes > 0);
         // The warning comes within a few turns of the event loop.
         for (int turn = 0; turn < 20; ++turn) {

@@ -6,8 +6,8 @@
 
 namespace fuzz {
 
-bool WeightTable::Override(const QString& spec, QString* error) {
-    for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+bool WeightTable::Override(const QString& weights, QString* error) {
+    for (const QString& item : weights.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = item.section(QLatin1Char('='), 0, 0).trimmed();
         bool ok = false;
         const double weight = item.section(QLatin1Char('='), 1).trimmed().toDouble(&ok);

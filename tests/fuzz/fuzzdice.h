@@ -38,7 +38,7 @@ public:
     explicit WeightTable(std::vector<Entry> entries) : m_entries(std::move(entries)) {}
     // Applies "name=weight,name=weight" (from an environment variable); false, with `error` set,
     // for a name the table does not have or a weight that is not a number of at least 0.
-    bool Override(const QString& spec, QString* error);
+    bool Override(const QString& weights, QString* error);
     void Set(const QString& name, double weight);
     double Weight(int index) const { return m_entries[static_cast<std::size_t>(index)].weight; }
     const QString& Name(int index) const { return m_entries[static_cast<std::size_t>(index)].name; }

@@ -349,7 +349,7 @@ bool TreeFuzzer::DragOver(const QMimeData* data, Qt::DropActions actions, QPoint
             return false;
         if (View()->dragAutoExpand() && m_dice.Chance(kHoverChance)) {
             Say(QStringLiteral("hover"));
-            QTest::qWait(kHoverMs);
+            QTest::qWait(kHoverMs); // the hover itself: a drag resting this long opens the row
             if (gone())
                 return false;
         }
