@@ -286,6 +286,7 @@ struct ModelAdapter::Private {
     // The model's signals.
     void RowsInserted(const QModelIndex& parent, int first, int last);
     void RowsRemoved(const QModelIndex& parent, int first, int last);
+    bool CountRows(const QModelIndex& parent, int first, int last, bool inserted);
     void RowsMoving(const QModelIndex& from, const QModelIndex& to);
     void RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to, int row);
     void DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
@@ -592,26 +593,8 @@ bool ModelAdapter::Private::Counts(const QModelIndex& parent, qint64 rows) {
 void ModelAdapter::Private::RowsInserted(const QModelIndex& parent, int first, int last) {
     if (fetching && parent == *fetching)
         return; // read once fetchMore() returns
-    if (!Follow())
-        return;
-    Place place;
-    Node node, holder;
-    int row = 0;
-    if (!Locate(parent, place, node, holder, row))
-        return;
-    if (place == Place::Unloaded) {
-        Refresh(parent);
-    } else if (place == Place::Loaded) {
-        const Lifeline::Hold hold(life);
-        const qint64 count = qint64(last) - first + 1;
-        const bool ok = first >= 0 && count > 0 && Counts(parent, ChildCount(node) + count) &&
-                        view->insertVirtualRows(node, first, int(count));
-        if (hold.ended() || !ViewUsable())
-            return;
-        if (!ok)
-            QueueResync();
-        ++reshapes;
-    }
+    if (Follow())
+        static_cast<void>(CountRows(parent, first, last, true));
 }
 
 void ModelAdapter::Private::RowsRemoved(const QModelIndex& parent, int first, int last) {
@@ -622,26 +605,36 @@ void ModelAdapter::Private::RowsRemoved(const QModelIndex& parent, int first, in
         Clear();
         return;
     }
+    if (CountRows(parent, first, last, false) && view && view->selectedNode().isNull())
+        FollowCurrent();
+}
+
+// Rows `first` to `last` of `parent` inserted or removed: a branch not read yet is read again, a
+// read one is told of the rows. True when a read branch took them and the view is still there.
+bool ModelAdapter::Private::CountRows(const QModelIndex& parent, int first, int last, bool inserted) {
     Place place;
     Node node, holder;
     int row = 0;
     if (!Locate(parent, place, node, holder, row))
-        return;
+        return false;
     if (place == Place::Unloaded) {
         Refresh(parent);
-    } else if (place == Place::Loaded) {
-        const Lifeline::Hold hold(life);
-        const qint64 count = qint64(last) - first + 1;
-        const bool ok = first >= 0 && count > 0 && Counts(parent, ChildCount(node) - count) &&
-                        view->removeVirtualRows(node, first, int(count));
-        if (hold.ended() || !ViewUsable())
-            return;
-        if (!ok)
-            QueueResync();
-        ++reshapes;
-        if (view && view->selectedNode().isNull())
-            FollowCurrent();
+        return false;
     }
+    if (place != Place::Loaded)
+        return false;
+    const Lifeline::Hold hold(life);
+    const qint64 count = qint64(last) - first + 1;
+    const bool ok = first >= 0 && count > 0 &&
+                    Counts(parent, ChildCount(node) + (inserted ? count : -count)) &&
+                    (inserted ? view->insertVirtualRows(node, first, int(count))
+                              : view->removeVirtualRows(node, first, int(count)));
+    if (hold.ended() || !ViewUsable())
+        return false;
+    if (!ok)
+        QueueResync();
+    ++reshapes;
+    return true;
 }
 
 void ModelAdapter::Private::RowsMoving(const QModelIndex& from, const QModelIndex& to) {
