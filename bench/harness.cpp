@@ -98,6 +98,19 @@ std::unique_ptr<TreeSubject> ShowSubject(SubjectKind kind, const SubjectSetup& s
     return subject;
 }
 
+void BulkFillRoots(TreeSubject& subject, int roots, int children) {
+    subject.BulkBegin();
+    for (int r = 0; r < roots; ++r) {
+        const QString root = QLatin1Char('R') + QString::number(r);
+        subject.BulkAdd({0, root, QStringLiteral("Root ") + QString::number(r)});
+        for (int c = 0; c < children; ++c)
+            subject.BulkAdd({1, root + QLatin1Char('C') + QString::number(c),
+                             QStringLiteral("Child ") + QString::number(c)});
+    }
+    subject.BulkEnd();
+    QApplication::processEvents();
+}
+
 std::size_t HeapInUse() {
     const struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;

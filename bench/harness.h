@@ -113,6 +113,9 @@ private:
 
 // A subject made, shown and painted once, ready for a phase.
 std::unique_ptr<TreeSubject> ShowSubject(SubjectKind kind, const SubjectSetup& setup);
+// Fills `subject` in bulk, node by node with no list of them kept, with `roots` roots ("Root r",
+// key R<r>) of `children` children each ("Child c", key R<r>C<c>), and turns the event loop once.
+void BulkFillRoots(TreeSubject& subject, int roots, int children);
 // Bytes of heap in use now.
 std::size_t HeapInUse();
 

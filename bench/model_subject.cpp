@@ -63,6 +63,13 @@ void ModelSubject::ScrollToEnd() {
         m_view->scrollToBottom();
 }
 
+bool ModelSubject::ShowScrolledToEnd(QAbstractItemModel* model) {
+    SetModel(model);
+    bool ok = PaintedWhen([] { return true; });
+    ScrollToEnd();
+    return PaintedWhen([] { return true; }) && ok;
+}
+
 int ModelSubject::ShownRows() const {
     return m_tree ? m_tree->rowCount() : -1;
 }

@@ -28,6 +28,8 @@ public:
     void SetModel(QAbstractItemModel* model, const QModelIndex& root = {});
     void Expand(const QModelIndex& index);
     void ScrollToEnd();
+    // Shows `model`, paints, scrolls to its end and paints again; false when a frame did not come.
+    bool ShowScrolledToEnd(QAbstractItemModel* model);
     // The rows the view shows (under its root, with expanded branches); -1 for QTreeView.
     int ShownRows() const;
     // The caption of the top row of the viewport.

@@ -20,16 +20,7 @@ constexpr QSize kTreeSize(300, 400);
 double HeapPerNode(SubjectKind kind) {
     const std::unique_ptr<TreeSubject> subject = ShowSubject(kind, {kTreeSize, BenchFont(), false});
     const std::size_t before = HeapInUse();
-    subject->BulkBegin();
-    for (int r = 0; r < kRoots; ++r) {
-        const QString root = QLatin1Char('R') + QString::number(r);
-        subject->BulkAdd({0, root, QStringLiteral("Root ") + QString::number(r)});
-        for (int c = 0; c < kChildren; ++c)
-            subject->BulkAdd({1, root + QLatin1Char('C') + QString::number(c),
-                              QStringLiteral("Child ") + QString::number(c)});
-    }
-    subject->BulkEnd();
-    QApplication::processEvents();
+    BulkFillRoots(*subject, kRoots, kChildren);
     const double heap = static_cast<double>(HeapInUse()) - static_cast<double>(before);
     return heap / (kRoots * (kChildren + 1.0));
 }

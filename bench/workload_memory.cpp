@@ -33,16 +33,7 @@ double MeasureClear() {
     const double before = ResidentMB();
     const std::unique_ptr<TreeSubject> subject =
         ShowSubject(SubjectKind::Control, {kTreeSize, BenchFont(), false});
-    subject->BulkBegin();
-    for (int r = 0; r < kRoots; ++r) {
-        const QString root = QLatin1Char('R') + QString::number(r);
-        subject->BulkAdd({0, root, QStringLiteral("Root ") + QString::number(r)});
-        for (int c = 0; c < kChildren; ++c)
-            subject->BulkAdd({1, root + QLatin1Char('C') + QString::number(c),
-                              QStringLiteral("Child ") + QString::number(c)});
-    }
-    subject->BulkEnd();
-    QApplication::processEvents();
+    BulkFillRoots(*subject, kRoots, kChildren);
     const double filled = ResidentMB();
     subject->Clear();
     QApplication::processEvents();

@@ -132,10 +132,7 @@ void RunStandardModel(Figures& figures, int runs) {
         ModelSubject subject(kind);
         QElapsedTimer clock;
         clock.start();
-        subject.SetModel(&model);
-        bool ok = subject.PaintedWhen([] { return true; });
-        subject.ScrollToEnd();
-        ok = subject.PaintedWhen([] { return true; }) && ok;
+        const bool ok = subject.ShowScrolledToEnd(&model);
         figures.Add(kShowScroll, kind, {clock.nsecsElapsed() / 1e6, false, 1, 1});
         if (!ok)
             figures.Flag(kShowScroll, kind, QStringLiteral("no frame within a minute"));

@@ -41,10 +41,7 @@ void RunShowScroll(Figures& figures, int runs) {
         const std::size_t heapBefore = HeapInUse();
         QElapsedTimer clock;
         clock.start();
-        subject.SetModel(&model);
-        bool ok = subject.PaintedWhen([] { return true; });
-        subject.ScrollToEnd();
-        ok = subject.PaintedWhen([] { return true; }) && ok;
+        const bool ok = subject.ShowScrolledToEnd(&model);
         figures.Add(kShowScroll1e7, kind, {clock.nsecsElapsed() / 1e6, false, 1, 1});
         const double heap = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
         figures.Add(kHeap1e7, kind, {heap / 1e6, false, 1, 1});
