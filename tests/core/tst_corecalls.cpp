@@ -6,10 +6,10 @@
 #include <OndoTreeView/treeview.h>
 
 #include "core/coretreetest.h"
+#include "core/singleclickstyle.h"
 #include "ondotreeview/typeahead.h"
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QToolTip>
@@ -67,17 +67,6 @@ struct Window : coretreetest::TreeWindow<> {
 };
 
 using Call = std::function<void(Window&)>;
-
-// A style whose item views activate an item on a single click.
-class SingleClickStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* data) const override {
-        if (hint == SH_ItemView_ActivateItemOnSingleClick)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-};
 
 // Catches the status tips a widget's window receives.
 class StatusTips : public QObject {

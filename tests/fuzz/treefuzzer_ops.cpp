@@ -3,13 +3,13 @@
 // keys, colours). Each operation names what it does in the trail before it does it, and checks
 // the tree's answers that follow from the call alone; the full comparison comes after it.
 
+#include "core/singleclickstyle.h"
 #include "fuzzinput.h"
 #include "treefuzzer.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QProxyStyle>
 #include <QScrollBar>
 #include <climits>
 
@@ -54,19 +54,8 @@ QString PickTip(Dice& dice) {
                                           QString(2000, QLatin1Char('t'))});
 }
 
-// The application's style, but item views activate an item on a single click. A widget does not
-// own the style it is given, and a label editor on its way out may still refer to it, so the one
-// instance lives as long as the process.
-class SingleClickStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* data) const override {
-        if (hint == SH_ItemView_ActivateItemOnSingleClick)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-};
-
+// A widget does not own the style it is given, and a label editor on its way out may still refer
+// to it, so the one single-click style lives as long as the process.
 QStyle* SingleClickActivation() {
     static SingleClickStyle* style = new SingleClickStyle;
     return style;
