@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <malloc.h>
+#include <optional>
 
 namespace bench {
 namespace {
@@ -119,7 +120,13 @@ std::size_t HeapInUse() {
 // --- Figures ----------------------------------------------------------------------------------
 
 void Figures::Begin(const Workload& workload) {
-    m_results.push_back({workload, {}, {}, {}});
+    m_results.push_back({workload, {}, {}, {}, {}, 0});
+}
+
+void Figures::SetGoal(const QString& workload, const QString& against, double goal) {
+    Result& r = At(workload);
+    r.against = against;
+    r.goal = goal;
 }
 
 Figures::Result& Figures::At(const QString& workload) {
@@ -209,6 +216,43 @@ double Figures::Median(const QString& workload, SubjectKind kind) const {
     return MedianOf(Values(r->samples.at(kind)));
 }
 
+double Figures::Min(const QString& workload, SubjectKind kind) const {
+    const Result* r = Find(workload);
+    if (!r || !r->samples.count(kind))
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> v = Values(r->samples.at(kind));
+    return *std::min_element(v.begin(), v.end());
+}
+
+std::optional<SubjectKind> Figures::BestPeer(const QString& workload) const {
+    const Result* r = Find(workload);
+    std::optional<SubjectKind> best;
+    if (!r)
+        return best;
+    for (const auto& [kind, samples] : r->samples) {
+        if (!IsControl(kind) && !IsFloor(kind) && (!best || Median(workload, kind) < Median(workload, *best)))
+            best = kind;
+    }
+    return best;
+}
+
+double Figures::GoalRatio(const QString& workload) const {
+    const Result* r = Find(workload);
+    if (!r || r->against.isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const QString& against = r->against;
+    double base = std::numeric_limits<double>::quiet_NaN();
+    if (against == QLatin1String("best_peer")) {
+        if (const std::optional<SubjectKind> peer = BestPeer(workload))
+            base = Median(workload, *peer);
+    } else if (against == QLatin1String("floor")) {
+        base = Median(workload, SubjectKind::Floor);
+    } else {
+        base = Median(against, SubjectKind::Control);
+    }
+    return Median(workload, SubjectKind::Control) / base;
+}
+
 int Figures::FailedChecks() const {
     int failed = 0;
     for (const Result& r : m_results) {
@@ -219,27 +263,29 @@ int Figures::FailedChecks() const {
 }
 
 QJsonObject Figures::Json() const {
+    const auto value = [](double v) {
+        return std::isnan(v) ? QJsonValue() : QJsonValue(v);
+    };
     QJsonObject all;
     for (const Result& r : m_results) {
         QJsonObject o;
         const QString& name = r.workload.name;
         o.insert(QStringLiteral("control"), Median(name, SubjectKind::Control));
-        double best = std::numeric_limits<double>::infinity();
-        QString peer;
-        for (const auto& [kind, samples] : r.samples) {
-            const double m = Median(name, kind);
-            if (!IsControl(kind) && !IsFloor(kind) && m < best) {
-                best = m;
-                peer = QString::fromLatin1(SubjectName(kind));
-            }
-        }
-        o.insert(QStringLiteral("best_peer"), peer.isEmpty() ? QJsonValue() : QJsonValue(best));
-        o.insert(QStringLiteral("peer"), peer);
-        const double floor = Median(name, SubjectKind::Floor);
-        o.insert(QStringLiteral("floor"), std::isnan(floor) ? QJsonValue() : QJsonValue(floor));
+        o.insert(QStringLiteral("control_min"), value(Min(name, SubjectKind::Control)));
+        const std::optional<SubjectKind> peer = BestPeer(name);
+        o.insert(QStringLiteral("best_peer"), peer ? QJsonValue(Median(name, *peer)) : QJsonValue());
+        o.insert(QStringLiteral("best_peer_min"), peer ? QJsonValue(Min(name, *peer)) : QJsonValue());
+        o.insert(QStringLiteral("peer"), peer ? QString::fromLatin1(SubjectName(*peer)) : QString());
+        o.insert(QStringLiteral("floor"), value(Median(name, SubjectKind::Floor)));
+        o.insert(QStringLiteral("floor_min"), value(Min(name, SubjectKind::Floor)));
         o.insert(QStringLiteral("unit"), r.workload.unit);
         if (r.workload.alone)
             o.insert(QStringLiteral("alone"), true);
+        if (!r.against.isEmpty()) {
+            o.insert(QStringLiteral("against"), r.against);
+            o.insert(QStringLiteral("ratio"), value(GoalRatio(name)));
+            o.insert(QStringLiteral("goal"), r.goal);
+        }
         all.insert(name, o);
     }
     return all;

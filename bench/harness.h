@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -34,6 +35,10 @@ struct Workload {
 class Figures {
 public:
     void Begin(const Workload& workload);
+    // The goal the control's median aims at: at most `goal` times the median of `against`, which
+    // names a subject of the workload ("best_peer" or "floor") or another workload, whose control's
+    // median it then means.
+    void SetGoal(const QString& workload, const QString& against, double goal);
     void Add(const QString& workload, SubjectKind kind, const Sample& sample);
     // A check that failed in a run (a tick without a paint, a hit-test on the wrong row), printed
     // beside the subject's figures.
@@ -46,8 +51,13 @@ public:
     void Print(const QString& workload) const;
 
     double Median(const QString& workload, SubjectKind kind) const; // NaN when not measured
+    double Min(const QString& workload, SubjectKind kind) const;    // NaN when not measured
+    // The control's median over what the workload's goal sets it against; NaN without a goal.
+    double GoalRatio(const QString& workload) const;
     // How many checks failed over every workload.
     int FailedChecks() const;
+    // Per workload the medians and minimums of the control, the best peer and the floor, and
+    // with a goal the ratio the goal is about.
     QJsonObject Json() const;
 
 private:
@@ -56,8 +66,12 @@ private:
         std::map<SubjectKind, std::vector<Sample>> samples;
         std::map<SubjectKind, QStringList> flags;
         std::map<SubjectKind, QString> skipped;
+        QString against; // the goal's, when the workload has one
+        double goal = 0;
     };
     const Result* Find(const QString& workload) const;
+    // The peer with the lowest median; none when no peer ran.
+    std::optional<SubjectKind> BestPeer(const QString& workload) const;
     Result& At(const QString& workload);
     std::vector<Result> m_results;
 };

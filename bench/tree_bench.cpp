@@ -89,6 +89,27 @@ void PrintTargets(const QJsonObject& all) {
             std::printf("  %-56s %8.2f  (goal <= %.1f)%s\n", t.what, today, t.goal,
                         today <= t.goal ? "  met" : "");
     }
+    // Goals a workload carries in its own figures: the control's median over its peer's, its
+    // floor's or another workload's of its own.
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        if (!o.contains(QLatin1String("goal")))
+            continue;
+        const QString against = o.value(QLatin1String("against")).toString();
+        const QString what =
+            QStringLiteral("%1: control / %2")
+                .arg(it.key(), against == QLatin1String("best_peer")
+                                   ? o.value(QLatin1String("peer")).toString()
+                               : against == QLatin1String("floor") ? QStringLiteral("floor")
+                                                                   : against + QStringLiteral(", control"));
+        const double today = o.value(QLatin1String("ratio")).toDouble(NAN);
+        const double goal = o.value(QLatin1String("goal")).toDouble();
+        if (std::isnan(today))
+            std::printf("  %-56s not measured in this run\n", qPrintable(what));
+        else
+            std::printf("  %-56s %8.3f  (goal <= %.1f)%s\n", qPrintable(what), today, goal,
+                        today <= goal ? "  met" : "  MISSED");
+    }
     const double hit =
         all.value(QStringLiteral("hit_test_1e6")).toObject().value(QLatin1String("control")).toDouble(NAN);
     if (!std::isnan(hit))
