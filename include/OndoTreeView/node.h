@@ -82,10 +82,12 @@ public:
     /// Marks the node as having children to load when it opens, or clears the mark. Marking a
     /// node without children collapses it, so that its next expansion fetches.
     bool setChildrenOnDemand(bool onDemand) const;
-    /// True when the node is its tree's selected node.
+    /// True when the node is selected (in SingleSelection: it is its tree's current node).
     bool isSelected() const;
-    /// Selects the node, or clears the selection when it is the selected node and `selected` is
-    /// false. Raises no signal: a change made by code is the caller's own.
+    /// Selects or deselects the node. In SingleSelection selecting makes it the current node and
+    /// the selection, and deselecting the current node leaves none; in the modes that select many,
+    /// the other nodes and the current node stay. Raises the tree's selectionChanged() and
+    /// currentNodeChanged(), as every change of the selection does, and no other signal.
     bool setSelected(bool selected) const;
     /// True when the node's check box is checked.
     bool isChecked() const;

@@ -8,11 +8,13 @@
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/ondotreeview_export.h>
 #include <OndoTreeView/rowsource.h>
+#include <OndoTreeView/selection.h>
 #include <OndoTreeView/treeevents.h>
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QList>
 #include <QModelIndex>
 #include <QPoint>
@@ -21,7 +23,6 @@
 
 class QAbstractItemModel;
 class QDrag;
-class QItemSelectionModel;
 class QMimeData;
 
 namespace OndoTreeView {
@@ -35,9 +36,10 @@ class TreeViewPrivate;
 /// its own colors and font.
 ///
 /// Signals are raised for what the user does (and assistive technology, which acts as the user's
-/// keys); a change made by code raises none, with one exception: fetchChildren(), raised whenever a
+/// keys); a change made by code raises none, with two exceptions: fetchChildren(), raised whenever a
 /// node marked as having children on demand opens, by code too, because its children must exist
-/// before it opens.
+/// before it opens; and selectionChanged() and currentNodeChanged(), raised for every change of the
+/// selection and the current node, so that a selection model can follow them.
 ///
 /// What a handler may do, for every signal: add, remove or clear nodes (the signal's own node
 /// too), change settings, run a modal loop (a menu, a dialog), or destroy the tree (`delete`, not
@@ -142,6 +144,29 @@ class TreeViewPrivate;
 /// Assistive technology sees every node once, as its own row: a pinned node's extent is its
 /// pinned row, and the rows under the band are off screen.
 ///
+/// Selection (selectionMode): the current node is the one the keyboard acts on, drawn with the
+/// focus frame; the selection is any set of nodes, drawn as the style draws selected rows. In
+/// SingleSelection (the default) the current node is the selection, and nothing but another node
+/// takes it. The other modes follow Qt's item views:
+/// - ExtendedSelection: a click selects the node alone and makes it current and the anchor;
+///   Ctrl+click toggles it and moves the anchor there; Shift+click selects the shown rows from the
+///   anchor to the node, across levels, and Ctrl+Shift+click adds them; Up, Down, PageUp, PageDown,
+///   Home and End select the row they reach alone, with Shift extend from the anchor, with Ctrl move
+///   the current node only, with Ctrl+Shift add the range; Ctrl+Space toggles the current node;
+///   Ctrl+A selects all shown rows; type-ahead selects as a click does. A press on one of several
+///   selected nodes keeps them (a drag takes them all); its release without a drag selects that node
+///   alone. A press that moves sweeps the rows it passes when dragNodes is off, or from below the
+///   last row when it is on. A click below the rows clears the selection.
+/// - MultiSelection: a click, and Space, toggle a node; Shift extends as above.
+/// - ContiguousSelection: as ExtendedSelection, but Ctrl acts as no modifier: one range at a time.
+/// - NoSelection: clicks and keys move the current node and select nothing.
+/// Space on a node with a check box (checkBoxes) toggles the box in every mode. With several nodes
+/// selected, singleExpand and historyStyle act on the node clicked, and a second click opens the
+/// label editor only when that node is the only one selected. Expanding a node inside a selected
+/// range does not select its children, nodes inserted are not selected, and a collapsed branch
+/// keeps its selected descendants selected; selecting rows of a virtual branch makes no record for
+/// them. Collapsing a branch that holds the current node makes the collapsed node current.
+///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
 ///   show only with an image source whose images have a size. lineStyle RootLines (the default)
@@ -194,6 +219,10 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_PROPERTY(BorderStyle borderStyle READ borderStyle WRITE setBorderStyle NOTIFY borderStyleChanged)
     /// Every node without its own opt-out shows a check box (off by default).
     Q_PROPERTY(bool checkBoxes READ checkBoxes WRITE setCheckBoxes NOTIFY checkBoxesChanged)
+    /// How many nodes the user may select and how clicks and keys select them, as in Qt's item views
+    /// (SingleSelection by default); see "Selection" with the class.
+    Q_PROPERTY(
+        SelectionMode selectionMode READ selectionMode WRITE setSelectionMode NOTIFY selectionModeChanged)
     /// The selection fills its whole row (off by default).
     Q_PROPERTY(bool fullRowSelect READ fullRowSelect WRITE setFullRowSelect NOTIFY fullRowSelectChanged)
     /// The user may edit captions: F2, or a second click on the selection (off by default).
@@ -278,6 +307,16 @@ public:
     };
     Q_ENUM(DragMode)
 
+    /// How the user selects, as QAbstractItemView::SelectionMode (the same values).
+    enum SelectionMode {
+        NoSelection,         ///< the user selects nothing; the current node still moves
+        SingleSelection,     ///< one node, the current one (the default)
+        MultiSelection,      ///< a click toggles a node; Shift extends, as in Qt's views
+        ExtendedSelection,   ///< a click selects one; Ctrl toggles, Shift selects a range
+        ContiguousSelection, ///< as ExtendedSelection, but always one range of shown rows
+    };
+    Q_ENUM(SelectionMode)
+
     /// The tree-wide colors. Each is unset until assigned (even to its default value): an unset
     /// color follows the palette.
     enum ColorRole {
@@ -337,8 +376,43 @@ public:
     /// Removes every child of `parent` (null: every root node) with its subtree; false when
     /// `parent` is removed or of another tree. A virtual branch loses its rows and its source.
     bool removeChildren(const Node& parent);
-    /// The selected node; null when none is.
+    /// The current node (see "Selection" with the class); null when there is none. In
+    /// SingleSelection it is the selection.
     Node selectedNode() const;
+
+    // Selection (see "Selection" with the class). Every change below raises selectionChanged() and
+    // currentNodeChanged() as it changes them, and no other signal.
+    SelectionMode selectionMode() const; ///< see selectionMode
+    /// Sets the mode; leaving a mode that selects many keeps the current node alone selected (in
+    /// SingleSelection) or none (in NoSelection).
+    void setSelectionMode(SelectionMode mode);
+    /// The node the keyboard acts on, drawn with the focus frame; null when there is none.
+    Node currentNode() const;
+    /// Makes `node` current (its ancestors expanded, its row scrolled into view) and applies
+    /// `command` to it as QItemSelectionModel::setCurrentIndex() does (NoUpdate: the selection
+    /// stays). A null node leaves no current node. False when the node is not in this tree.
+    bool setCurrentNode(const Node& node,
+                        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::NoUpdate);
+    /// Whether the node is selected; a collapsed branch keeps its selected descendants selected.
+    bool isSelected(const Node& node) const;
+    /// The number of selected nodes.
+    qint64 selectionCount() const;
+    /// The selection as ranges of siblings, in display order.
+    NodeSelection selection() const;
+    /// The selected nodes in display order, read lazily.
+    SelectedNodes selectedNodes() const;
+    /// Applies `command` to the node as QItemSelectionModel::select() does (Clear, Select,
+    /// Deselect, Toggle; Rows and Columns mean nothing here). In SingleSelection selecting a node
+    /// makes it current and the selection. False when the node is not in this tree.
+    bool select(const Node& node, QItemSelectionModel::SelectionFlags command);
+    /// Applies `command` to every node of the ranges (positions past a parent's children are left
+    /// out). False when a range's parent is not in this tree.
+    bool select(const NodeSelection& ranges, QItemSelectionModel::SelectionFlags command);
+    /// Selects every shown row, in the modes that select many; one range per open branch, at any
+    /// size.
+    void selectAll();
+    /// Deselects every node; the current node stays.
+    void clearSelection();
 
     // Calls of Qt's tree views. Each is a change made by code: it raises no signal but
     // fetchChildren() for a node with children on demand that it opens.
@@ -627,8 +701,19 @@ signals:
     void collapseRequested(OndoTreeView::NodeEvent* event);
     /// A node was collapsed by the user.
     void collapsed(OndoTreeView::Node node);
-    /// The user selected another node (null: none).
+    /// The user made another node current (null: none); in SingleSelection, the user selected
+    /// another node. Code's changes raise currentNodeChanged() alone.
     void selectedNodeChanged(OndoTreeView::Node node);
+    /// Nodes were selected and deselected, by the user or by code; the ranges name positions as
+    /// they are once the change is made. Nodes leaving the tree leave the selection without it.
+    void selectionChanged(const OndoTreeView::NodeSelection& selected,
+                          const OndoTreeView::NodeSelection& deselected);
+    /// The current node changed, by the user or by code (either may be null). Raised after
+    /// selectionChanged() when one change does both. Removing the current node leaves none
+    /// without it.
+    void currentNodeChanged(OndoTreeView::Node current, OndoTreeView::Node previous);
+    /// The selection mode changed.
+    void selectionModeChanged(OndoTreeView::TreeView::SelectionMode mode);
     /// A key was pressed; ignoring the event swallows it.
     void keyPressed(OndoTreeView::KeyEvent* event);
     /// A pressed key types characters; ignoring the event keeps them from the tree.

@@ -132,17 +132,23 @@ bool Node::setChildrenOnDemand(bool onDemand) const {
 
 bool Node::isSelected() const {
     const TreeModel* m = TreeModel::ModelOf(m_data);
-    return m && m->Selected() == m_data;
+    return m && m->IsSelected(m_data);
 }
 
 bool Node::setSelected(bool selected) const {
     TreeModel* m = TreeModel::ModelOf(m_data);
     if (!m)
         return false;
-    if (selected)
-        m->SetSelected(m_data);
-    else if (m->Selected() == m_data)
-        m->SetSelected(nullptr);
+    if (m->SelectionFollowsCurrent()) {
+        if (selected)
+            m->SetCurrent(m_data);
+        else if (m->Current() == m_data)
+            m->SetCurrent(nullptr);
+    } else {
+        m->SelectSpans({m->SpanOf(m_data)},
+                       selected ? TreeModel::SelectOp::Select : TreeModel::SelectOp::Deselect);
+    }
+    (void)m->Report();
     return true;
 }
 

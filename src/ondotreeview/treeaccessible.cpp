@@ -271,7 +271,7 @@ QAccessible::State TreeItemAccessible::state() const {
     TreeModel& model = *Model();
     s.selectable = true;
     s.focusable = true;
-    s.selected = model.Selected() == d;
+    s.selected = model.Current() == d;
     s.focused = s.selected && tree->hasFocus();
     if (d->Expandable()) {
         s.expandable = true;
@@ -309,7 +309,7 @@ void* TreeItemAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 bool TreeItemAccessible::isSelected() const {
     TreeView* tree = Tree();
-    return tree && Model()->Selected() == m_node.data_ptr();
+    return tree && Model()->Current() == m_node.data_ptr();
 }
 
 int TreeItemAccessible::rowIndex() const {
@@ -399,7 +399,7 @@ void TreeAccessible::DropRemoved() const {
 
 void TreeAccessible::EvictOldest() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? Model()->Selected() : nullptr;
+    NodeData* selected = tree ? Model()->Current() : nullptr;
     // Every cached row is in the order; the selection, put back at the end, is met at most once.
     for (std::size_t turns = m_order.size(); m_items.size() > kMaxCachedRows && turns > 0; --turns) {
         NodeData* oldest = m_order.front();
@@ -462,7 +462,7 @@ QAccessibleInterface* TreeAccessible::focusChild() const {
     TreeView* tree = Tree();
     if (!tree || !tree->hasFocus())
         return nullptr;
-    NodeData* selected = Model()->Selected();
+    NodeData* selected = Model()->Current();
     return selected && Model()->IsShown(selected) ? ItemFor(selected) : nullptr;
 }
 
@@ -499,7 +499,7 @@ QAccessibleInterface* TreeAccessible::cellAt(int row, int column) const {
 
 std::int32_t TreeAccessible::SelectedRow() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? Model()->Selected() : nullptr;
+    NodeData* selected = tree ? Model()->Current() : nullptr;
     return selected ? Model()->RowOf(selected) : -1;
 }
 

@@ -100,7 +100,7 @@ public:
                             row + 1, row + node->Inner());
     }
 
-    void SelectionChanged(NodeData* previous, NodeData* current) override {
+    void CurrentChanged(NodeData* previous, NodeData* current) override {
         if (!QAccessible::isActive())
             return;
         TreeModel& model = m_model;
@@ -165,7 +165,7 @@ void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
             if (!tree->hasFocus())
                 return;
             TreeModel& model = observer->Model();
-            NodeData* selected = model.Selected();
+            NodeData* selected = model.Current();
             const std::int32_t row = selected ? model.RowOf(selected) : -1;
             if (row >= 0)
                 SendRowEvent(tree, QAccessible::Focus, row);

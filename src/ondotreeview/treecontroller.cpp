@@ -57,7 +57,7 @@ TreeController::TreeController(QObject* widget, TreeModel& model, const TreeLayo
     m_editTimer.setSingleShot(true);
     QObject::connect(&m_editTimer, &QTimer::timeout, widget, [this] {
         const Node node = std::exchange(m_editPending, Node());
-        if (!node.isNull() && !node.isRemoved() && m_model.Selected() == node.data_ptr() && m_host.HasFocus())
+        if (!node.isNull() && !node.isRemoved() && m_model.Current() == node.data_ptr() && m_host.HasFocus())
             static_cast<void>(m_host.StartLabelEdit(node.data_ptr())); // the timer's last step
     });
 }
@@ -68,7 +68,7 @@ Alive TreeController::Raise(TreeEvent::Type type, const Node& node) {
 }
 
 Alive TreeController::ContextMenuKey() {
-    NodeData* sel = m_model.Selected();
+    NodeData* sel = m_model.Current();
     if (!sel)
         return Alive::Yes;
     // The menu a handler opens for it belongs at the node's row, so that row must be on screen.
@@ -112,7 +112,7 @@ void TreeController::SetHot(NodeData* node) {
 Alive TreeController::SelectByUser(NodeData* data, bool singleExpand) {
     if (data && !Selectable(data))
         return Alive::Yes;
-    NodeData* old = m_model.Selected();
+    NodeData* old = m_model.Current();
     if (!data || data == old) {
         if (data)
             m_host.ScrollToNode(data);
@@ -120,7 +120,7 @@ Alive TreeController::SelectByUser(NodeData* data, bool singleExpand) {
     }
     const Node node(data);
     const Node previous(old);
-    m_model.SetSelected(data);
+    m_model.SetCurrent(data);
     m_host.ScrollToNode(data);
     if (!Raise(TreeEvent::Type::SelectedNodeChanged))
         return Alive::No;
@@ -238,7 +238,7 @@ Alive TreeController::CollapseByUser(NodeData* data) {
     if (before.cancel || node.isRemoved())
         return Alive::Yes;
     auto holdsSelection = [&] {
-        for (NodeData* a = m_model.Selected() ? m_model.Selected()->parent : nullptr; a; a = a->parent)
+        for (NodeData* a = m_model.Current() ? m_model.Current()->parent : nullptr; a; a = a->parent)
             if (a == data)
                 return true;
         return false;
@@ -294,7 +294,7 @@ Alive TreeController::MoveSelection(int key) {
     if (rows == 0)
         return Alive::Yes;
     // A selection hidden in a collapsed branch navigates from its nearest shown ancestor.
-    NodeData* anchor = m_model.Selected();
+    NodeData* anchor = m_model.Current();
     while (anchor && !anchor->Has(kIsRoot) && !m_model.IsShown(anchor))
         anchor = anchor->parent;
     const std::int32_t current = anchor && !anchor->Has(kIsRoot) ? m_model.RowOf(anchor) : -1;
@@ -406,7 +406,7 @@ Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     if (part == TreeView::HitCheckBox)
         return ToggleCheckByUser(node.data_ptr());
     const std::uint64_t gesture = m_gesture;
-    const bool wasSelected = m_model.Selected() == node.data_ptr();
+    const bool wasSelected = m_model.Current() == node.data_ptr();
     m_press.editOnRelease = wasSelected && m_options.labelEdit && part == TreeView::HitLabel;
     if (!wasSelected && !SelectByUser(node.data_ptr()))
         return Alive::No;
@@ -430,7 +430,7 @@ Alive TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modi
                 const Node node = press.node;
                 if (!Raise(TreeEvent::Type::NodeClicked, node))
                     return Alive::No;
-                if (press.editOnRelease && !node.isRemoved() && m_model.Selected() == node.data_ptr()) {
+                if (press.editOnRelease && !node.isRemoved() && m_model.Current() == node.data_ptr()) {
                     // A second click on the selected caption edits it, unless it becomes a double click.
                     m_editPending = node;
                     m_editTimer.start(QApplication::doubleClickInterval());
@@ -477,7 +477,7 @@ Alive TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modif
 Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool typed,
                           bool& handled) {
     handled = true;
-    NodeData* sel = m_model.Selected();
+    NodeData* sel = m_model.Current();
     if (IsNavigationKey(key)) {
         // Moving through the rows ends a type-ahead prefix: the next character starts a new one.
         m_typeAhead.Reset();

@@ -85,6 +85,8 @@ public:
     virtual Alive CommitLabelEdit() = 0;
     // The followed press on `node`, pressed at `pressPos`, became a drag.
     virtual Alive StartDrag(const Node& node, QPoint pressPos) = 0;
+    // Raises the changes of the selection and the current node made since the last report.
+    virtual Alive ReportSelection() = 0;
 };
 
 // The behaviours of the tree's settings that the controller follows.

@@ -6,6 +6,7 @@
 // nobody reads that way pays nothing for them.
 
 #include "ondotreeview/callout.h"
+#include "ondotreeview/selectionset.h"
 
 #include <cstdint>
 
@@ -41,8 +42,11 @@ public:
     virtual void Cleared() = 0;
     // `node` (at `row`, -1 when not shown) was expanded or collapsed.
     virtual void ExpansionChanged(NodeData* node, std::int32_t row) = 0;
-    // The selection moved from `previous` to `current` (either may be null).
-    virtual void SelectionChanged(NodeData* previous, NodeData* current) = 0;
+    // The current node moved from `previous` to `current` (either may be null).
+    virtual void CurrentChanged(NodeData* previous, NodeData* current) = 0;
+    // Runs of children were selected and deselected (selectionset.h).
+    virtual void SelectionSpansChanged(const SelectionSet::Spans& /*selected*/,
+                                       const SelectionSet::Spans& /*deselected*/) {}
     // `node` changed (null for Looks: something of the tree's looks).
     virtual void NodeChanged(NodeData* node, NodeChange change) = 0;
     // Code asked for `node` to be scrolled into view; its ancestors are expanded already.

@@ -102,6 +102,7 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     const std::int32_t n = list.Count();
     const std::int32_t at = position >= static_cast<std::size_t>(n) ? n : static_cast<std::int32_t>(position);
     list.InsertRecord(at, d);
+    m_selection.Inserted(parent, at, 1);
     PropagateInner(parent, 1);
     if (!key.isEmpty()) {
         d->SetFlag(kHasKey, true);
@@ -125,6 +126,7 @@ bool TreeModel::Remove(NodeData* node) {
     const std::int32_t pos = list.PositionOf(node);
     const bool wasLast = pos + 1 == list.Count();
     list.TakeAt(pos);
+    m_selection.Removed(parent, pos, 1);
     const bool emptied = list.Empty();
     PropagateInner(parent, -rows);
     if (emptied)
@@ -147,6 +149,7 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
         firstRow = row < 0 ? -1 : row + 1;
     }
     DropTransients(parent);
+    m_selection.DropParent(parent);
     std::unique_ptr<ChildList> list = std::move(parent->children);
     const std::int32_t rows = list->Rows();
     PropagateInner(parent, -rows);
@@ -154,6 +157,7 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
         // Emptying the whole tree: forget the key index wholesale instead of node by node.
         m_keys.Clear();
         DropAllTransients();
+        m_selection.Clear();
     }
     const std::vector<NodeData*> records = list->RecordsInOrder();
     m_listBytesFreed += list->HeapBytes();
@@ -184,10 +188,15 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
         n->parent = nullptr;
         if (unindex && n->Has(kHasKey))
             m_keys.Erase(n);
-        if (n == m_selected)
-            m_selected = nullptr;
+        if (n == m_current)
+            m_current = nullptr;
+        if (n == m_anchor)
+            m_anchor = nullptr;
         if (n->children) {
             DropTransients(n);
+            if (m_selection.DropParent(n))
+                std::erase_if(m_delta.changes,
+                              [n](const SelectionDelta::Change& c) { return c.span.parent == n; });
             std::unique_ptr<ChildList> list = std::move(n->children);
             // Children are flagged in the next rounds; clearing the parent pointer there keeps a
             // removed node from reaching its old tree.
@@ -225,6 +234,8 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
         position = static_cast<std::size_t>(target);
     }
     from.TakeAt(oldPos);
+    const bool selected = m_selection.Contains(oldParent, oldPos);
+    m_selection.Removed(oldParent, oldPos, 1);
     PropagateInner(oldParent, -rows);
     const bool emptied = from.Empty();
     if (emptied)
@@ -239,6 +250,9 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     const std::int32_t n = to.Count();
     const std::int32_t at = position >= static_cast<std::size_t>(n) ? n : static_cast<std::int32_t>(position);
     to.InsertRecord(at, node);
+    m_selection.Inserted(parent, at, 1);
+    if (selected)
+        m_selection.Add(parent, at, at, nullptr);
     PropagateInner(parent, rows);
     const std::int32_t row = WantsRows() ? RowOf(node) : -1;
     Tell([&](TreeListener& l) { l.NodeMoved(node, row, rows); });
@@ -383,16 +397,6 @@ Alive TreeModel::OpenOnDemand(NodeData* node) {
     return Alive::Yes;
 }
 
-void TreeModel::SetSelected(NodeData* node) {
-    if (node == m_selected)
-        return;
-    if (node && node->Has(kTransient))
-        Materialize(node);
-    NodeData* previous = m_selected;
-    m_selected = node;
-    Tell([&](TreeListener& l) { l.SelectionChanged(previous, node); });
-}
-
 void TreeModel::SetCaption(NodeData* node, QStringView text) {
     node->SetStrings(node->KeyView().toString(), text);
     if (TreeModel* m = ModelOf(node))
@@ -532,6 +536,7 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
     const bool first = list->Empty();
     position = std::clamp(position, 0, list->Count());
     list->InsertVirtual(position, count);
+    m_selection.Inserted(parent, position, count);
     PropagateInner(parent, count);
     const std::int32_t row = ChildRow(parent, position);
     Tell([&](TreeListener& l) { l.RowsInserted(parent, position, count, row, count); });
@@ -550,6 +555,7 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
     const std::int32_t rowsBefore = list->Rows();
     std::vector<NodeData*> records;
     list->TakeRange(position, count, &records);
+    m_selection.Removed(parent, position, count);
     const std::int32_t rows = rowsBefore - list->Rows();
     PropagateInner(parent, -rows);
     for (NodeData* r : records) {
@@ -587,12 +593,18 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
             records.emplace_back(i, r);
     const std::int32_t rowsBefore = from->Rows();
     from->TakeRange(position, count, nullptr);
+    // The moved rows' selection goes with them.
+    const auto selectedRuns = m_selection.RunsIn(parent, position, count);
+    m_selection.Removed(parent, position, count);
     const std::int32_t rows = rowsBefore - from->Rows();
     PropagateInner(parent, -rows);
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     // In: a run, and the records put back in their places in it.
     const std::int32_t target = to == parent && destination > position ? destination - count : destination;
     into->InsertVirtual(target, count);
+    m_selection.Inserted(to, target, count);
+    for (const auto& [a, b] : selectedRuns)
+        m_selection.Add(to, target + a, target + b, nullptr);
     for (const auto& [offset, r] : records) {
         into->TakeRange(target + offset, 1, nullptr);
         r->parent = to;
@@ -662,6 +674,13 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
         kept.end());
     const std::int32_t firstRow = ChildRow(parent, 0);
     const std::int32_t rowsBefore = list->Rows();
+    // Of the selected rows, the kept nodes stay selected at their new places; the others, without
+    // a record to follow, are the caller's to select again.
+    std::vector<std::int32_t> keptSelected;
+    for (const auto& [r, position] : kept)
+        if (m_selection.Contains(parent, list->PositionOf(r)))
+            keptSelected.push_back(position);
+    m_selection.DropParent(parent);
     std::vector<NodeData*> records;
     list->TakeRange(0, list->Count(), &records);
     PropagateInner(parent, -rowsBefore);
@@ -679,6 +698,8 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
         at = position + 1;
     }
     list->InsertVirtual(at, count - at);
+    for (const std::int32_t position : keptSelected)
+        m_selection.Add(parent, position, position, nullptr);
     PropagateInner(parent, list->Rows());
     const std::int32_t row = ChildRow(parent, 0);
     const std::int32_t rows = list->Rows();

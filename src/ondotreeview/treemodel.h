@@ -17,14 +17,18 @@
 #include "ondotreeview/nodecolors.h"
 #include "ondotreeview/nodedata.h"
 #include "ondotreeview/nodeslab.h"
+#include "ondotreeview/selectionset.h"
 #include "ondotreeview/treelistener.h"
+#include <OndoTreeView/node.h>
 #include <OndoTreeView/rowsource.h>
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace OndoTreeView {
@@ -95,9 +99,56 @@ public:
     // open it. Alive::No when that destroyed the store.
     Alive OpenOnDemand(NodeData* node);
 
-    // Selection: at most one node.
-    NodeData* Selected() const { return m_selected; }
-    void SetSelected(NodeData* node); // null: none
+    // The current node, which the keyboard acts on (a record: a transient is made a node of the
+    // tree). While the selection follows it (single selection), it is the selection too.
+    NodeData* Current() const { return m_current; }
+    void SetCurrent(NodeData* node); // null: none
+    void SetSelectionFollowsCurrent(bool follows) { m_selectionFollowsCurrent = follows; }
+    bool SelectionFollowsCurrent() const { return m_selectionFollowsCurrent; }
+    // Where a range selected with Shift starts.
+    NodeData* Anchor() const { return m_anchor; }
+    void SetAnchor(NodeData* node);
+
+    // The selection: runs of selected children per parent (selectionset.h). The calls below record
+    // what they change until TakeSelectionDelta(); inserting, removing and moving children keep the
+    // runs in step and record nothing.
+    const SelectionSet& Selection() const { return m_selection; }
+    bool IsSelected(const NodeData* node) const;
+    enum class SelectOp { Select, Deselect, Toggle };
+    void SelectSpans(const SelectionSet::Spans& spans, SelectOp op);
+    // Deselects everything but `spans`, and selects them.
+    void SelectOnly(const SelectionSet::Spans& spans);
+    void ClearSelection() { SelectOnly({}); }
+    // The span of one node.
+    SelectionSet::Span SpanOf(NodeData* node) const;
+    // The shown rows from `first` to `last` (either order) as runs of siblings, across levels, a
+    // parent's run before the runs of the branches below it: O(runs * log n).
+    SelectionSet::Spans SpansOfRows(std::int32_t first, std::int32_t last);
+    // What changed since the last call: the runs selected and deselected, and the current node's
+    // move (previous is the node current before, when currentMoved).
+    struct SelectionDelta {
+        // In the order made; each is an exact change of the store at its time.
+        struct Change {
+            SelectionSet::Span span;
+            bool selected;
+        };
+        std::vector<Change> changes;
+        bool currentMoved = false;
+        Node previous;
+        bool Empty() const { return changes.empty() && !currentMoved; }
+    };
+    SelectionDelta TakeSelectionDelta() { return std::exchange(m_delta, {}); }
+    bool SelectionPending() const { return !m_delta.Empty(); }
+    // Who raises the recorded changes as signals (the view); without one they are dropped.
+    // Report() hands them over; Alive::No when that destroyed the store.
+    void SetSelectionReporter(std::function<Alive()> reporter) { m_reporter = std::move(reporter); }
+    Alive Report();
+    // The rows from a span's first node to its last node's own row; false when none of them shows.
+    bool ShownRowsOf(const SelectionSet::Span& span, std::int32_t& firstRow, std::int32_t& lastRow);
+    // The positions from the root down to `parent` (none for the root), for ordering spans.
+    std::vector<std::int32_t> PathOf(const NodeData* parent) const;
+    // Sorts spans in display order: by the display position of their first node.
+    void SortSpans(SelectionSet::Spans& spans) const;
 
     // A node's caption, by code and by label editing alike; also on a removed node, which then
     // tells no one.
@@ -178,12 +229,22 @@ private:
     // Sets what a row's answer says on its record.
     static void ApplyRow(NodeData* d, const RowSource::Row& row);
     void Index(NodeData* node);
+    // The spans of every shown row below `parent`'s children from..to: each open child's children,
+    // and so on down.
+    void AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to, SelectionSet::Spans& out);
+    // Tells the listeners which runs were selected and deselected, and records them.
+    void NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Spans&& deselected);
 
     // The records' memory, declared first so that it outlives every reference the store holds.
     NodeSlab m_slab;
     RootData m_root;
     KeyIndex m_keys;
-    NodeData* m_selected = nullptr;
+    NodeData* m_current = nullptr;
+    NodeData* m_anchor = nullptr;
+    bool m_selectionFollowsCurrent = true;
+    SelectionSet m_selection;
+    SelectionDelta m_delta;
+    std::function<Alive()> m_reporter;
     std::size_t m_nodeCount = 0;
     // Child-list bytes given back to malloc since the tree was last emptied.
     std::size_t m_listBytesFreed = 0;

@@ -36,6 +36,7 @@ TreeView::TreeView(QWidget* parent)
     InstallTreeAccessibility();
     d->accessibility = MakeTreeAccessibilityListener(this, *d->model);
     d->model->AddListener(d->accessibility.get());
+    d->model->SetSelectionReporter([p = d.get()] { return p->ReportSelection(); });
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -107,6 +108,10 @@ Alive ViewHost::CommitLabelEdit() {
 }
 Alive ViewHost::StartDrag(const Node& node, QPoint pressPos) {
     return m_view.StartDrag(node, pressPos);
+}
+
+Alive ViewHost::ReportSelection() {
+    return m_view.ReportSelection();
 }
 
 void TreeViewPrivate::QueueLayout() {
@@ -327,7 +332,7 @@ bool TreeView::removeChildren(const Node& parent) {
 }
 
 Node TreeView::selectedNode() const {
-    return Node(d->model->Selected());
+    return Node(d->model->Current());
 }
 
 // --- Calls of Qt's tree views ----------------------------------------------------------------
@@ -466,7 +471,7 @@ bool TreeView::scrollTo(const Node& node, ScrollHint hint) {
 
 void TreeView::keyboardSearch(const QString& search) {
     if (NodeData* found = d->controller.TypeAheadSearch().Type(*d->model, search)) {
-        d->model->SetSelected(found);
+        d->model->SetCurrent(found);
         d->ScrollToNode(found);
     }
 }

@@ -71,7 +71,9 @@ Alive TreeViewPrivate::RaiseEvent(TreeEvent& e) {
     case Type::Collapsed:
         return Raise([&] { emit t->collapsed(node); });
     case Type::SelectedNodeChanged:
-        return Raise([&] { emit t->selectedNodeChanged(Node(model->Selected())); });
+        if (!ReportSelection())
+            return Alive::No;
+        return Raise([&] { emit t->selectedNodeChanged(Node(model->Current())); });
     }
     return Alive::Yes;
 }

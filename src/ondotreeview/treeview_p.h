@@ -59,6 +59,7 @@ struct ViewSettings {
     TreeView::LineStyle lineStyle = TreeView::RootLines;
     TreeView::BorderStyle borderStyle = TreeView::SunkenBorder;
     TreeView::DragMode dragMode = TreeView::NoDrag;
+    TreeView::SelectionMode selectionMode = TreeView::SingleSelection;
     bool dragAutoExpand = false;
     bool checkBoxes = false;
     bool fullRowSelect = false;
@@ -91,7 +92,9 @@ public:
     void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override;
     void Cleared() override;
     void ExpansionChanged(NodeData*, std::int32_t) override;
-    void SelectionChanged(NodeData*, NodeData*) override;
+    void CurrentChanged(NodeData*, NodeData*) override;
+    void SelectionSpansChanged(const SelectionSet::Spans& selected,
+                               const SelectionSet::Spans& deselected) override;
     void NodeChanged(NodeData*, NodeChange) override;
     void ShowRequested(NodeData* node) override;
     Alive OpenRequested(NodeData* node) override;
@@ -115,6 +118,7 @@ public:
     Alive StartLabelEdit(NodeData* node) override;
     Alive CommitLabelEdit() override;
     Alive StartDrag(const Node& node, QPoint pressPos) override;
+    Alive ReportSelection() override;
 
 private:
     TreeViewPrivate& m_view;
@@ -218,6 +222,14 @@ public:
     // Closes the editor at once and raises its commit from the event loop: for closes inside a
     // call of Qt's own (a scroll bar's value change), which must not see the view go.
     void FinishLabelEditLater();
+
+    // Selection (treeview_selection.cpp). ReportSelection raises selectionChanged() and
+    // currentNodeChanged() for what the store recorded since the last report.
+    Alive ReportSelection();
+    // The spans as the public ranges, in display order.
+    NodeSelection ToRanges(SelectionSet::Spans spans) const;
+    // Applies a QItemSelectionModel command to spans, as the selection mode allows.
+    void ApplyCommand(const SelectionSet::Spans& spans, QItemSelectionModel::SelectionFlags command);
 
     // Drag and drop (treeview_drag.cpp).
     Alive StartDrag(const Node& node, QPoint pressPos);

@@ -383,7 +383,8 @@ PaintSetup TreeViewPrivate::SetUpPaint() const {
 }
 
 int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& cursor, const PaintSetup& setup) {
-    const bool selected = model->Selected() == node;
+    const bool selected = model->IsSelected(node);
+    const bool current = model->Current() == node;
     const bool hot = controller.Hot() == node;
     const bool focus = q.hasFocus();
     RowBoxes g = layout.RowStart(node, cursor.Depth(), cursor.Row());
@@ -494,7 +495,7 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
         }
     }
     PaintNumber(r, layout.ItemNumberText(node), q.font(), setup.itemNumber);
-    if (selected && focus) {
+    if (current && focus) {
         // The frame follows the caption's color: the style's while that color is the tree's default.
         const bool ownFore = colors && colors->Extra() && colors->Extra()->Has(roles.fore);
         PaintFocus(r, foregroundColor, backgroundColor, fullRow ? vg.row : textBox,

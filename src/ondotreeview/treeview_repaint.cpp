@@ -91,10 +91,28 @@ void ViewListener::ExpansionChanged(NodeData*, std::int32_t row) {
         m_view.RepaintRows(row, INT32_MAX);
 }
 
-void ViewListener::SelectionChanged(NodeData* previous, NodeData* current) {
+void ViewListener::CurrentChanged(NodeData* previous, NodeData* current) {
     m_view.OnStoreChange({});
     m_view.RepaintNode(previous);
     m_view.RepaintNode(current);
+}
+
+void ViewListener::SelectionSpansChanged(const SelectionSet::Spans& selected,
+                                         const SelectionSet::Spans& deselected) {
+    m_view.OnStoreChange({});
+    // A few runs repaint the rows they show; many, the viewport.
+    constexpr std::size_t kFewSpans = 16;
+    if (selected.size() + deselected.size() > kFewSpans) {
+        m_view.RepaintAll();
+        return;
+    }
+    for (const auto* spans : {&selected, &deselected})
+        for (const SelectionSet::Span& span : *spans) {
+            std::int32_t first = 0;
+            std::int32_t last = 0;
+            if (m_view.model->ShownRowsOf(span, first, last))
+                m_view.RepaintRows(first, last);
+        }
 }
 
 void ViewListener::NodeChanged(NodeData* node, NodeChange) {

@@ -32,7 +32,7 @@ TypeAhead::Clock& CurrentClock() {
 // The selection, or its nearest shown ancestor when it is hidden in a collapsed branch; null when
 // there is none.
 NodeData* ShownAnchor(TreeModel& model) {
-    NodeData* n = model.Selected();
+    NodeData* n = model.Current();
     while (n && !n->Has(kIsRoot) && !model.IsShown(n))
         n = n->parent;
     return n && !n->Has(kIsRoot) ? n : nullptr;

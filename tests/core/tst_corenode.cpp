@@ -140,7 +140,7 @@ private slots:
         QVERIFY(held.tree() == nullptr);
         if (!viaDestroyedTree) {
             QCOMPARE(t.model->Root()->ChildCount(), std::size_t(1));
-            QCOMPARE(t.model->Selected(), nullptr);
+            QCOMPARE(t.model->Current(), nullptr);
         }
     }
 

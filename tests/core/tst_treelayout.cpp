@@ -29,7 +29,7 @@ struct CacheNotes : TreeListener {
     void NodeMoved(NodeData*, std::int32_t, std::int32_t) override { caches.Note(RowsChanged); }
     void Cleared() override { caches.Note(RowsChanged); }
     void ExpansionChanged(NodeData*, std::int32_t) override { caches.Note(RowsChanged); }
-    void SelectionChanged(NodeData*, NodeData*) override { caches.Note(RowsChanged); }
+    void CurrentChanged(NodeData*, NodeData*) override { caches.Note(RowsChanged); }
     void NodeChanged(NodeData*, NodeChange) override { caches.Note(RowsChanged); }
 };
 
@@ -264,7 +264,7 @@ void TestTreeLayout::paintedRowsDroppedByEveryChange_data() {
         [](Store& s) { s.model.Insert(s.a, 0, u"n", u"New", 0, -1); });
     QTest::newRow("collapse") << StoreChange([](Store& s) { s.model.SetExpanded(s.a, false); });
     QTest::newRow("expand") << StoreChange([](Store& s) { s.model.SetExpanded(s.a1, true); });
-    QTest::newRow("select") << StoreChange([](Store& s) { s.model.SetSelected(s.b); });
+    QTest::newRow("select") << StoreChange([](Store& s) { s.model.SetCurrent(s.b); });
     QTest::newRow("caption") << StoreChange(
         [](Store& s) { TreeModel::SetCaption(s.a1, u"A much longer caption"); });
     QTest::newRow("bold") << StoreChange([](Store& s) { Node(s.a1).setBold(true); });
