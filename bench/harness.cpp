@@ -281,6 +281,11 @@ QJsonObject Figures::Json() const {
         o.insert(QStringLiteral("unit"), r.workload.unit);
         if (r.workload.alone)
             o.insert(QStringLiteral("alone"), true);
+        int failed = 0;
+        for (const auto& [kind, flags] : r.flags)
+            failed += static_cast<int>(flags.size());
+        if (failed > 0)
+            o.insert(QStringLiteral("failed_checks"), failed);
         if (!r.against.isEmpty()) {
             o.insert(QStringLiteral("against"), r.against);
             o.insert(QStringLiteral("ratio"), value(GoalRatio(name)));

@@ -56,8 +56,8 @@ public:
     double GoalRatio(const QString& workload) const;
     // How many checks failed over every workload.
     int FailedChecks() const;
-    // Per workload the medians and minimums of the control, the best peer and the floor, and
-    // with a goal the ratio the goal is about.
+    // Per workload the medians and minimums of the control, the best peer and the floor, with a
+    // goal the ratio the goal is about, and the number of failed checks when there were any.
     QJsonObject Json() const;
 
 private:

@@ -6,10 +6,10 @@
 // per workload, the medians of the control, the best peer and the floor, so runs can be compared.
 //
 // Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [--json FILE.json]
-//                   [log|bulk|insert|expand|virtual|model|windows|memory|heap|log-a11y]...
-//   (log, bulk, insert, expand, virtual and model when none is named; --merge adds the workloads of another
-//   benchmark's JSON object, such as start-up's, to the last line; --json also writes that line to a file,
-//   for another run to merge; --quick: 3 runs and logs up to 10^5.)
+//                   [log|bulk|insert|expand|virtual|model|select|windows|memory|heap|log-a11y]...
+//   (log, bulk, insert, expand, virtual, model and select when none is named; --merge adds the workloads of
+//   another benchmark's JSON object, such as start-up's, to the last line; --json also writes that line to a
+//   file, for another run to merge; --quick: 3 runs and logs up to 10^5.)
 
 #include "bench/log_a11y.h"
 #include "bench/workloads.h"
@@ -104,11 +104,14 @@ void PrintTargets(const QJsonObject& all) {
                                                                    : against + QStringLiteral(", control"));
         const double today = o.value(QLatin1String("ratio")).toDouble(NAN);
         const double goal = o.value(QLatin1String("goal")).toDouble();
+        // A figure whose checks failed measured something else than the gesture, so it meets nothing.
+        const char* verdict = o.contains(QLatin1String("failed_checks")) ? "  CHECKS FAILED: no verdict"
+                              : today <= goal                            ? "  met"
+                                                                         : "  MISSED";
         if (std::isnan(today))
             std::printf("  %-56s not measured in this run\n", qPrintable(what));
         else
-            std::printf("  %-56s %8.3f  (goal <= %.1f)%s\n", qPrintable(what), today, goal,
-                        today <= goal ? "  met" : "  MISSED");
+            std::printf("  %-56s %8.3f  (goal <= %.1f)%s\n", qPrintable(what), today, goal, verdict);
     }
     const double hit =
         all.value(QStringLiteral("hit_test_1e6")).toObject().value(QLatin1String("control")).toDouble(NAN);
@@ -175,7 +178,8 @@ int main(int argc, char** argv) {
     }
     if (which.isEmpty())
         which = {QStringLiteral("log"),    QStringLiteral("bulk"),    QStringLiteral("insert"),
-                 QStringLiteral("expand"), QStringLiteral("virtual"), QStringLiteral("model")};
+                 QStringLiteral("expand"), QStringLiteral("virtual"), QStringLiteral("model"),
+                 QStringLiteral("select")};
 
     Figures figures;
     for (const QString& w : which) {
@@ -194,6 +198,8 @@ int main(int argc, char** argv) {
             RunVirtual(figures, options);
         } else if (w == QLatin1String("model")) {
             RunModels(figures, options);
+        } else if (w == QLatin1String("select")) {
+            RunSelect(figures, options);
         } else if (w == QLatin1String("windows")) {
             RunWindows(figures, options);
         } else if (w == QLatin1String("memory")) {

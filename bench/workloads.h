@@ -29,6 +29,10 @@ void RunInsert(Figures& figures, const Options& options);
 void RunHeap(Figures& figures, const Options& options);
 // A list of 10^8 (and 10^4) computed rows shown as virtual children and browsed with the keys.
 void RunVirtual(Figures& figures, const Options& options);
+// Selecting many rows by keys and clicks in ExtendedSelection: Ctrl+A and Shift+End on 10^6 rows,
+// Ctrl+A on 10^8 and 10^4 virtual rows, and a Ctrl+click and a clearing click among 10^5 selected
+// ranges, each with its paint.
+void RunSelect(Figures& figures, const Options& options);
 // The control through its model adapter beside QTreeView on the same models: folders of the file
 // system model opened and expanded, a QStandardItemModel of 10^6 rows shown, scrolled, changed, and
 // the large flat models of RunLargeModels().
