@@ -44,6 +44,12 @@ void TreeModel::NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Span
     if (selected.empty() && deselected.empty())
         return;
     Tell([&](TreeListener& l) { l.SelectionSpansChanged(selected, deselected); });
+    // Room for a large change at once, so 10^5 spans are not copied over and over as the list
+    // grows; small changes keep the vector's own doubling.
+    std::vector<SelectionDelta::Change>& changes = m_delta.changes;
+    const std::size_t needed = changes.size() + selected.size() + deselected.size();
+    if (needed > changes.capacity())
+        changes.reserve(std::max(needed, 2 * changes.capacity()));
     for (const SelectionSet::Span& s : deselected)
         m_delta.changes.push_back({s, false});
     for (const SelectionSet::Span& s : selected)
@@ -231,21 +237,24 @@ void TreeModel::SortSpans(SelectionSet::Spans& spans) const {
     for (const SelectionSet::Span& s : spans)
         if (!paths.count(s.parent))
             paths.emplace(s.parent, PathOf(s.parent));
-    std::stable_sort(
-        spans.begin(), spans.end(), [&](const SelectionSet::Span& a, const SelectionSet::Span& b) {
-            if (a.parent == b.parent)
-                return a.first < b.first;
-            const std::vector<std::int32_t>& pa = paths.at(a.parent);
-            const std::vector<std::int32_t>& pb = paths.at(b.parent);
-            // Compares the first nodes' paths: the parent's path and then the position.
-            const std::size_t n = std::min(pa.size(), pb.size());
-            for (std::size_t i = 0; i < n; ++i)
-                if (pa[i] != pb[i])
-                    return pa[i] < pb[i];
-            if (pa.size() < pb.size())
-                return a.first <= pb[pa.size()]; // b lies below a's parent's child at pb[pa.size()]
-            return pa[pb.size()] < b.first;
-        });
+    const auto before = [&](const SelectionSet::Span& a, const SelectionSet::Span& b) {
+        if (a.parent == b.parent)
+            return a.first < b.first;
+        const std::vector<std::int32_t>& pa = paths.at(a.parent);
+        const std::vector<std::int32_t>& pb = paths.at(b.parent);
+        // Compares the first nodes' paths: the parent's path and then the position.
+        const std::size_t n = std::min(pa.size(), pb.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (pa[i] != pb[i])
+                return pa[i] < pb[i];
+        if (pa.size() < pb.size())
+            return a.first <= pb[pa.size()]; // b lies below a's parent's child at pb[pa.size()]
+        return pa[pb.size()] < b.first;
+    };
+    // The runs of one parent come in order, so the spans are often sorted already: a pass then
+    // spares the sort and its buffer.
+    if (!std::is_sorted(spans.begin(), spans.end(), before))
+        std::stable_sort(spans.begin(), spans.end(), before);
 }
 
 } // namespace OndoTreeView

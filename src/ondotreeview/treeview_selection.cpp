@@ -25,19 +25,50 @@ NodeData* FirstNodeOf(TreeModel& model, const SelectionSet::Spans& spans) {
     return nullptr;
 }
 
+// Whether no position lies in two of the changes. Sorted by parent and first position, changes
+// overlap exactly when one begins before its predecessor of the same parent ends. They come as a
+// few sorted batches (each store call reports its spans in order), so the batches are merged, in
+// a pass per doubling of their length, rather than the changes sorted or put into a set of runs.
+bool Disjoint(const std::vector<TreeModel::SelectionDelta::Change>& changes) {
+    SelectionSet::Spans spans;
+    spans.reserve(changes.size());
+    for (const auto& c : changes)
+        spans.push_back(c.span);
+    const auto before = [](const SelectionSet::Span& a, const SelectionSet::Span& b) {
+        return a.parent != b.parent ? std::less<const NodeData*>()(a.parent, b.parent) : a.first < b.first;
+    };
+    // Where each sorted batch begins, and the end.
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (before(spans[i], spans[i - 1]))
+            bounds.push_back(i);
+    bounds.push_back(spans.size());
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged{0};
+        for (std::size_t j = 2; j < bounds.size(); j += 2) {
+            const auto at = [&](std::size_t k) {
+                return spans.begin() + static_cast<std::ptrdiff_t>(bounds[k]);
+            };
+            std::inplace_merge(at(j - 2), at(j - 1), at(j), before);
+            merged.push_back(bounds[j]);
+        }
+        if ((bounds.size() - 1) % 2 == 1) // an odd batch out waits for the next pass
+            merged.push_back(bounds.back());
+        bounds = std::move(merged);
+    }
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].parent == spans[i - 1].parent && spans[i].first <= spans[i - 1].last)
+            return false;
+    return true;
+}
+
 // What changed between before the first change and now. Each change was exact when made, so a
 // position only one change touched changed that way; where changes overlap (one gesture selected
 // and deselected the same rows), a piece they cover alike was before the opposite of what the first
 // change did, and is now what the store holds.
 void NetChanges(const std::vector<TreeModel::SelectionDelta::Change>& changes, const SelectionSet& now,
                 SelectionSet::Spans& selected, SelectionSet::Spans& deselected) {
-    SelectionSet touched;
-    std::int64_t sum = 0;
-    for (const auto& c : changes) {
-        touched.Add(c.span.parent, c.span.first, c.span.last, nullptr);
-        sum += std::int64_t{c.span.last} - c.span.first + 1;
-    }
-    if (sum == touched.Count()) {
+    if (Disjoint(changes)) {
         for (const auto& c : changes)
             (c.selected ? selected : deselected).push_back(c.span);
         return;
