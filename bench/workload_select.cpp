@@ -290,6 +290,12 @@ void RunVirtualSelectAll(Figures& figures, const Options& options) {
 // Ctrl+clicks on an unselected row and back, each with its frame; microseconds per click. Odd
 // clicks select the row, even ones deselect it again.
 Sample CtrlClicks(Figures& figures, SubjectKind kind, SelectSubject& subject, qint64 selectedBefore) {
+    // A pair untimed first: the first frames of a new view draw what no later one does (fonts,
+    // the selected row's look), and the goal sets this figure against the control's own.
+    for (int i = 0; i < 2; ++i) {
+        Click(subject, kClickedRow, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
     double ms = 0;
     int wrong = 0;
     for (int i = 0; i < kCtrlClicks; ++i) {
