@@ -85,7 +85,8 @@ void TreeModel::SelectOnly(const SelectionSet::Spans& spans) {
     NoteSelection(std::move(selected), std::move(deselected));
 }
 
-void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to, SelectionSet::Spans& out) {
+void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to,
+                              SelectionSet::Spans& out) {
     // Depth first, so the spans come in display order: an open child's span, then the spans below
     // it, then its next open sibling's. A child shows more than its own row exactly when it is open
     // with children, so the lists' sums find those children without visiting the others.
