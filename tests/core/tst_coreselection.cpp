@@ -9,6 +9,7 @@
 #include <OndoTreeView/treeview.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <map>
@@ -381,6 +382,54 @@ private slots:
         QVERIFY(s.a1.setSelected(true));
         QCOMPARE(t.currentNode(), s.a1);
         QCOMPARE(t.selection(), NodeSelection({{s.a, 1, 1}}));
+    }
+
+    // One call's changes are reported as what changed in the end: changes apart as made, in
+    // display order whatever order they came in, and a row toggled twice not at all.
+    void signalsCarryTheNetChange_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("toggled");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("apart, out of order") << ""
+                                             << "d:0-0 a1:1-1 a:0-0"
+                                             << "a:0-0 a1:1-1 d:0-0"
+                                             << "";
+        QTest::newRow("apart, both ways") << "a:0-2"
+                                          << "a:1-1 a1:0-0"
+                                          << "a1:0-0"
+                                          << "a:1-1";
+        QTest::newRow("toggled back") << "a:0-2"
+                                      << "a:1-1 a:1-1"
+                                      << ""
+                                      << "";
+    }
+    void signalsCarryTheNetChange() {
+        QFETCH(QString, before);
+        QFETCH(QString, toggled);
+        QFETCH(QString, added);
+        QFETCH(QString, removed);
+        Shaped s;
+        TreeView& t = *s.w.tree;
+        // "parent:first-last ..." as ranges of the shaped tree.
+        const auto ranges = [&](const QString& text) {
+            NodeSelection out;
+            for (const QString& r : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QStringList p = r.split(QRegularExpression(QStringLiteral("[:-]")));
+                out.append({t.findNode(p[0]), p[1].toInt(), p[2].toInt()});
+            }
+            return out;
+        };
+        t.select(ranges(before), Flag::Select);
+        QSignalSpy changed(&t, &TreeView::selectionChanged);
+        t.select(ranges(toggled), Flag::Toggle);
+        if (added.isEmpty() && removed.isEmpty()) {
+            QCOMPARE(changed.count(), 0);
+            return;
+        }
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).value<NodeSelection>(), ranges(added));
+        QCOMPARE(changed.at(0).at(1).value<NodeSelection>(), ranges(removed));
     }
 
     // A handler that destroys the tree while the selection is reported ends the call cleanly.
