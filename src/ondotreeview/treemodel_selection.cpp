@@ -44,12 +44,6 @@ void TreeModel::NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Span
     if (selected.empty() && deselected.empty())
         return;
     Tell([&](TreeListener& l) { l.SelectionSpansChanged(selected, deselected); });
-    // Room for a large change at once, so 10^5 spans are not copied over and over as the list
-    // grows; small changes keep the vector's own doubling.
-    std::vector<SelectionDelta::Change>& changes = m_delta.changes;
-    const std::size_t needed = changes.size() + selected.size() + deselected.size();
-    if (needed > changes.capacity())
-        changes.reserve(std::max(needed, 2 * changes.capacity()));
     for (const SelectionSet::Span& s : deselected)
         m_delta.changes.push_back({s, false});
     for (const SelectionSet::Span& s : selected)
@@ -241,9 +235,13 @@ void TreeModel::SortSpans(SelectionSet::Spans& spans) const {
         return;
     // One path per parent; a span's key is its parent's path and its first position.
     std::unordered_map<const NodeData*, std::vector<std::int32_t>> paths;
+    const NodeData* last = nullptr;
     for (const SelectionSet::Span& s : spans)
-        if (!paths.count(s.parent))
-            paths.emplace(s.parent, PathOf(s.parent));
+        if (s.parent != last) {
+            if (!paths.count(s.parent))
+                paths.emplace(s.parent, PathOf(s.parent));
+            last = s.parent;
+        }
     const auto before = [&](const SelectionSet::Span& a, const SelectionSet::Span& b) {
         if (a.parent == b.parent)
             return a.first < b.first;
@@ -258,8 +256,7 @@ void TreeModel::SortSpans(SelectionSet::Spans& spans) const {
             return a.first <= pb[pa.size()]; // b lies below a's parent's child at pb[pa.size()]
         return pa[pb.size()] < b.first;
     };
-    // The runs of one parent come in order, so the spans are often sorted already: a pass then
-    // spares the sort and its buffer.
+    // Spans mostly come in order already (one parent's runs, or rows from the top down).
     if (!std::is_sorted(spans.begin(), spans.end(), before))
         std::stable_sort(spans.begin(), spans.end(), before);
 }

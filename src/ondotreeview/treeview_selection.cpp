@@ -25,50 +25,31 @@ NodeData* FirstNodeOf(TreeModel& model, const SelectionSet::Spans& spans) {
     return nullptr;
 }
 
-// Whether no position lies in two of the changes. Sorted by parent and first position, changes
-// overlap exactly when one begins before its predecessor of the same parent ends. They come as a
-// few sorted batches (each store call reports its spans in order), so the batches are merged, in
-// a pass per doubling of their length, rather than the changes sorted or put into a set of runs.
-bool Disjoint(const std::vector<TreeModel::SelectionDelta::Change>& changes) {
-    SelectionSet::Spans spans;
-    spans.reserve(changes.size());
-    for (const auto& c : changes)
-        spans.push_back(c.span);
-    const auto before = [](const SelectionSet::Span& a, const SelectionSet::Span& b) {
-        return a.parent != b.parent ? std::less<const NodeData*>()(a.parent, b.parent) : a.first < b.first;
-    };
-    // Where each sorted batch begins, and the end.
-    std::vector<std::size_t> bounds{0};
-    for (std::size_t i = 1; i < spans.size(); ++i)
-        if (before(spans[i], spans[i - 1]))
-            bounds.push_back(i);
-    bounds.push_back(spans.size());
-    while (bounds.size() > 2) {
-        std::vector<std::size_t> merged{0};
-        for (std::size_t j = 2; j < bounds.size(); j += 2) {
-            const auto at = [&](std::size_t k) {
-                return spans.begin() + static_cast<std::ptrdiff_t>(bounds[k]);
-            };
-            std::inplace_merge(at(j - 2), at(j - 1), at(j), before);
-            merged.push_back(bounds[j]);
-        }
-        if ((bounds.size() - 1) % 2 == 1) // an odd batch out waits for the next pass
-            merged.push_back(bounds.back());
-        bounds = std::move(merged);
-    }
-    for (std::size_t i = 1; i < spans.size(); ++i)
-        if (spans[i].parent == spans[i - 1].parent && spans[i].first <= spans[i - 1].last)
-            return false;
-    return true;
-}
-
 // What changed between before the first change and now. Each change was exact when made, so a
 // position only one change touched changed that way; where changes overlap (one gesture selected
 // and deselected the same rows), a piece they cover alike was before the opposite of what the first
 // change did, and is now what the store holds.
 void NetChanges(const std::vector<TreeModel::SelectionDelta::Change>& changes, const SelectionSet& now,
                 SelectionSet::Spans& selected, SelectionSet::Spans& deselected) {
-    if (Disjoint(changes)) {
+    // Each change undid nothing of an earlier one of its kind (what is selected cannot be selected
+    // again), so changes overlap only across the kinds: the fewer of one kind are looked up among
+    // the other's.
+    std::size_t selections = 0;
+    for (const auto& c : changes)
+        selections += c.selected ? 1 : 0;
+    const bool fewerSelected = selections <= changes.size() - selections;
+    SelectionSet fewer;
+    for (const auto& c : changes)
+        if (c.selected == fewerSelected)
+            fewer.Add(c.span.parent, c.span.first, c.span.last, nullptr);
+    bool overlap = false;
+    for (const auto& c : changes)
+        if (c.selected != fewerSelected && !overlap)
+            if (const SelectionSet::Runs* runs = fewer.RunsOf(c.span.parent)) {
+                auto it = runs->upper_bound(c.span.last);
+                overlap = it != runs->begin() && std::prev(it)->second >= c.span.first;
+            }
+    if (!overlap) {
         for (const auto& c : changes)
             (c.selected ? selected : deselected).push_back(c.span);
         return;
