@@ -44,6 +44,12 @@ void TreeModel::NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Span
     if (selected.empty() && deselected.empty())
         return;
     Tell([&](TreeListener& l) { l.SelectionSpansChanged(selected, deselected); });
+    // Room for a large change at once, so 10^5 spans are not copied over and over as the list
+    // grows; small changes keep the vector's own doubling.
+    std::vector<SelectionDelta::Change>& changes = m_delta.changes;
+    const std::size_t needed = changes.size() + selected.size() + deselected.size();
+    if (needed > changes.capacity())
+        changes.reserve(std::max(needed, 2 * changes.capacity()));
     for (const SelectionSet::Span& s : deselected)
         m_delta.changes.push_back({s, false});
     for (const SelectionSet::Span& s : selected)
