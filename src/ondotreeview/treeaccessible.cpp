@@ -12,8 +12,8 @@
 //   a check box. They act as the user's keys would: the control raises its events.
 // - The tree's state says whether it selects many nodes (multiSelectable, and extSelectable for
 //   ExtendedSelection and ContiguousSelection); a row's state says whether it is selected, whether
-//   it can be (in every mode but NoSelection), and whether it is focused (the current node, while
-//   the tree has the focus).
+//   it can be (in every mode but NoSelection, when it is enabled and selectable), and whether it is
+//   focused (the current node, while the tree has the focus).
 // - Selecting a row through the table interface: in SingleSelection it is a user's selection
 //   (SelectedNodeChanged), and its row cannot be unselected, since the current node is the
 //   selection. In MultiSelection and ExtendedSelection a row is added to the selection or taken
@@ -436,7 +436,7 @@ QAccessible::State TreeItemAccessible::state() const {
     }
     NodeData* d = m_node.data_ptr();
     TreeModel& model = *Model();
-    s.selectable = tree->selectionMode() != TreeView::NoSelection;
+    s.selectable = tree->selectionMode() != TreeView::NoSelection && TreeController::Selectable(d);
     s.focusable = true;
     s.selected = model.IsSelected(d);
     s.focused = model.Current() == d && tree->hasFocus();
@@ -720,6 +720,9 @@ bool TreeAccessible::selectRow(int row) {
     NodeData* parent = nullptr;
     std::int32_t position = 0;
     if (!tree || !PlaceOfRow(*Model(), row, parent, position))
+        return false;
+    // A virtual row's record, if it has none yet, is a transient: what the source answers.
+    if (!TreeController::Selectable(Model()->NodeAtRow(row)))
         return false;
     QItemSelectionModel::SelectionFlags command = QItemSelectionModel::Select;
     switch (tree->selectionMode()) {

@@ -45,10 +45,13 @@ struct Window : coretreetest::TreeWindow<> {
     }
 };
 
-// 10^8 rows computed from their position.
+// 10^8 rows computed from their position; the row at position 2 cannot be selected.
 class CountingSource : public RowSource {
 public:
-    void row(const Node&, int position, Row& row) const override { row.text = QString::number(position); }
+    void row(const Node&, int position, Row& row) const override {
+        row.text = QString::number(position);
+        row.selectable = position != 2;
+    }
 };
 
 // What the interfaces report agrees with itself and with the tree: every row's selected state,
@@ -255,10 +258,16 @@ void TestCoreSelectionAccess::manyVirtualRowsListedAtABoundedCost() {
     QVERIFY(table->unselectRow(7));
     QVERIFY(!table->isRowSelected(7));
     QVERIFY(table->isRowSelected(total - 2));
-    QCOMPARE(table->selectedRowCount(), total - 2);
+    // A row its source makes unselectable can be unselected, and not selected again.
+    QVERIFY(!w.Iface()->child(8)->state().selectable);
+    QVERIFY(w.Iface()->child(9)->state().selectable);
+    QVERIFY(table->unselectRow(8));
+    QVERIFY(!table->selectRow(8));
+    QVERIFY(!table->isRowSelected(8));
+    QCOMPARE(table->selectedRowCount(), total - 3);
     const QList<int> after = table->selectedRows();
     QCOMPARE(after.size(), kListed);
-    QCOMPARE(after.mid(0, 7), (QList<int>{1, 2, 3, 4, 5, 6, 8}));
+    QCOMPARE(after.mid(0, 7), (QList<int>{1, 2, 3, 4, 5, 6, 9}));
     QVERIFY(table->selectRow(total - 1));
     QVERIFY(table->isRowSelected(total - 1));
 }
