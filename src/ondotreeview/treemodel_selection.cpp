@@ -85,26 +85,35 @@ void TreeModel::SelectOnly(const SelectionSet::Spans& spans) {
     NoteSelection(std::move(selected), std::move(deselected));
 }
 
-void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to,
-                              SelectionSet::Spans& out) {
-    // A child shows more than its own row exactly when it is open with children; the lists' sums
-    // find those children without visiting the others.
-    std::vector<std::pair<NodeData*, std::pair<std::int32_t, std::int32_t>>> stack{{parent, {from, to}}};
+void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to, SelectionSet::Spans& out) {
+    // Depth first, so the spans come in display order: an open child's span, then the spans below
+    // it, then its next open sibling's. A child shows more than its own row exactly when it is open
+    // with children, so the lists' sums find those children without visiting the others.
+    struct Item {
+        NodeData* node;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    std::vector<Item> stack{{parent, from, to}};
+    bool top = true;
+    std::vector<NodeData*> open;
     while (!stack.empty()) {
-        auto [p, range] = stack.back();
+        const Item item = stack.back();
         stack.pop_back();
-        const ChildList& list = *p->children;
-        std::int32_t at = range.first;
-        const std::int32_t end = range.second + 1;
-        std::vector<NodeData*> open;
+        if (!top)
+            out.push_back({item.node, item.from, item.to});
+        top = false;
+        const ChildList& list = *item.node->children;
+        open.clear();
+        std::int32_t at = item.from;
+        const std::int32_t end = item.to + 1;
         while (at < end) {
-            // Rows beyond one a child are the open children's: find the first such child by halving.
-            const std::int32_t extra = list.RowsBefore(end) - list.RowsBefore(at) - (end - at);
-            if (extra == 0)
+            const std::int32_t base = list.RowsBefore(at) - at;
+            if (list.RowsBefore(end) - end == base)
                 break;
+            // The first child from `at` with rows of its own children: by halving.
             std::int32_t lo = at;
             std::int32_t hi = end - 1;
-            const std::int32_t base = list.RowsBefore(at) - at;
             while (lo < hi) {
                 const std::int32_t mid = lo + (hi - lo) / 2;
                 if (list.RowsBefore(mid + 1) - (mid + 1) > base)
@@ -116,11 +125,8 @@ void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t 
                 open.push_back(c);
             at = lo + 1;
         }
-        // Pushed in reverse so that the spans come out in display order.
         for (auto it = open.rbegin(); it != open.rend(); ++it)
-            stack.push_back({*it, {0, (*it)->children->Count() - 1}});
-        for (NodeData* c : open)
-            out.push_back({c, 0, c->children->Count() - 1});
+            stack.push_back({*it, 0, (*it)->children->Count() - 1});
     }
 }
 
