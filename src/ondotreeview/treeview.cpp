@@ -239,6 +239,7 @@ void TreeViewPrivate::SyncSettings() {
     c.checkBoxes = s.checkBoxes;
     c.dragNodes = s.dragMode == TreeView::ManualDrag;
     c.hotTracking = s.historyStyle || s.hotTracking;
+    c.selectionMode = s.selectionMode;
     controller.SetOptions(c);
     LayoutOptions o;
     o.lines = s.parts.testFlag(TreeView::Lines) && !s.historyStyle;
