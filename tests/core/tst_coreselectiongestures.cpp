@@ -536,30 +536,36 @@ private slots:
     // removed node.
     void hostileHandlers_data() {
         QTest::addColumn<int>("hostile");
+        QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("gesture");
         const QList<std::pair<const char*, Hostile>> hostiles{{"delete the tree", Hostile::DeleteTree},
                                                               {"remove the nodes", Hostile::RemoveNodes},
                                                               {"clear the tree", Hostile::ClearTree},
                                                               {"nested loop", Hostile::NestedLoop}};
-        const QList<std::tuple<const char*, const char*, const char*>> gestures{
-            {"shift+click", "click 1", "S-click 4"},
-            {"ctrl+click", "click 1", "C-click 4"},
-            {"shift+down", "click 1", "S-key Down"},
-            {"ctrl+space", "click 1, C-key Down", "C-key Space"},
-            {"ctrl+a", "click 1", "C-key A"},
-            {"sweep", "click 1", "press 2, sweep 3 4, release 4"},
-            {"release on one of several", "click 1, C-click 3", "press 3, release 3"},
-            {"type-ahead", "click 1", "type d"},
+        // Each gesture, and whether it moves the current node (and so raises all three signals).
+        const QList<std::tuple<const char*, const char*, const char*, bool>> gestures{
+            {"shift+click", "click 1", "S-click 4", true},
+            {"ctrl+click", "click 1", "C-click 4", true},
+            {"shift+down", "click 1", "S-key Down", true},
+            {"ctrl+space", "click 1, C-key Down", "C-key Space", false},
+            {"ctrl+a", "click 1", "C-key A", false},
+            {"sweep", "click 1", "press 2, sweep 3 4, release 4", true},
+            {"release on one of several", "click 1, C-click 3, C-key Up", "press 3, release 3", true},
+            {"type-ahead", "click 1", "type d", true},
         };
+        const char* signalNames[] = {"selectionChanged", "currentNodeChanged", "selectedNodeChanged"};
         for (const auto& [hostileName, hostile] : hostiles)
-            for (const auto& [name, setUp, gesture] : gestures)
-                QTest::addRow("%s: %s", hostileName, name)
-                    << int(hostile) << QString(setUp) << QString(gesture);
+            for (int signal = 0; signal < 3; ++signal)
+                for (const auto& [name, setUp, gesture, movesCurrent] : gestures)
+                    if (signal == 0 || movesCurrent)
+                        QTest::addRow("%s in %s: %s", hostileName, signalNames[signal], name)
+                            << int(hostile) << signal << QString(setUp) << QString(gesture);
     }
 
     void hostileHandlers() {
         QFETCH(int, hostile);
+        QFETCH(int, signal);
         QFETCH(QString, setUp);
         QFETCH(QString, gesture);
         TreeSide t(TreeView::ExtendedSelection);
@@ -577,7 +583,7 @@ private slots:
         bool ran = false;
         QWidget* viewport = t.Viewport();
         const QPoint at = t.At(4);
-        QObject::connect(t.tree, &TreeView::selectionChanged, t.tree, [&] {
+        const auto handler = [&] {
             if (std::exchange(ran, true))
                 return;
             switch (Hostile(hostile)) {
@@ -601,7 +607,13 @@ private slots:
                 break;
             }
             }
-        });
+        };
+        if (signal == 0)
+            QObject::connect(t.tree, &TreeView::selectionChanged, t.tree, handler);
+        else if (signal == 1)
+            QObject::connect(t.tree, &TreeView::currentNodeChanged, t.tree, handler);
+        else
+            QObject::connect(t.tree, &TreeView::selectedNodeChanged, t.tree, handler);
         send(gesture);
         QCoreApplication::processEvents();
         QVERIFY(ran);
