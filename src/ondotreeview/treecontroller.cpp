@@ -63,7 +63,7 @@ TreeController::TreeController(QObject* widget, TreeModel& model, const TreeLayo
     m_model.AddListener(&m_watch);
 }
 
-TreeController::~TreeController() {
+void TreeController::Detach() {
     m_model.RemoveListener(&m_watch);
 }
 

@@ -129,7 +129,8 @@ struct PressState {
 class TreeController {
 public:
     TreeController(QObject* widget, TreeModel& model, const TreeLayout& layout, ControllerHost& host);
-    ~TreeController();
+    // Stops watching the store; its owner calls this before the store goes.
+    void Detach();
     TreeController(const TreeController&) = delete;
     TreeController& operator=(const TreeController&) = delete;
 

@@ -68,6 +68,7 @@ TreeView::~TreeView() {
         QObject::disconnect(branch.gone);
     DetachTreeAccessibility(this);
     d->model->RemoveListener(d->accessibility.get());
+    d->controller.Detach();
     if (QLineEdit* editor = d->editor.data()) {
         // The editor's own destruction sends events; the filter must not see a half-destroyed editor.
         editor->removeEventFilter(this);
