@@ -343,6 +343,13 @@ private slots:
             {"a sweep from below the rows, dragging on", true,
              "click 0, press below, sweep 6 5 4, release 4"},
             {"a sweep from below the rows", false, "click 0, C-click 2, press below, sweep 5 4, release 4"},
+            {"shift after ctrl+a replaces it", false, "C-key A, S-click 3, S-key Down"},
+            {"a ctrl sweep from a selected node", false,
+             "click 1, C-click 5, C-press 3, C-sweep 4 5, C-release 5, S-click 6"},
+            {"a range over a branch opened by Right", false,
+             "click 3, key Right, S-key Down, S-key Down, click 2, S-click 5"},
+            {"a range over a collapsed branch", false,
+             "click 0, key Left, S-click 3, C-key Right, S-key Down"},
         };
         for (const TreeView::SelectionMode mode : {TreeView::ExtendedSelection, TreeView::MultiSelection,
                                                    TreeView::ContiguousSelection, TreeView::NoSelection})
