@@ -9,6 +9,7 @@
 #include <OndoTreeView/treeview.h>
 
 #include "core/coretreetest.h"
+#include "core/tablesource.h"
 #include <QDrag>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -482,6 +483,43 @@ private slots:
             Send(
                 step, t.tree, t.Viewport(), [&](int r) { return t.At(r); }, [&] { return !t.tree.isNull(); });
         check(t);
+    }
+
+    // The gestures over a virtual branch: ranges of its rows, however long, are ranges of
+    // positions, and a sweep, Shift+End and Ctrl+A reach every row.
+    void virtualRows() {
+        constexpr int kCount = 100000;
+        QStringList captions;
+        for (int i = 0; i < kCount; ++i)
+            captions << QStringLiteral("Row %1").arg(i);
+        coretreetest::TableSource source(captions);
+        TreeWindow<> w(kSize);
+        const Node top = w.tree->addNode(Node(), "top", "Top");
+        const Node after = w.tree->addNode(Node(), "after", "After");
+        QVERIFY(w.tree->setVirtualChildren(top, &source, kCount));
+        top.setExpanded(true);
+        w.tree->setSelectionMode(TreeView::ExtendedSelection);
+        QVERIFY(w.Show());
+        const auto at = [&](int row) {
+            return coretreetest::Centre(*w.tree, w.tree->nodeAtRow(row));
+        };
+        QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, at(2));
+        QTest::mouseClick(w.Viewport(), Qt::LeftButton, Qt::ShiftModifier, at(5));
+        QCOMPARE(w.tree->selection(), (NodeSelection{{top, 1, 4}}));
+        QTest::mousePress(w.Viewport(), Qt::LeftButton, {}, at(1));
+        w.Move(at(0), Qt::LeftButton);
+        QTest::mouseRelease(w.Viewport(), Qt::LeftButton, {}, at(0));
+        QCOMPARE(w.tree->selection(), (NodeSelection{{Node(), 0, 0}, {top, 0, 0}}));
+        w.Key(w.tree, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(w.tree->currentNode(), after);
+        // From the anchor, the row pressed: the sweep's own range gives way to the new one.
+        QCOMPARE(w.tree->selectionCount(), kCount + 1);
+        QCOMPARE(w.tree->selection(), (NodeSelection{{top, 0, kCount - 1}, {Node(), 1, 1}}));
+        w.Key(w.tree, Qt::Key_Home);
+        w.Key(w.tree, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.tree->selectionCount(), kCount + 2);
+        // Every row is asked for only as it is shown: the selection asked for none of the others.
+        QVERIFY(source.answers < 1000);
     }
 
     // A drag takes every selected node in display order when it starts on one of them, else the
