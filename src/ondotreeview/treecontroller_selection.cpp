@@ -166,8 +166,8 @@ void TreeController::Apply(const SelectionSet::Spans& spans, Command command) {
         else if (command & Flag::Deselect)
             Split(selection, s, &now.deselected, nullptr);
     }
-    // The runs found above are disjoint from one another's effect: selecting the uncovered ones
-    // and deselecting the covered ones is the command.
+    // Deselecting the runs that were selected and selecting those that were not is the command
+    // (the spans never overlap); kept as such, a later Current command undoes exactly this.
     m_model.SelectSpans(now.deselected, TreeModel::SelectOp::Deselect);
     m_model.SelectSpans(now.selected, TreeModel::SelectOp::Select);
     m_lastCommand = std::move(now);
