@@ -40,8 +40,11 @@ constexpr int kVirtualLarge = 100000000;
 constexpr int kVirtualSmall = 10000;
 constexpr int kRangeRows = 200000; // every second one selected: 10^5 ranges
 constexpr int kGestures = 5;       // timed Ctrl+A, Shift+End and clearing clicks per run
-constexpr int kCtrlClicks = 20; // timed Ctrl+clicks per run, an even number: the selection ends as it began
-constexpr int kClickedRow = 5;  // an odd row, so not among the selected ones
+// Timed Ctrl+clicks per run, an even number so the selection ends as it began; a subject stops
+// at an even number once over the phase's budget, since ten microseconds a click need many clicks
+// for a steady figure and QTreeView's take milliseconds.
+constexpr int kCtrlClicks = 400;
+constexpr int kClickedRow = 5; // an odd row, so not among the selected ones
 
 const QString kSelectAll1e6 = QStringLiteral("select_all_1e6");
 const QString kShiftEnd1e6 = QStringLiteral("shift_end_1e6");
@@ -298,18 +301,20 @@ Sample CtrlClicks(Figures& figures, SubjectKind kind, SelectSubject& subject, qi
     }
     double ms = 0;
     int wrong = 0;
-    for (int i = 0; i < kCtrlClicks; ++i) {
+    int done = 0;
+    const PhaseClock clock;
+    while (done < kCtrlClicks && !(done % 2 == 0 && clock.OverBudget(done))) {
         ms += Timed(figures, kCtrlClick, kind, subject,
                     [&] { Click(subject, kClickedRow, Qt::ControlModifier); });
-        wrong += subject.IsRowSelected(kClickedRow) == (i % 2 == 0) ? 0 : 1;
+        wrong += subject.IsRowSelected(kClickedRow) == (done % 2 == 0) ? 0 : 1;
+        ++done;
     }
     if (subject.SelectedCount() != selectedBefore)
         figures.Flag(kCtrlClick, kind, QStringLiteral("the Ctrl+clicks changed other rows' selection"));
     if (wrong > 0)
-        figures.Flag(
-            kCtrlClick, kind,
-            QStringLiteral("%1 of %2 Ctrl+clicks did not toggle their row").arg(wrong).arg(kCtrlClicks));
-    return {ms * 1e3 / kCtrlClicks, false, kCtrlClicks, kCtrlClicks};
+        figures.Flag(kCtrlClick, kind,
+                     QStringLiteral("%1 of %2 Ctrl+clicks did not toggle their row").arg(wrong).arg(done));
+    return {ms * 1e3 / done, done < kCtrlClicks, done, kCtrlClicks};
 }
 
 // Plain clicks on one row, each after the 10^5 ranges were selected again untimed; milliseconds
