@@ -383,6 +383,45 @@ private slots:
         QCOMPARE(t.selection(), NodeSelection({{s.a, 1, 1}}));
     }
 
+    // Each change made by code raises its signals before the call returns: the nodes the signals
+    // select and deselect, and the last current node they name, are the tree's after every call.
+    void codeChangesRaiseTheirSignals_data() {
+        QTest::addColumn<int>("call");
+        QTest::newRow("keyboardSearch") << 0;
+    }
+    void codeChangesRaiseTheirSignals() {
+        QFETCH(int, call);
+        Shaped s;
+        TreeView& t = *s.w.tree;
+        QList<Node> mirror;
+        Node mirrorCurrent;
+        QObject::connect(&t, &TreeView::selectionChanged, &t,
+                         [&](const NodeSelection& selected, const NodeSelection& deselected) {
+                             for (const NodeSelection* ranges : {&deselected, &selected})
+                                 for (const NodeRange& r : *ranges)
+                                     for (int i = r.first; i <= r.last; ++i) {
+                                         const Node n =
+                                             r.parent.isNull() ? t.topLevelNode(i) : r.parent.child(i);
+                                         if (ranges == &selected)
+                                             mirror.push_back(n);
+                                         else
+                                             mirror.removeAll(n);
+                                     }
+                         });
+        QObject::connect(&t, &TreeView::currentNodeChanged, &t, [&](Node now, Node) { mirrorCurrent = now; });
+        switch (call) {
+        case 0:
+            t.keyboardSearch("c");
+            QCOMPARE(t.currentNode(), s.c);
+            break;
+        }
+        const QList<Node> selected = t.selectedNodes().toList();
+        QCOMPARE(mirror.size(), selected.size());
+        for (const Node& n : selected)
+            QVERIFY(mirror.contains(n));
+        QCOMPARE(mirrorCurrent, t.currentNode());
+    }
+
     // A handler that destroys the tree while the selection is reported ends the call cleanly.
     void handlerDestroysTheTree() {
         auto* w = new TreeWindow<>(QSize(200, 200));
