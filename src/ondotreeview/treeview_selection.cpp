@@ -104,6 +104,12 @@ Alive TreeViewPrivate::ReportSelection() {
 void TreeViewPrivate::ApplyCommand(const SelectionSet::Spans& spans,
                                    QItemSelectionModel::SelectionFlags command) {
     using F = QItemSelectionModel;
+    // One change after the Clear, as QItemSelectionModel merges a command: Deselect outweighs
+    // Toggle, which outweighs Select.
+    if (command & F::Deselect)
+        command &= ~(F::Select | F::Toggle);
+    else if (command & F::Toggle)
+        command &= ~F::Select;
     if (!model->SelectionFollowsCurrent()) {
         if (command & F::Clear) {
             if (command & F::Select)

@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <map>
 #include <set>
@@ -381,6 +382,43 @@ private slots:
         QVERIFY(s.a1.setSelected(true));
         QCOMPARE(t.currentNode(), s.a1);
         QCOMPARE(t.selection(), NodeSelection({{s.a, 1, 1}}));
+    }
+
+    // A command with several changes merges them as QItemSelectionModel::select() does: Deselect
+    // outweighs Toggle, which outweighs Select; Qt's own selection model over four rows is the
+    // reference (its selection(), which merges the command into the ranges).
+    void commandsMergeAsQtDoes_data() {
+        QTest::addColumn<int>("command");
+        for (const auto& [name, flags] :
+             std::vector<std::pair<const char*, QItemSelectionModel::SelectionFlags>>{
+                 {"Select", Flag::Select},
+                 {"Deselect", Flag::Deselect},
+                 {"Toggle", Flag::Toggle},
+                 {"ClearAndSelect", Flag::ClearAndSelect},
+                 {"Select|Deselect", Flag::Select | Flag::Deselect},
+                 {"Select|Toggle", Flag::Select | Flag::Toggle},
+                 {"Deselect|Toggle", Flag::Deselect | Flag::Toggle},
+                 {"Clear|Select|Deselect", Flag::Clear | Flag::Select | Flag::Deselect},
+                 {"Clear|Toggle", Flag::Clear | Flag::Toggle}})
+            QTest::newRow(name) << int(flags);
+    }
+    void commandsMergeAsQtDoes() {
+        QFETCH(int, command);
+        const QItemSelectionModel::SelectionFlags flags(command);
+        QStandardItemModel model(4, 1);
+        QItemSelectionModel qt(&model);
+        TreeWindow<> w(QSize(200, 200));
+        TreeView& t = *w.tree;
+        t.setSelectionMode(TreeView::ExtendedSelection);
+        for (int i = 0; i < 4; ++i)
+            t.addNode({}, {}, QString::number(i));
+        // Rows 0 and 1 selected, then the command on rows 1 and 2.
+        qt.select(QItemSelection(model.index(0, 0), model.index(1, 0)), Flag::Select);
+        t.select(NodeSelection{{Node(), 0, 1}}, Flag::Select);
+        qt.select(QItemSelection(model.index(1, 0), model.index(2, 0)), flags);
+        t.select(NodeSelection{{Node(), 1, 2}}, flags);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(t.topLevelNode(i).isSelected(), qt.selection().contains(model.index(i, 0)));
     }
 
     // Each change made by code raises its signals before the call returns: the nodes the signals
