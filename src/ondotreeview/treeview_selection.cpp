@@ -87,15 +87,24 @@ Alive TreeViewPrivate::ReportSelection() {
     SelectionSet::Spans selected;
     SelectionSet::Spans deselected;
     NetChanges(delta.changes, model->Selection(), selected, deselected);
-    const bool currentMoved = delta.currentMoved && delta.previous.data_ptr() != model->Current();
-    const Node previous = delta.previous;
-    const Node current(model->Current());
     if (!selected.empty() || !deselected.empty()) {
+        // The current node's move stays pending while selectionChanged() runs: a handler that moves
+        // it again reports both moves as one, from the node current before, and one that removes the
+        // new current node leaves the move reported as it ends.
+        if (delta.currentMoved)
+            model->KeepCurrentMove(delta.previous);
         const NodeSelection added = ToRanges(std::move(selected));
         const NodeSelection removed = ToRanges(std::move(deselected));
         if (!Raise([&] { emit q.selectionChanged(added, removed); }))
             return Alive::No;
+        return ReportSelection();
     }
+    const Node previous = delta.previous;
+    const Node current(model->Current());
+    // A node current before that has left the tree, and none current now: nothing a listener sees
+    // changed, as removing the current node raises nothing.
+    const bool currentMoved = delta.currentMoved && previous.data_ptr() != model->Current() &&
+                              !(current.isNull() && previous.isRemoved());
     if (currentMoved && !Raise([&] { emit q.currentNodeChanged(current, previous); }))
         return Alive::No;
     return Alive::Yes;

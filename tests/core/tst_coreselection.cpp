@@ -421,11 +421,17 @@ private slots:
             QCOMPARE(t.topLevelNode(i).isSelected(), qt.selection().contains(model.index(i, 0)));
     }
 
-    // Each change made by code raises its signals before the call returns: the nodes the signals
-    // select and deselect, and the last current node they name, are the tree's after every call.
+    // Each change made by code raises its signals before the call returns, also when a handler of
+    // selectionChanged() changes the tree before currentNodeChanged() comes: the nodes the signals
+    // select and deselect, and the current node they leave, are the tree's after every call, and
+    // each currentNodeChanged() names as previous the node the signals left current (nodes that
+    // left the tree leave the selection and the current node silently).
     void codeChangesRaiseTheirSignals_data() {
         QTest::addColumn<int>("call");
         QTest::newRow("keyboardSearch") << 0;
+        QTest::newRow("a handler removes the new current node") << 1;
+        QTest::newRow("a handler makes another node current") << 2;
+        QTest::newRow("a handler clears the tree") << 3;
     }
     void codeChangesRaiseTheirSignals() {
         QFETCH(int, call);
@@ -433,8 +439,14 @@ private slots:
         TreeView& t = *s.w.tree;
         QList<Node> mirror;
         Node mirrorCurrent;
+        auto prune = [&] {
+            mirror.removeIf([](const Node& n) { return n.isRemoved(); });
+            if (mirrorCurrent.isRemoved())
+                mirrorCurrent = Node();
+        };
         QObject::connect(&t, &TreeView::selectionChanged, &t,
                          [&](const NodeSelection& selected, const NodeSelection& deselected) {
+                             prune();
                              for (const NodeSelection* ranges : {&deselected, &selected})
                                  for (const NodeRange& r : *ranges)
                                      for (int i = r.first; i <= r.last; ++i) {
@@ -446,18 +458,44 @@ private slots:
                                              mirror.removeAll(n);
                                      }
                          });
-        QObject::connect(&t, &TreeView::currentNodeChanged, &t, [&](Node now, Node) { mirrorCurrent = now; });
-        switch (call) {
-        case 0:
+        bool previousAgrees = true;
+        QObject::connect(&t, &TreeView::currentNodeChanged, &t, [&](Node now, Node previous) {
+            prune();
+            previousAgrees = previousAgrees && (previous.isRemoved() ? Node() : previous) == mirrorCurrent;
+            mirrorCurrent = now;
+        });
+        // The reaction of rows 1 to 3, once.
+        bool reacted = false;
+        QObject::connect(&t, &TreeView::selectionChanged, &t, [&] {
+            if (std::exchange(reacted, true))
+                return;
+            if (call == 1)
+                s.c.remove();
+            else if (call == 2)
+                t.setCurrentNode(s.d);
+            else if (call == 3)
+                t.clear();
+        });
+        if (call == 0) {
+            reacted = true;
             t.keyboardSearch("c");
             QCOMPARE(t.currentNode(), s.c);
-            break;
+        } else {
+            // In SingleSelection a new current node is the selection: both signals come.
+            t.setSelectionMode(TreeView::SingleSelection);
+            reacted = true;
+            QVERIFY(t.setCurrentNode(s.a0));
+            reacted = false;
+            QVERIFY(t.setCurrentNode(s.c));
+            QVERIFY(reacted);
         }
+        prune();
         const QList<Node> selected = t.selectedNodes().toList();
         QCOMPARE(mirror.size(), selected.size());
         for (const Node& n : selected)
             QVERIFY(mirror.contains(n));
         QCOMPARE(mirrorCurrent, t.currentNode());
+        QVERIFY(previousAgrees);
     }
 
     // A handler that destroys the tree while the selection is reported ends the call cleanly.
