@@ -16,12 +16,14 @@ bool SelectsMany(TreeView::SelectionMode mode) {
            mode == TreeView::ContiguousSelection;
 }
 
-// The first node of the spans; null when they name none.
+// The first node of the spans; null when they name none. Positions before the first child are left
+// out, as past the last.
 NodeData* FirstNodeOf(TreeModel& model, const SelectionSet::Spans& spans) {
-    for (const SelectionSet::Span& s : spans)
-        if (s.parent && s.parent->children && s.first <= s.last && s.first >= 0 &&
-            s.first < s.parent->children->Count())
-            return model.ChildAt(s.parent, static_cast<std::size_t>(s.first));
+    for (const SelectionSet::Span& s : spans) {
+        const std::int32_t first = std::max(s.first, 0);
+        if (s.parent && s.parent->children && first <= s.last && first < s.parent->children->Count())
+            return model.ChildAt(s.parent, static_cast<std::size_t>(first));
+    }
     return nullptr;
 }
 

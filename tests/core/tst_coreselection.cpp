@@ -421,6 +421,29 @@ private slots:
             QCOMPARE(t.topLevelNode(i).isSelected(), qt.selection().contains(model.index(i, 0)));
     }
 
+    // In SingleSelection selecting ranges makes their first node current; positions before the
+    // first child and past the last are left out, as in the other modes.
+    void singleSelectionTakesTheFirstNodeNamed_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("from the first child") << 0 << 1 << "a0";
+        QTest::newRow("from before the first child") << -2 << 0 << "a0";
+        QTest::newRow("past the last child") << 2 << 7 << "a2";
+        QTest::newRow("only past the last child: the next range's") << 3 << 5 << "c";
+    }
+    void singleSelectionTakesTheFirstNodeNamed() {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QString, current);
+        Shaped s;
+        TreeView& t = *s.w.tree;
+        t.setSelectionMode(TreeView::SingleSelection);
+        QVERIFY(t.select(NodeSelection{{s.a, first, last}, {Node(), 2, 2}}, Flag::Select));
+        QCOMPARE(t.currentNode().text(), current);
+        QCOMPARE(t.selectedNodes().toList(), QList<Node>{t.currentNode()});
+    }
+
     // Each change made by code raises its signals before the call returns, also when a handler of
     // selectionChanged() changes the tree before currentNodeChanged() comes: the nodes the signals
     // select and deselect, and the current node they leave, are the tree's after every call, and
