@@ -85,7 +85,8 @@ void TreeModel::SelectOnly(const SelectionSet::Spans& spans) {
     NoteSelection(std::move(selected), std::move(deselected));
 }
 
-void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to, SelectionSet::Spans& out) {
+void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to,
+                              SelectionSet::Spans& out) {
     // Depth first, so the spans come in display order: an open child's span, then the spans below
     // it, then its next open sibling's. A child shows more than its own row exactly when it is open
     // with children, so the lists' sums find those children without visiting the others.
@@ -234,24 +235,30 @@ void TreeModel::SortSpans(SelectionSet::Spans& spans) const {
         return;
     // One path per parent; a span's key is its parent's path and its first position.
     std::unordered_map<const NodeData*, std::vector<std::int32_t>> paths;
+    const NodeData* last = nullptr;
     for (const SelectionSet::Span& s : spans)
-        if (!paths.count(s.parent))
-            paths.emplace(s.parent, PathOf(s.parent));
-    std::stable_sort(
-        spans.begin(), spans.end(), [&](const SelectionSet::Span& a, const SelectionSet::Span& b) {
-            if (a.parent == b.parent)
-                return a.first < b.first;
-            const std::vector<std::int32_t>& pa = paths.at(a.parent);
-            const std::vector<std::int32_t>& pb = paths.at(b.parent);
-            // Compares the first nodes' paths: the parent's path and then the position.
-            const std::size_t n = std::min(pa.size(), pb.size());
-            for (std::size_t i = 0; i < n; ++i)
-                if (pa[i] != pb[i])
-                    return pa[i] < pb[i];
-            if (pa.size() < pb.size())
-                return a.first <= pb[pa.size()]; // b lies below a's parent's child at pb[pa.size()]
-            return pa[pb.size()] < b.first;
-        });
+        if (s.parent != last) {
+            if (!paths.count(s.parent))
+                paths.emplace(s.parent, PathOf(s.parent));
+            last = s.parent;
+        }
+    const auto before = [&](const SelectionSet::Span& a, const SelectionSet::Span& b) {
+        if (a.parent == b.parent)
+            return a.first < b.first;
+        const std::vector<std::int32_t>& pa = paths.at(a.parent);
+        const std::vector<std::int32_t>& pb = paths.at(b.parent);
+        // Compares the first nodes' paths: the parent's path and then the position.
+        const std::size_t n = std::min(pa.size(), pb.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (pa[i] != pb[i])
+                return pa[i] < pb[i];
+        if (pa.size() < pb.size())
+            return a.first <= pb[pa.size()]; // b lies below a's parent's child at pb[pa.size()]
+        return pa[pb.size()] < b.first;
+    };
+    // Spans mostly come in order already (one parent's runs, or rows from the top down).
+    if (!std::is_sorted(spans.begin(), spans.end(), before))
+        std::stable_sort(spans.begin(), spans.end(), before);
 }
 
 } // namespace OndoTreeView

@@ -374,6 +374,20 @@ private slots:
         QCOMPARE(t.currentNode(), s.c);
         QCOMPARE(changed.count(), 4);
         QCOMPARE(user.count(), 0); // code's changes raise no user signal
+        // Changes undone before they are reported are not told; the rest are, once.
+        {
+            TreeViewPrivate& d = *TreeViewPrivate::get(&t);
+            t.select(NodeSelection{{s.a, 0, 2}}, Flag::Select);
+            const int before = changed.count();
+            d.model->SelectSpans({{s.a.data_ptr(), 0, 1}}, TreeModel::SelectOp::Deselect);
+            d.model->SelectSpans({{s.a.data_ptr(), 0, 0}, {s.a1.data_ptr(), 0, 0}},
+                                 TreeModel::SelectOp::Select);
+            QVERIFY(d.ReportSelection());
+            QCOMPARE(changed.count(), before + 1);
+            QCOMPARE(changed.last().at(0).value<NodeSelection>(), NodeSelection({{s.a1, 0, 0}}));
+            QCOMPARE(changed.last().at(1).value<NodeSelection>(), NodeSelection({{s.a, 1, 1}}));
+            t.clearSelection();
+        }
         // Single selection: the current node is the selection.
         t.select(s.a1, Flag::Select);
         t.setSelectionMode(TreeView::SingleSelection);
