@@ -270,6 +270,8 @@ bool TreeFuzzer::Run() {
             m_otherTree->addNode(Node(), QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i)),
             Node(), -1, QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i));
     CreateView();
+    if (m_selectionUncertain)
+        AdoptSelection();
 
     for (int i = 0; i < m_options.ops && m_failure.isEmpty(); ++i) {
         // An open label editor draws the operations on it half the time, so that each way of
@@ -283,10 +285,6 @@ bool TreeFuzzer::Run() {
         ++m_stats.ops;
         if (!m_failure.isEmpty())
             break;
-        if (m_selectionUncertain)
-            AdoptSelection();
-        if (!m_failure.isEmpty())
-            break;
         if (!Alive()) {
             ++m_stats.viewsDeleted;
             AfterViewGone();
@@ -294,6 +292,11 @@ bool TreeFuzzer::Run() {
                 break;
             CreateView();
         }
+        // A new view's focus handlers may have made such a call too.
+        if (m_selectionUncertain)
+            AdoptSelection();
+        if (!m_failure.isEmpty())
+            break;
         if (i % std::max(1, m_options.checkEvery) == 0 || i + 1 == m_options.ops)
             CheckAll();
     }
