@@ -5,6 +5,8 @@
 
 #include "referencetree.h"
 
+#include <unordered_set>
+
 using OndoTreeView::Node;
 using OndoTreeView::TreeView;
 
@@ -104,9 +106,9 @@ void ReferenceTree::SetSelected(Entry* node, bool selected) {
 void ReferenceTree::SelectAll(const std::vector<const Entry*>& shown) {
     if (m_mode == TreeView::SingleSelection || m_mode == TreeView::NoSelection)
         return;
-    SelectOnly(nullptr);
-    for (const Entry* e : shown)
-        const_cast<Entry*>(e)->selected = true;
+    const std::unordered_set<const Entry*> rows(shown.begin(), shown.end());
+    for (Entry* e : m_nodes)
+        e->selected = rows.count(e) != 0;
 }
 
 void ReferenceTree::ClearSelection() {
