@@ -144,6 +144,31 @@ void VirtualFuzzer::CreateView() {
         v->addNode(n, QString(), n.text() + " one");
         v->addNode(n, QString(), n.text() + " two");
     });
+    // selectionChanged() names rows as they are once the change is made: the ends of each range
+    // selected are selected, those of each range deselected are not.
+    QObject::connect(
+        v, &TreeView::selectionChanged, v,
+        [this, v](const OndoTreeView::NodeSelection& selected,
+                  const OndoTreeView::NodeSelection& deselected) {
+            for (const auto* ranges : {&selected, &deselected})
+                for (const auto& r : *ranges) {
+                    const int n = r.parent.isNull() ? v->topLevelNodeCount() : r.parent.childCount();
+                    if (!Expect(0 <= r.first && r.first <= r.last && r.last < n,
+                                QStringLiteral("selectionChanged names %1..%2 of %3 rows")
+                                    .arg(r.first)
+                                    .arg(r.last)
+                                    .arg(n)))
+                        return;
+                    for (const int p : {r.first, r.last}) {
+                        const Node c = r.parent.isNull() ? v->topLevelNode(p) : r.parent.child(p);
+                        Expect(c.isSelected() == (ranges == &selected),
+                               QStringLiteral("selectionChanged %1 row %2 of %3, which is %4")
+                                   .arg(ranges == &selected ? "selects" : "deselects")
+                                   .arg(p)
+                                   .arg(r.parent.key(), c.isSelected() ? "selected" : "not selected"));
+                    }
+                }
+        });
     // A committed label edit is the caller's to keep: its table takes the caption, and the tree
     // is told, as a source over the caller's data does.
     QObject::connect(v, &TreeView::labelEdited, v, [this](OndoTreeView::LabelEditEvent* e) {
