@@ -240,7 +240,9 @@ private:
     // and so on down.
     void AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to, SelectionSet::Spans& out);
     // Tells the listeners which runs were selected and deselected, and records them.
-    void NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Spans&& deselected);
+    // `inOrder`, when given, is the same change as the changes were made, one after another.
+    void NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Spans&& deselected,
+                       std::vector<SelectionDelta::Change>* inOrder = nullptr);
 
     // The records' memory, declared first so that it outlives every reference the store holds.
     NodeSlab m_slab;

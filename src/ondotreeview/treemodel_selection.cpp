@@ -40,30 +40,45 @@ bool TreeModel::IsSelected(const NodeData* node) const {
     return m_selection.Contains(node->parent, static_cast<std::int32_t>(PositionOf(node)));
 }
 
-void TreeModel::NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Spans&& deselected) {
+void TreeModel::NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Spans&& deselected,
+                              std::vector<SelectionDelta::Change>* inOrder) {
     if (selected.empty() && deselected.empty())
         return;
     Tell([&](TreeListener& l) { l.SelectionSpansChanged(selected, deselected); });
-    // Room for a large change at once, so 10^5 spans are not copied over and over as the list
-    // grows; small changes keep the vector's own doubling.
     std::vector<SelectionDelta::Change>& changes = m_delta.changes;
+    if (changes.empty() && inOrder) {
+        changes = std::move(*inOrder);
+        return;
+    }
+    if (inOrder) {
+        changes.insert(changes.end(), inOrder->begin(), inOrder->end());
+        return;
+    }
+    // Room for a large change at once, so 10^5 spans are not copied over and over as the list
+    // grows; small changes keep the vector's own doubling. The deselected and the selected spans
+    // of one call are apart, so their order does not matter.
     const std::size_t needed = changes.size() + selected.size() + deselected.size();
     if (needed > changes.capacity())
         changes.reserve(std::max(needed, 2 * changes.capacity()));
     for (const SelectionSet::Span& s : deselected)
-        m_delta.changes.push_back({s, false});
+        changes.push_back({s, false});
     for (const SelectionSet::Span& s : selected)
-        m_delta.changes.push_back({s, true});
+        changes.push_back({s, true});
 }
 
 void TreeModel::SelectSpans(const SelectionSet::Spans& spans, SelectOp op) {
     SelectionSet::Spans selected;
     SelectionSet::Spans deselected;
+    // Spans may overlap: one that toggles what an earlier one selected undoes it. The changes are
+    // recorded span by span, in the order made, for the report to tell the net change.
+    std::vector<SelectionDelta::Change> inOrder;
     for (const SelectionSet::Span& s : spans) {
         if (!s.parent || !s.parent->children || s.parent->Has(kRemoved))
             continue;
         const std::int32_t first = std::max(0, s.first);
         const std::int32_t last = std::min(s.last, s.parent->children->Count() - 1);
+        const std::size_t selectedBefore = selected.size();
+        const std::size_t deselectedBefore = deselected.size();
         switch (op) {
         case SelectOp::Select:
             m_selection.Add(s.parent, first, last, &selected);
@@ -75,8 +90,12 @@ void TreeModel::SelectSpans(const SelectionSet::Spans& spans, SelectOp op) {
             m_selection.Toggle(s.parent, first, last, &selected, &deselected);
             break;
         }
+        for (std::size_t i = deselectedBefore; i < deselected.size(); ++i)
+            inOrder.push_back({deselected[i], false});
+        for (std::size_t i = selectedBefore; i < selected.size(); ++i)
+            inOrder.push_back({selected[i], true});
     }
-    NoteSelection(std::move(selected), std::move(deselected));
+    NoteSelection(std::move(selected), std::move(deselected), &inOrder);
 }
 
 void TreeModel::SelectOnly(const SelectionSet::Spans& spans) {

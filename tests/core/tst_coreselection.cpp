@@ -418,6 +418,14 @@ private slots:
                                       << "a:1-1 a:1-1"
                                       << ""
                                       << "";
+        QTest::newRow("overlap on one parent") << ""
+                                               << "a:0-2 a:1-2"
+                                               << "a:0-0"
+                                               << "";
+        QTest::newRow("overlap across levels") << ""
+                                               << "a:0-1 a1:0-1 a:1-2"
+                                               << "a:0-0 a1:0-1 a:2-2"
+                                               << "";
     }
     void signalsCarryTheNetChange() {
         QFETCH(QString, before);
