@@ -57,7 +57,7 @@ void SelectionSet::Insert(Runs& runs, std::int32_t first, std::int32_t last) {
 void SelectionSet::Add(NodeData* parent, std::int32_t first, std::int32_t last, Spans* added) {
     if (first > last)
         return;
-    Runs& runs = m_byParent[parent];
+    Runs& runs = m_byParent.try_emplace(parent, &m_pool).first->second;
     // The gaps between the runs inside first..last are what becomes selected.
     std::int32_t from = first;
     auto it = FirstEndingFrom(runs, first);
@@ -146,7 +146,7 @@ void SelectionSet::RemoveAllBut(const Spans& keep, Spans* removed) {
             continue;
         }
         // The parts of each run outside the kept runs go.
-        Runs left;
+        Runs left(&m_pool);
         for (const auto& [a, b] : runs) {
             std::int32_t from = a;
             for (auto it = k->upper_bound(a) == k->begin() ? k->begin() : std::prev(k->upper_bound(a));

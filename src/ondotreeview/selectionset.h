@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -22,8 +23,13 @@ public:
         std::int32_t last;
     };
     using Spans = std::vector<Span>;
-    // The runs of one parent, first position -> last position.
-    using Runs = std::map<std::int32_t, std::int32_t>;
+    // The runs of one parent, first position -> last position. Their nodes come from the set's
+    // pool, so that clearing 10^5 runs hands their memory back without 10^5 calls to free().
+    using Runs = std::pmr::map<std::int32_t, std::int32_t>;
+
+    SelectionSet() = default;
+    SelectionSet(const SelectionSet&) = delete;
+    SelectionSet& operator=(const SelectionSet&) = delete;
 
     bool Empty() const { return m_byParent.empty(); }
     // The number of selected positions.
@@ -59,6 +65,7 @@ public:
     bool DropParent(const NodeData* parent);
     void Clear() {
         m_byParent.clear();
+        m_pool.release();
         m_count = 0;
     }
 
@@ -68,6 +75,7 @@ private:
     // Moves the runs from `from` on by `delta` positions, in O(runs moved).
     static void ShiftFrom(Runs& runs, Runs::iterator from, std::int32_t delta);
 
+    std::pmr::unsynchronized_pool_resource m_pool; // declared first: it outlives the runs
     std::unordered_map<const NodeData*, Runs> m_byParent;
     std::int64_t m_count = 0;
 };
