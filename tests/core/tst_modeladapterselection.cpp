@@ -421,6 +421,64 @@ private slots:
         QVERIFY2(s.Mismatch().isEmpty(), qPrintable(s.Mismatch()));
     }
 
+    void aHandlerDestroysTheViewWhileOneSideIsCopied_data() {
+        QTest::addColumn<QString>("handler"); // whose signal destroys the tree
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the selection model's selection, the tree's copied") << "selection model"
+                                                                            << "tree selects";
+        QTest::newRow("the selection model's current, the tree's copied") << "current index"
+                                                                          << "tree current";
+        QTest::newRow("the tree's selection, the selection model's copied") << "tree"
+                                                                            << "model selects";
+        QTest::newRow("the tree's current, the selection model's copied") << "current node"
+                                                                          << "model current";
+        QTest::newRow("the tree's selection, read again after a sort") << "tree"
+                                                                       << "sort";
+    }
+
+    void aHandlerDestroysTheViewWhileOneSideIsCopied() {
+        QFETCH(QString, handler);
+        QFETCH(QString, change);
+        QStandardItemModel model;
+        Fill(model);
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        Shown s(&proxy, TreeView::ExtendedSelection);
+        const QPointer<TreeView> tree(s.tree);
+        const QPointer<QItemSelectionModel> selection(s.tree->selectionModel());
+        const QModelIndex a = proxy.index(0, 0);
+        selection->select(QItemSelection(proxy.index(2, 0, a), proxy.index(50, 0, a)),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const auto destroy = [&] {
+            delete tree.data();
+        };
+        if (handler == u"selection model")
+            QObject::connect(selection, &QItemSelectionModel::selectionChanged, destroy);
+        else if (handler == u"current index")
+            QObject::connect(selection, &QItemSelectionModel::currentChanged, destroy);
+        else if (handler == u"tree")
+            QObject::connect(s.tree, &TreeView::selectionChanged, destroy);
+        else
+            QObject::connect(s.tree, &TreeView::currentNodeChanged, destroy);
+        if (change == u"tree selects")
+            s.tree->select(s.tree->topLevelNode(2), QItemSelectionModel::Select);
+        else if (change == u"tree current")
+            s.tree->setCurrentNode(s.tree->topLevelNode(2));
+        else if (change == u"model selects")
+            selection->select(proxy.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        else if (change == u"model current")
+            selection->setCurrentIndex(proxy.index(2, 0), QItemSelectionModel::NoUpdate);
+        else
+            proxy.sort(0, Qt::DescendingOrder);
+        QVERIFY(tree.isNull());
+        // What is left goes quietly: the model and the selection model carry on.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        proxy.sort(0, Qt::AscendingOrder);
+        if (selection)
+            selection->select(proxy.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
     void singleSelectionFollowsTheCurrentIndex() {
         // As always: the tree follows the current index alone, and its node is the one row selected.
         QStandardItemModel model;
