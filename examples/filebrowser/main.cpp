@@ -1,6 +1,7 @@
 // A file browser on the tree-view control. It shows the folder given on the command line (the
 // home folder otherwise), each subfolder read when it first opens: by its own reader, or with
-// --qt-model by Qt's QFileSystemModel shown with TreeView::setModel().
+// --qt-model by Qt's QFileSystemModel shown with TreeView::setModel(). Several files can be
+// selected at once.
 
 #include "dirreader.h"
 #include <OndoTreeView/treeview.h>
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
     OndoTreeView::TreeView tree;
     tree.setWindowTitle(QStringLiteral("Files - %1").arg(root));
     tree.resize(480, 640);
+    // Files are picked as a file manager picks them: Ctrl and Shift with the clicks and keys; the
+    // title counts them.
+    tree.setSelectionMode(OndoTreeView::TreeView::ExtendedSelection);
+    QObject::connect(&tree, &OndoTreeView::TreeView::selectionChanged, &tree, [&] {
+        const qint64 picked = tree.selectionCount();
+        tree.setWindowTitle(picked > 1 ? QStringLiteral("Files - %1 (%2 selected)").arg(root).arg(picked)
+                                       : QStringLiteral("Files - %1").arg(root));
+    });
     auto read = [&](const QString& path) {
         Trace(script, path);
         if (script.quit && QDir::cleanPath(path) == target)

@@ -27,6 +27,8 @@ struct ONDOTREEVIEW_EXPORT NodeRange {
     bool operator==(const NodeRange& other) const {
         return parent == other.parent && first == other.first && last == other.last;
     }
+    /// True when they differ in parent or positions.
+    bool operator!=(const NodeRange& other) const { return !(*this == other); }
 };
 
 /// Ranges of selected siblings, in display order: a range comes before the ranges of the
@@ -52,6 +54,8 @@ public:
         const_iterator& operator++();
         /// True when both stand on the same node, or both at the end.
         bool operator==(const const_iterator& other) const { return m_node == other.m_node; }
+        /// True when they stand on different nodes.
+        bool operator!=(const const_iterator& other) const { return m_node != other.m_node; }
 
     private:
         friend class SelectedNodes;

@@ -158,6 +158,7 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
         m_keys.Clear();
         DropAllTransients();
         m_selection.Clear();
+        m_delta.changes.clear(); // their parents are going
     }
     const std::vector<NodeData*> records = list->RecordsInOrder();
     m_listBytesFreed += list->HeapBytes();

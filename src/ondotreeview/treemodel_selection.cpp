@@ -87,24 +87,34 @@ void TreeModel::SelectOnly(const SelectionSet::Spans& spans) {
 
 void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t to,
                               SelectionSet::Spans& out) {
-    // A child shows more than its own row exactly when it is open with children; the lists' sums
-    // find those children without visiting the others.
-    std::vector<std::pair<NodeData*, std::pair<std::int32_t, std::int32_t>>> stack{{parent, {from, to}}};
+    // Depth first, so the spans come in display order: an open child's span, then the spans below
+    // it, then its next open sibling's. A child shows more than its own row exactly when it is open
+    // with children, so the lists' sums find those children without visiting the others.
+    struct Item {
+        NodeData* node;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    std::vector<Item> stack{{parent, from, to}};
+    bool top = true;
+    std::vector<NodeData*> open;
     while (!stack.empty()) {
-        auto [p, range] = stack.back();
+        const Item item = stack.back();
         stack.pop_back();
-        const ChildList& list = *p->children;
-        std::int32_t at = range.first;
-        const std::int32_t end = range.second + 1;
-        std::vector<NodeData*> open;
+        if (!top)
+            out.push_back({item.node, item.from, item.to});
+        top = false;
+        const ChildList& list = *item.node->children;
+        open.clear();
+        std::int32_t at = item.from;
+        const std::int32_t end = item.to + 1;
         while (at < end) {
-            // Rows beyond one a child are the open children's: find the first such child by halving.
-            const std::int32_t extra = list.RowsBefore(end) - list.RowsBefore(at) - (end - at);
-            if (extra == 0)
+            const std::int32_t base = list.RowsBefore(at) - at;
+            if (list.RowsBefore(end) - end == base)
                 break;
+            // The first child from `at` with rows of its own children: by halving.
             std::int32_t lo = at;
             std::int32_t hi = end - 1;
-            const std::int32_t base = list.RowsBefore(at) - at;
             while (lo < hi) {
                 const std::int32_t mid = lo + (hi - lo) / 2;
                 if (list.RowsBefore(mid + 1) - (mid + 1) > base)
@@ -116,11 +126,8 @@ void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t 
                 open.push_back(c);
             at = lo + 1;
         }
-        // Pushed in reverse so that the spans come out in display order.
         for (auto it = open.rbegin(); it != open.rend(); ++it)
-            stack.push_back({*it, {0, (*it)->children->Count() - 1}});
-        for (NodeData* c : open)
-            out.push_back({c, 0, c->children->Count() - 1});
+            stack.push_back({*it, 0, (*it)->children->Count() - 1});
     }
 }
 
@@ -228,24 +235,30 @@ void TreeModel::SortSpans(SelectionSet::Spans& spans) const {
         return;
     // One path per parent; a span's key is its parent's path and its first position.
     std::unordered_map<const NodeData*, std::vector<std::int32_t>> paths;
+    const NodeData* last = nullptr;
     for (const SelectionSet::Span& s : spans)
-        if (!paths.count(s.parent))
-            paths.emplace(s.parent, PathOf(s.parent));
-    std::stable_sort(
-        spans.begin(), spans.end(), [&](const SelectionSet::Span& a, const SelectionSet::Span& b) {
-            if (a.parent == b.parent)
-                return a.first < b.first;
-            const std::vector<std::int32_t>& pa = paths.at(a.parent);
-            const std::vector<std::int32_t>& pb = paths.at(b.parent);
-            // Compares the first nodes' paths: the parent's path and then the position.
-            const std::size_t n = std::min(pa.size(), pb.size());
-            for (std::size_t i = 0; i < n; ++i)
-                if (pa[i] != pb[i])
-                    return pa[i] < pb[i];
-            if (pa.size() < pb.size())
-                return a.first <= pb[pa.size()]; // b lies below a's parent's child at pb[pa.size()]
-            return pa[pb.size()] < b.first;
-        });
+        if (s.parent != last) {
+            if (!paths.count(s.parent))
+                paths.emplace(s.parent, PathOf(s.parent));
+            last = s.parent;
+        }
+    const auto before = [&](const SelectionSet::Span& a, const SelectionSet::Span& b) {
+        if (a.parent == b.parent)
+            return a.first < b.first;
+        const std::vector<std::int32_t>& pa = paths.at(a.parent);
+        const std::vector<std::int32_t>& pb = paths.at(b.parent);
+        // Compares the first nodes' paths: the parent's path and then the position.
+        const std::size_t n = std::min(pa.size(), pb.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (pa[i] != pb[i])
+                return pa[i] < pb[i];
+        if (pa.size() < pb.size())
+            return a.first <= pb[pa.size()]; // b lies below a's parent's child at pb[pa.size()]
+        return pa[pb.size()] < b.first;
+    };
+    // Spans mostly come in order already (one parent's runs, or rows from the top down).
+    if (!std::is_sorted(spans.begin(), spans.end(), before))
+        std::stable_sort(spans.begin(), spans.end(), before);
 }
 
 } // namespace OndoTreeView

@@ -31,13 +31,25 @@ NodeData* FirstNodeOf(TreeModel& model, const SelectionSet::Spans& spans) {
 // change did, and is now what the store holds.
 void NetChanges(const std::vector<TreeModel::SelectionDelta::Change>& changes, const SelectionSet& now,
                 SelectionSet::Spans& selected, SelectionSet::Spans& deselected) {
-    SelectionSet touched;
-    std::int64_t sum = 0;
-    for (const auto& c : changes) {
-        touched.Add(c.span.parent, c.span.first, c.span.last, nullptr);
-        sum += std::int64_t{c.span.last} - c.span.first + 1;
-    }
-    if (sum == touched.Count()) {
+    // Each change undid nothing of an earlier one of its kind (what is selected cannot be selected
+    // again), so changes overlap only across the kinds: the fewer of one kind are looked up among
+    // the other's.
+    std::size_t selections = 0;
+    for (const auto& c : changes)
+        selections += c.selected ? 1 : 0;
+    const bool fewerSelected = selections <= changes.size() - selections;
+    SelectionSet fewer;
+    for (const auto& c : changes)
+        if (c.selected == fewerSelected)
+            fewer.Add(c.span.parent, c.span.first, c.span.last, nullptr);
+    bool overlap = false;
+    for (const auto& c : changes)
+        if (c.selected != fewerSelected && !overlap)
+            if (const SelectionSet::Runs* runs = fewer.RunsOf(c.span.parent)) {
+                auto it = runs->upper_bound(c.span.last);
+                overlap = it != runs->begin() && std::prev(it)->second >= c.span.first;
+            }
+    if (!overlap) {
         for (const auto& c : changes)
             (c.selected ? selected : deselected).push_back(c.span);
         return;

@@ -162,6 +162,15 @@ private slots:
             QCoreApplication::processEvents();
             QTest::keyClick(w.tree, Qt::Key_Down);
         });
+        QTest::newRow("many selected, the current row not among them") << Change([](Window& w) {
+            w.tree->setSelectionMode(TreeView::ExtendedSelection);
+            w.alpha3.setSelected(true);
+            QCoreApplication::processEvents();
+            w.tree->selectAll();
+            QCoreApplication::processEvents();
+            w.tree->select(w.alpha3, QItemSelectionModel::Deselect);
+            w.tree->setCurrentNode(w.alpha2);
+        });
         QTest::newRow("focus") << Change([](Window& w) {
             w.alpha3.setSelected(true);
             QCoreApplication::processEvents();
