@@ -5,6 +5,7 @@
 // index alone. Every model is watched by Qt's model tester.
 
 #include "core/coretreetest.h"
+#include "hostilemodel.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/modeladapter.h>
 #include <OndoTreeView/treeview.h>
@@ -353,6 +354,50 @@ private slots:
         QVERIFY2(s.Mismatch().isEmpty(), qPrintable(s.Mismatch()));
         QCOMPARE(s.tree->currentNode().text(), QStringLiteral("d"));
         QCOMPARE(s.tree->selectionCount(), 118);
+    }
+
+    void movesAndSortsKeepBothSidesInStep_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("runs");
+        // Before each: x2 to x6 are selected, and y1; x4 is current.
+        QTest::newRow("a selected row moved down its branch")
+            << "x3 to the end" << QStringList{"x: 2-5", "x: 9-9", "y: 1-1"};
+        QTest::newRow("a selected row moved to another branch")
+            << "x3 to y" << QStringList{"x: 2-5", "y: 1-2"};
+        QTest::newRow("a row moved into a range") << "y0 into x" << QStringList{"x: 2-3", "x: 5-7", "y: 0-0"};
+        QTest::newRow("a sorted branch") << "sort x" << QStringList{"x: 3-7", "y: 1-1"};
+    }
+
+    void movesAndSortsKeepBothSidesInStep() {
+        // A model that aborts on a stale index moves and sorts rows the tree holds as ranges.
+        QFETCH(QString, change);
+        QFETCH(QStringList, runs);
+        HostileModel model;
+        HostileModel::Item* x = model.Make(model.Root(), 0, QStringLiteral("x"));
+        HostileModel::Item* y = model.Make(model.Root(), 1, QStringLiteral("y"));
+        for (int i = 0; i < 10; ++i)
+            model.Make(x, i, QStringLiteral("x%1").arg(i));
+        for (int i = 0; i < 3; ++i)
+            model.Make(y, i, QStringLiteral("y%1").arg(i));
+        Shown s(&model, TreeView::ExtendedSelection);
+        QVERIFY(s.tree->topLevelNode(1).setExpanded(true));
+        const QModelIndex xi = model.IndexOf(x), yi = model.IndexOf(y);
+        s.Selection().select(QItemSelection(model.index(2, 0, xi), model.index(6, 0, xi)),
+                             QItemSelectionModel::Select);
+        s.Selection().select(model.index(1, 0, yi), QItemSelectionModel::Select);
+        s.Selection().setCurrentIndex(model.index(4, 0, xi), QItemSelectionModel::NoUpdate);
+        QVERIFY2(s.Mismatch().isEmpty(), qPrintable(s.Mismatch()));
+        if (change == u"x3 to the end")
+            model.Move(x, 3, x, 10);
+        else if (change == u"x3 to y")
+            model.Move(x, 3, y, 1);
+        else if (change == u"y0 into x")
+            model.Move(y, 0, x, 4);
+        else
+            model.SortDescending(x);
+        QCOMPARE(RunsOf(s.tree->selection()), runs);
+        QVERIFY2(s.Mismatch().isEmpty(), qPrintable(s.Mismatch()));
+        QCOMPARE(s.tree->currentNode().text(), QStringLiteral("x4"));
     }
 
     void aResetLeavesWhatTheSelectionModelHolds() {
