@@ -10,18 +10,32 @@
 //   (a label naming it, else its object name), and related to TreeView::accessibleLabel().
 // - Actions of a row: "expand" or "collapse" when it has children, Qt's toggle action when it shows
 //   a check box. They act as the user's keys would: the control raises its events.
-// - Selecting a row through the table interface is a user's selection (SelectedNodeChanged). A
-//   tree has one selection, so a row cannot be unselected.
+// - The tree's state says whether it selects many nodes (multiSelectable, and extSelectable for
+//   ExtendedSelection and ContiguousSelection); a row's state says whether it is selected, whether
+//   it can be (in every mode but NoSelection, when it is enabled and selectable), and whether it is
+//   focused (the current node, while the tree has the focus).
+// - Selecting a row through the table interface: in SingleSelection it is a user's selection
+//   (SelectedNodeChanged), and its row cannot be unselected, since the current node is the
+//   selection. In MultiSelection and ExtendedSelection a row is added to the selection or taken
+//   from it; in ContiguousSelection a row next to the selected range extends it and any other row
+//   starts a new range, and unselecting a row inside the range also unselects the rows after it,
+//   so that one range stays (as Qt's views do). These are changes made by code: selectionChanged()
+//   alone. NoSelection selects nothing.
+// - Reading the selection: selectedRows() and selectedCells() list the selected shown rows top to
+//   bottom, the first kMaxListedSelection of them (4096) and no more, so a selection of 10^8
+//   virtual rows answers at the cost of 4096 rows. The counts, selectedRowCount() and
+//   selectedCellCount(), are the tree's selectionCount(): every selected node, also those in
+//   collapsed branches, which have no row to list (Qt's views count them alike).
 // - Row interfaces are cached by node, at most kMaxCachedRows of them: past that the oldest go
-//   (never the selection's), so a client that reads a log of a million rows holds a bounded set.
+//   (never the current node's), so a client that reads a log of a million rows holds a bounded set.
 //   A client asking again for an evicted row gets a new interface for it.
 // - Notifications: a node added sends a rows-inserted change and the new row's creation (the
 //   latter is what a Qt 6.4 bridge passes on to clients as a new child); a removal sends a
 //   rows-removed change; clearing the tree a reset; expanding or collapsing the row's state change
-//   and the rows shown or hidden below it; a new selection the selected row, and the focus when
-//   the tree has it; the tree gaining the focus its selected row, after Qt has announced the tree;
-//   a caption or check mark changed, the row's name or state. Nothing is sent while
-//   accessibility is inactive.
+//   and the rows shown or hidden below it; a change of the selection the rows selected and
+//   unselected (treeaccessible_events.cpp), and a new current node the focus when the tree has
+//   it; the tree gaining the focus its current row, after Qt has announced the tree; a caption or
+//   check mark changed, the row's name or state. Nothing is sent while accessibility is inactive.
 
 #include "ondotreeview/treeaccessible.h"
 
@@ -37,13 +51,18 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <climits>
 #include <deque>
+#include <vector>
 
 namespace OndoTreeView {
 
 namespace {
 
 constexpr int kMaxCachedRows = 65536;
+// At most this many selected rows are listed; see "Reading the selection" above.
+constexpr std::size_t kMaxListedSelection = 4096;
 
 class TreeAccessible;
 
@@ -52,6 +71,88 @@ class TreeAccessible;
 QHash<const TreeView*, TreeAccessible*>& Interfaces() {
     static QHash<const TreeView*, TreeAccessible*> interfaces;
     return interfaces;
+}
+
+bool SelectsMany(TreeView::SelectionMode mode) {
+    return mode == TreeView::MultiSelection || mode == TreeView::ExtendedSelection ||
+           mode == TreeView::ContiguousSelection;
+}
+
+// A range of the public API for positions of `parent`'s children (the root: the root nodes).
+NodeRange RangeOf(NodeData* parent, std::int32_t first, std::int32_t last) {
+    return {parent->Has(kIsRoot) ? Node() : Node(parent), first, last};
+}
+
+// The parent and position of the node at a shown row, found as TreeModel::NodeAtRow() finds it but
+// without making a record for a virtual row; false for a row out of range.
+bool PlaceOfRow(TreeModel& model, std::int32_t row, NodeData*& parent, std::int32_t& position) {
+    if (row < 0 || row >= model.RowCount())
+        return false;
+    NodeData* n = model.Root();
+    for (;;) {
+        const ChildList& list = *n->children;
+        std::int32_t before = 0;
+        const std::int32_t at = list.PositionAtRow(row, before);
+        NodeData* c = list.At(at);
+        if (!c || row == before) {
+            parent = n;
+            position = at;
+            return true;
+        }
+        row -= before + 1;
+        n = c;
+    }
+}
+
+// The first `max` selected shown rows, top to bottom. Each shown parent's selected children come
+// in order, so a merge of the parents' sequences finds them at O(parents + max * log parents),
+// whatever the size of the selection.
+std::vector<std::int32_t> SelectedShownRows(TreeModel& model, std::size_t max) {
+    struct Cursor {
+        std::int32_t row;  // the row of the child at `position`
+        std::int32_t base; // the row of the parent's first child
+        std::int32_t position;
+        const ChildList* list;
+        SelectionSet::Runs::const_iterator run;
+        SelectionSet::Runs::const_iterator end;
+    };
+    std::vector<Cursor> heap;
+    model.Selection().ForEachParent([&](NodeData* parent, const SelectionSet::Runs& runs) {
+        if (runs.empty() || !parent->children || parent->Has(kRemoved))
+            return;
+        const bool root = parent->Has(kIsRoot);
+        if (!root && !(parent->Has(kExpanded) && model.IsShown(parent)))
+            return;
+        const std::int32_t base = root ? 0 : model.RowOf(parent) + 1;
+        const ChildList* list = parent->children.get();
+        const auto run = runs.begin();
+        if (run->first >= list->Count())
+            return;
+        heap.push_back({base + list->RowsBefore(run->first), base, run->first, list, run, runs.end()});
+    });
+    const auto later = [](const Cursor& a, const Cursor& b) {
+        return a.row > b.row;
+    };
+    std::make_heap(heap.begin(), heap.end(), later);
+    std::vector<std::int32_t> rows;
+    while (!heap.empty() && rows.size() < max) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        Cursor& c = heap.back();
+        rows.push_back(c.row);
+        if (c.position < c.run->second)
+            ++c.position;
+        else if (++c.run != c.end)
+            c.position = c.run->first;
+        else
+            c.position = c.list->Count();
+        if (c.position >= c.list->Count()) {
+            heap.pop_back();
+            continue;
+        }
+        c.row = c.base + c.list->RowsBefore(c.position);
+        std::push_heap(heap.begin(), heap.end(), later);
+    }
+    return rows;
 }
 
 QString ExpandAction() {
@@ -113,8 +214,13 @@ private:
     Node m_node;
 };
 
-// The tree: its rows as children, and as a table of one column.
-class TreeAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+// The tree: its rows as children, and as a table of one column; with Qt 6.5 on, also the
+// selection of its rows (QAccessibleSelectionInterface), which the bridge offers as such.
+class TreeAccessible : public QAccessibleWidget,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+                       public QAccessibleSelectionInterface,
+#endif
+                       public QAccessibleTableInterface {
 public:
     TreeAccessible(TreeView* tree, TreeModel& model)
         : QAccessibleWidget(tree, QAccessible::Tree), m_tree(tree), m_model(&model) {
@@ -130,19 +236,28 @@ public:
     }
 
     // The live tree, or null once it is being destroyed (it detaches first thing).
-    TreeView* Tree() const { return m_tree; }
+    TreeView* Tree() const {
+        return m_tree;
+    }
     // The tree's node store, which the interfaces read; null with the tree.
-    TreeModel* Model() const { return m_model; }
+    TreeModel* Model() const {
+        return m_model;
+    }
 
     // The interface of a node's row, made on the first request.
     TreeItemAccessible* ItemFor(NodeData* node) const;
     // Rows of nodes that left the tree are dropped at the next lookup.
-    void NoteRemoval() { m_removals = true; }
+    void NoteRemoval() {
+        m_removals = true;
+    }
     void DropAllRows() {
         DropRows([](NodeData*) { return true; });
     }
 
-    bool isValid() const override { return Tree() && QAccessibleWidget::isValid(); }
+    bool isValid() const override {
+        return Tree() && QAccessibleWidget::isValid();
+    }
+    QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
@@ -154,26 +269,74 @@ public:
     void* interface_cast(QAccessible::InterfaceType t) override;
 
     // QAccessibleTableInterface
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* caption() const override {
+        return nullptr;
+    }
+    QAccessibleInterface* summary() const override {
+        return nullptr;
+    }
     QAccessibleInterface* cellAt(int row, int column) const override;
-    int selectedCellCount() const override { return SelectedRow() >= 0 ? 1 : 0; }
+    int selectedCellCount() const override {
+        return SelectedCount();
+    }
     QList<QAccessibleInterface*> selectedCells() const override;
-    QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return selectedCellCount(); }
-    int columnCount() const override { return 1; }
-    int rowCount() const override { return childCount(); }
-    QList<int> selectedColumns() const override { return {}; }
+    QString columnDescription(int) const override {
+        return {};
+    }
+    QString rowDescription(int) const override {
+        return {};
+    }
+    int selectedColumnCount() const override {
+        return 0;
+    }
+    int selectedRowCount() const override {
+        return SelectedCount();
+    }
+    int columnCount() const override {
+        return 1;
+    }
+    int rowCount() const override {
+        return childCount();
+    }
+    QList<int> selectedColumns() const override {
+        return {};
+    }
     QList<int> selectedRows() const override;
-    bool isColumnSelected(int) const override { return false; }
+    bool isColumnSelected(int) const override {
+        return false;
+    }
     bool isRowSelected(int row) const override;
     bool selectRow(int row) override;
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
+    bool selectColumn(int) override {
+        return false;
+    }
+    bool unselectRow(int row) override;
+    bool unselectColumn(int) override {
+        return false;
+    }
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // QAccessibleSelectionInterface: the table's selection calls, for a row's interface.
+    int selectedItemCount() const override {
+        return SelectedCount();
+    }
+    QList<QAccessibleInterface*> selectedItems() const override {
+        return selectedCells();
+    }
+    bool isSelected(QAccessibleInterface* childItem) const override {
+        const int row = indexOfChild(childItem);
+        return row >= 0 && isRowSelected(row);
+    }
+    bool select(QAccessibleInterface* childItem) override {
+        return selectRow(indexOfChild(childItem));
+    }
+    bool unselect(QAccessibleInterface* childItem) override {
+        return unselectRow(indexOfChild(childItem));
+    }
+    bool selectAll() override;
+    bool clear() override;
+#endif
 
 protected:
     ~TreeAccessible() override {
@@ -182,7 +345,8 @@ protected:
     }
 
 private:
-    std::int32_t SelectedRow() const;
+    // The number of selected nodes, as the counts of the interfaces report it.
+    int SelectedCount() const;
     template <class Pred> void DropRows(Pred drop) const;
     void DropRemoved() const;
     void EvictOldest() const;
@@ -193,6 +357,9 @@ private:
     mutable QHash<NodeData*, QAccessible::Id> m_items;
     mutable std::deque<NodeData*> m_order; // oldest first; may name rows dropped since
     mutable bool m_removals = false;
+    // While a list of rows is made, no row is evicted, so that the list holds live interfaces; the
+    // next lookup evicts what is over.
+    mutable bool m_holdEviction = false;
 };
 
 // --- TreeItemAccessible ---------------------------------------------------------------------
@@ -269,10 +436,10 @@ QAccessible::State TreeItemAccessible::state() const {
     }
     NodeData* d = m_node.data_ptr();
     TreeModel& model = *Model();
-    s.selectable = true;
+    s.selectable = tree->selectionMode() != TreeView::NoSelection && TreeController::Selectable(d);
     s.focusable = true;
-    s.selected = model.Current() == d;
-    s.focused = s.selected && tree->hasFocus();
+    s.selected = model.IsSelected(d);
+    s.focused = model.Current() == d && tree->hasFocus();
     if (d->Expandable()) {
         s.expandable = true;
         s.expanded = d->Has(kExpanded);
@@ -309,7 +476,7 @@ void* TreeItemAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 bool TreeItemAccessible::isSelected() const {
     TreeView* tree = Tree();
-    return tree && Model()->Current() == m_node.data_ptr();
+    return tree && Model()->IsSelected(m_node.data_ptr());
 }
 
 int TreeItemAccessible::rowIndex() const {
@@ -399,12 +566,12 @@ void TreeAccessible::DropRemoved() const {
 
 void TreeAccessible::EvictOldest() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? Model()->Current() : nullptr;
-    // Every cached row is in the order; the selection, put back at the end, is met at most once.
+    NodeData* current = tree ? Model()->Current() : nullptr;
+    // Every cached row is in the order; the current row, put back at the end, is met at most once.
     for (std::size_t turns = m_order.size(); m_items.size() > kMaxCachedRows && turns > 0; --turns) {
         NodeData* oldest = m_order.front();
         m_order.pop_front();
-        if (oldest == selected) {
+        if (oldest == current) {
             m_order.push_back(oldest);
             continue;
         }
@@ -425,7 +592,7 @@ TreeItemAccessible* TreeAccessible::ItemFor(NodeData* node) const {
     auto* item = new TreeItemAccessible(const_cast<TreeAccessible*>(this), Node(node));
     m_items.insert(node, QAccessible::registerAccessibleInterface(item));
     m_order.push_back(node);
-    if (m_items.size() > kMaxCachedRows)
+    if (m_items.size() > kMaxCachedRows && !m_holdEviction)
         EvictOldest();
     return item;
 }
@@ -462,8 +629,8 @@ QAccessibleInterface* TreeAccessible::focusChild() const {
     TreeView* tree = Tree();
     if (!tree || !tree->hasFocus())
         return nullptr;
-    NodeData* selected = Model()->Current();
-    return selected && Model()->IsShown(selected) ? ItemFor(selected) : nullptr;
+    NodeData* current = Model()->Current();
+    return current && Model()->IsShown(current) ? ItemFor(current) : nullptr;
 }
 
 QString TreeAccessible::text(QAccessible::Text t) const {
@@ -487,9 +654,23 @@ TreeAccessible::relations(QAccessible::Relation match) const {
     return list;
 }
 
+QAccessible::State TreeAccessible::state() const {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (TreeView* tree = Tree()) {
+        const TreeView::SelectionMode mode = tree->selectionMode();
+        s.multiSelectable = SelectsMany(mode);
+        s.extSelectable = mode == TreeView::ExtendedSelection || mode == TreeView::ContiguousSelection;
+    }
+    return s;
+}
+
 void* TreeAccessible::interface_cast(QAccessible::InterfaceType t) {
     if (t == QAccessible::TableInterface)
         return static_cast<QAccessibleTableInterface*>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (t == QAccessible::SelectionInterface)
+        return static_cast<QAccessibleSelectionInterface*>(this);
+#endif
     return QAccessibleWidget::interface_cast(t);
 }
 
@@ -497,38 +678,108 @@ QAccessibleInterface* TreeAccessible::cellAt(int row, int column) const {
     return column == 0 ? child(row) : nullptr;
 }
 
-std::int32_t TreeAccessible::SelectedRow() const {
+int TreeAccessible::SelectedCount() const {
     TreeView* tree = Tree();
-    NodeData* selected = tree ? Model()->Current() : nullptr;
-    return selected ? Model()->RowOf(selected) : -1;
+    return tree ? static_cast<int>(std::min<qint64>(tree->selectionCount(), INT_MAX)) : 0;
 }
 
 QList<QAccessibleInterface*> TreeAccessible::selectedCells() const {
-    const std::int32_t row = SelectedRow();
-    if (row < 0)
+    TreeView* tree = Tree();
+    if (!tree)
         return {};
-    return {child(row)};
+    const std::vector<std::int32_t> rows = SelectedShownRows(*Model(), kMaxListedSelection);
+    QList<QAccessibleInterface*> cells;
+    cells.reserve(static_cast<qsizetype>(rows.size()));
+    m_holdEviction = true;
+    for (const std::int32_t row : rows)
+        cells.append(child(row));
+    m_holdEviction = false;
+    return cells;
 }
 
 QList<int> TreeAccessible::selectedRows() const {
-    const std::int32_t row = SelectedRow();
-    if (row < 0)
+    TreeView* tree = Tree();
+    if (!tree)
         return {};
-    return {row};
+    const std::vector<std::int32_t> rows = SelectedShownRows(*Model(), kMaxListedSelection);
+    return QList<int>(rows.begin(), rows.end());
 }
 
 bool TreeAccessible::isRowSelected(int row) const {
-    return row >= 0 && row == SelectedRow();
+    TreeView* tree = Tree();
+    NodeData* parent = nullptr;
+    std::int32_t position = 0;
+    return tree && PlaceOfRow(*Model(), row, parent, position) &&
+           Model()->Selection().Contains(parent, position);
 }
 
+// Each change is the last step of the call: a handler of the signals it raises may destroy the
+// tree, and this interface with it.
 bool TreeAccessible::selectRow(int row) {
     TreeView* tree = Tree();
-    NodeData* node = tree ? Model()->NodeAtRow(row) : nullptr;
-    if (!node)
+    NodeData* parent = nullptr;
+    std::int32_t position = 0;
+    if (!tree || !PlaceOfRow(*Model(), row, parent, position))
         return false;
-    static_cast<void>(ControllerOf(tree).SelectByUser(node));
+    // A virtual row's record, if it has none yet, is a transient: what the source answers.
+    if (!TreeController::Selectable(Model()->NodeAtRow(row)))
+        return false;
+    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::Select;
+    switch (tree->selectionMode()) {
+    case TreeView::NoSelection:
+        return false;
+    case TreeView::SingleSelection:
+        static_cast<void>(ControllerOf(tree).SelectByUser(Model()->NodeAtRow(row)));
+        return true;
+    case TreeView::ContiguousSelection:
+        if (!isRowSelected(row - 1) && !isRowSelected(row + 1))
+            command = QItemSelectionModel::ClearAndSelect;
+        break;
+    case TreeView::MultiSelection:
+    case TreeView::ExtendedSelection:
+        break;
+    }
+    // A range, not a node: selecting a virtual row makes no record for it.
+    return tree->select(NodeSelection{RangeOf(parent, position, position)}, command);
+}
+
+bool TreeAccessible::unselectRow(int row) {
+    TreeView* tree = Tree();
+    NodeData* parent = nullptr;
+    std::int32_t position = 0;
+    if (!tree || !SelectsMany(tree->selectionMode()) || !PlaceOfRow(*Model(), row, parent, position))
+        return false;
+    TreeModel& model = *Model();
+    if (tree->selectionMode() == TreeView::ContiguousSelection && isRowSelected(row - 1) &&
+        isRowSelected(row + 1)) {
+        // The rows after it go too, so that one range stays: every shown row below, as ranges of
+        // siblings (a deselect of rows that are not selected changes nothing).
+        NodeSelection below;
+        for (const SelectionSet::Span& s : model.SpansOfRows(row, model.RowCount() - 1))
+            below.append(RangeOf(s.parent, s.first, s.last));
+        return tree->select(below, QItemSelectionModel::Deselect);
+    }
+    return tree->select(NodeSelection{RangeOf(parent, position, position)}, QItemSelectionModel::Deselect);
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+bool TreeAccessible::selectAll() {
+    TreeView* tree = Tree();
+    if (!tree || !SelectsMany(tree->selectionMode()))
+        return false;
+    tree->selectAll();
     return true;
 }
+
+bool TreeAccessible::clear() {
+    // In SingleSelection the current node is the selection: only another node takes it.
+    TreeView* tree = Tree();
+    if (!tree || !SelectsMany(tree->selectionMode()))
+        return false;
+    tree->clearSelection();
+    return true;
+}
+#endif
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* tree = qobject_cast<TreeView*>(object))

@@ -28,7 +28,7 @@ void InstallTreeAccessibility();
 // notifications.
 std::unique_ptr<TreeListener> MakeTreeAccessibilityListener(TreeView* tree, TreeModel& model);
 
-// The tree has gained the focus: the focused row (the selection) is announced. `listener` is the
+// The tree has gained the focus: the focused row (the current node) is announced. `listener` is the
 // one MakeTreeAccessibilityListener made for the tree.
 void NotifyTreeFocus(TreeView* tree, TreeListener* listener);
 

@@ -1,6 +1,14 @@
 // The tree view's notifications to assistive technology: the node store's changes, as a listener
 // of the store, turned into Qt's accessibility events. Nothing is sent while accessibility is
 // inactive; see treeaccessible.cpp for what each change sends.
+//
+// The selection: in SingleSelection the current node is the selection, and its move sends what it
+// always has (the row unselected, the row selected, and the focus when the tree has it). In the
+// modes that select many, a change of the selection sends a SelectionAdd or SelectionRemove for
+// each shown row it selected or unselected (a Selection in place of the SelectionAdd when that row
+// is the whole selection now), and a move of the current node the focus alone. A change of more
+// than kMaxRowSelectionEvents shown rows sends one SelectionWithin for the tree instead, as a
+// client reads a large selection again rather than hear of each row.
 
 #include "ondotreeview/treeaccessible.h"
 
@@ -9,10 +17,14 @@
 #include <OndoTreeView/treeview.h>
 
 #include <QAccessible>
+#include <algorithm>
+#include <vector>
 
 namespace OndoTreeView {
 
 namespace {
+
+constexpr std::int64_t kMaxRowSelectionEvents = 16;
 
 void SendRowEvent(TreeView* tree, QAccessible::Event type, std::int32_t row) {
     QAccessibleEvent event(tree, type);
@@ -104,6 +116,13 @@ public:
         if (!QAccessible::isActive())
             return;
         TreeModel& model = m_model;
+        if (!model.SelectionFollowsCurrent()) {
+            // The selection tells of its own changes; the current node is the focus.
+            const std::int32_t row = current && m_tree->hasFocus() ? model.RowOf(current) : -1;
+            if (row >= 0)
+                SendRowEvent(m_tree, QAccessible::Focus, row);
+            return;
+        }
         if (previous && !previous->Has(kRemoved)) {
             const std::int32_t row = model.RowOf(previous);
             if (row >= 0)
@@ -115,6 +134,62 @@ public:
         SendRowEvent(m_tree, QAccessible::Selection, row);
         if (m_tree->hasFocus())
             SendRowEvent(m_tree, QAccessible::Focus, row);
+    }
+
+    void SelectionSpansChanged(const SelectionSet::Spans& selected,
+                               const SelectionSet::Spans& deselected) override {
+        if (!QAccessible::isActive())
+            return;
+        TreeModel& model = m_model;
+        // While the selection follows the current node, CurrentChanged() announces the rows it
+        // selects and the row it leaves; only the other rows a change unselects (leaving a mode
+        // that selects many) are told of here.
+        const bool follows = model.SelectionFollowsCurrent();
+        NodeData* current = model.Current();
+        std::int64_t rows = 0;
+        const auto shown = [&](const SelectionSet::Span& s) {
+            NodeData* p = s.parent;
+            return p && p->children && !p->Has(kRemoved) &&
+                   (p->Has(kIsRoot) || (p->Has(kExpanded) && model.IsShown(p)));
+        };
+        if (!follows)
+            for (const SelectionSet::Span& s : selected)
+                if (shown(s))
+                    rows += std::int64_t{s.last} - s.first + 1;
+        for (const SelectionSet::Span& s : deselected)
+            if (shown(s))
+                rows += std::int64_t{s.last} - s.first + 1;
+        if (rows == 0)
+            return;
+        if (rows > kMaxRowSelectionEvents) {
+            QAccessibleEvent event(m_tree, QAccessible::SelectionWithin);
+            QAccessible::updateAccessibility(&event);
+            return;
+        }
+        // The rows of the spans, top to bottom: the spans come in no particular order.
+        const auto rowsOf = [&](const SelectionSet::Spans& spans) {
+            std::vector<std::int32_t> out;
+            for (const SelectionSet::Span& s : spans) {
+                if (!shown(s))
+                    continue;
+                const ChildList& list = *s.parent->children;
+                const std::int32_t base = s.parent->Has(kIsRoot) ? 0 : model.RowOf(s.parent) + 1;
+                for (std::int32_t at = std::max(s.first, 0); at <= s.last && at < list.Count(); ++at)
+                    if (!follows || !current || list.At(at) != current)
+                        out.push_back(base + list.RowsBefore(at));
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        for (const std::int32_t row : rowsOf(deselected))
+            SendRowEvent(m_tree, QAccessible::SelectionRemove, row);
+        if (follows)
+            return;
+        // A change that leaves one node selected, the one it selected, moved the selection there.
+        const bool alone = model.Selection().Count() == 1 && selected.size() == 1 &&
+                           selected.front().first == selected.front().last;
+        for (const std::int32_t row : rowsOf(selected))
+            SendRowEvent(m_tree, alone ? QAccessible::Selection : QAccessible::SelectionAdd, row);
     }
 
     void NodeChanged(NodeData* node, NodeChange change) override {
@@ -165,8 +240,8 @@ void NotifyTreeFocus(TreeView* tree, TreeListener* listener) {
             if (!tree->hasFocus())
                 return;
             TreeModel& model = observer->Model();
-            NodeData* selected = model.Current();
-            const std::int32_t row = selected ? model.RowOf(selected) : -1;
+            NodeData* current = model.Current();
+            const std::int32_t row = current ? model.RowOf(current) : -1;
             if (row >= 0)
                 SendRowEvent(tree, QAccessible::Focus, row);
         },

@@ -8,7 +8,12 @@ interface, selects a row through the table interface, follows an appended row an
 selection both by reading and by the events the program sends, presses push buttons by their
 captions, and checks that the program ends cleanly. Every wait polls against a deadline.
 
-Usage: tree_atspi.py TEST_WINDOW_BINARY
+With --extended the window's checked tree selects many nodes: the client checks that the tree
+reports itself multi-selectable, selects rows through the table interface (AddRowSelection), reads
+them back (GetSelectedRows, NSelectedRows, IsRowSelected, the rows' selected states), removes one,
+and compares with the selection the program itself shows in its status label.
+
+Usage: tree_atspi.py TEST_WINDOW_BINARY [--extended]
 """
 
 import os
@@ -60,6 +65,7 @@ def states(acc):
         "checked": pyatspi.STATE_CHECKED,
         "selectable": pyatspi.STATE_SELECTABLE,
         "focusable": pyatspi.STATE_FOCUSABLE,
+        "multiselectable": pyatspi.STATE_MULTISELECTABLE,
     }
     return {name for name, state in names.items() if state_set.contains(state)}
 
@@ -115,11 +121,24 @@ def saw_event(kind, source_name):
     return any(t.startswith(kind) and s == source_name for t, s, _ in EVENTS)
 
 
-def run(binary):
+def start(argv):
+    """Starts the test window program with its events followed; returns the program."""
     pyatspi.Registry.registerEventListener(on_event, "object:children-changed", "object:state-changed")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     env.setdefault("QT_QPA_PLATFORM", "xcb")
-    program = subprocess.Popen([binary], env=env)
+    return subprocess.Popen(argv, env=env)
+
+
+def quit_cleanly(window, program):
+    """Quits by the button's caption and checks that the program ends cleanly."""
+    quit_button = find_one(window, pyatspi.ROLE_PUSH_BUTTON, "Quit")
+    do_action(quit_button, quit_button.queryAction().getName(0))
+    code = program.wait(timeout=DEADLINE_S)
+    expect(code == 0, f"the test window exited with code {code}")
+
+
+def run(binary):
+    program = start([binary])
     try:
         window = wait_until("the test window on the accessibility bus", find_window)
         log("found the test window")
@@ -198,10 +217,57 @@ def run(binary):
                    lambda: saw_event("object:state-changed:selected", "MouseMove (3)"))
 
         # Quit by its caption: the program ends cleanly.
-        quit_button = find_one(window, pyatspi.ROLE_PUSH_BUTTON, "Quit")
-        do_action(quit_button, quit_button.queryAction().getName(0))
-        code = program.wait(timeout=DEADLINE_S)
-        expect(code == 0, f"the test window exited with code {code}")
+        quit_cleanly(window, program)
+        log("all checks passed")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def run_extended(binary):
+    program = start([binary, "--extended"])
+    try:
+        window = wait_until("the test window on the accessibility bus", find_window)
+        log("found the test window, its checked tree in extended selection")
+        checks = find_one(window, pyatspi.ROLE_TREE, "Checked tree")
+        expect("multiselectable" in states(checks), f"the tree's states {states(checks)}")
+        logtree = find_one(window, pyatspi.ROLE_TREE, "Log")
+        expect("multiselectable" not in states(logtree), "the log selects one node")
+        do_action(row_named(checks, "Fruit"), "expand")
+        names = ["Fruit", "Apple (1)", "Banana (2)", "Cherry (3)", "Vegetables", "Nuts"]
+        wait_until("Fruit's children as rows", lambda: [n for n, _ in rows(checks)] == names)
+
+        def selected_rows():
+            return [i for i, (_, row_states) in enumerate(rows(checks)) if "selected" in row_states]
+
+        def shown_by_the_program(captions):
+            label = "Selection: " + ", ".join(captions)
+            return lambda: find_all(window, pyatspi.ROLE_LABEL, label)
+
+        # Rows selected through the table add up, across levels.
+        table = checks.queryTable()
+        expect(table.nSelectedRows == 0, f"{table.nSelectedRows} rows selected at first")
+        for row in (1, 3, 5):
+            expect(table.addRowSelection(row), f"row {row} not selected")
+        wait_until("the program's selection", shown_by_the_program(["Apple", "Cherry", "Nuts"]))
+        wait_until("three selected rows", lambda: selected_rows() == [1, 3, 5])
+        expect(sorted(table.getSelectedRows()) == [1, 3, 5], f"selected rows {table.getSelectedRows()}")
+        expect(table.nSelectedRows == 3, f"{table.nSelectedRows} rows selected")
+        expect([table.isRowSelected(r) for r in range(6)] == [r in (1, 3, 5) for r in range(6)],
+               "IsRowSelected for each row")
+        wait_until("a selected-state event for Cherry",
+                   lambda: saw_event("object:state-changed:selected", "Cherry (3)"))
+
+        # Remove one: the others stay.
+        expect(table.removeRowSelection(3), "row 3 not unselected")
+        wait_until("the program's selection less Cherry", shown_by_the_program(["Apple", "Nuts"]))
+        wait_until("two selected rows", lambda: selected_rows() == [1, 5])
+        expect(sorted(table.getSelectedRows()) == [1, 5], f"selected rows {table.getSelectedRows()}")
+        expect(table.nSelectedRows == 2, f"{table.nSelectedRows} rows selected")
+        expect(not table.isRowSelected(3), "Cherry still selected")
+
+        quit_cleanly(window, program)
         log("all checks passed")
     finally:
         if program.poll() is None:
@@ -210,11 +276,14 @@ def run(binary):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--extended"):
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        run(sys.argv[1])
+        if len(sys.argv) == 3:
+            run_extended(sys.argv[1])
+        else:
+            run(sys.argv[1])
     except Failure as failure:
         log(f"FAIL: {failure}")
         return 1

@@ -8,11 +8,16 @@
 //   "Log":          a group "tvwDemo" with two entries; "&Append" adds the next entry, selects it
 //                   and scrolls it into view, as the events window logs an event.
 //   "&Quit" closes the window and ends the program with exit code 0.
+//
+// With --extended the checked tree selects many nodes (ExtendedSelection), and the status label
+// shows its selection after every change: "Selection: " and the selected nodes' captions, in
+// display order, separated by ", ".
 
 #include "platform/controls/controls.h"
 #include "treecontrol/treeview.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
     auto* tvwLog = new TreeView(&window);
     tvwLog->SetName(QStringLiteral("tvwLog"));
     tvwLog->setGeometry(264, 28, 240, 200);
+    const bool extended = app.arguments().contains(QStringLiteral("--extended"));
     const QString group = QStringLiteral("tvwDemo");
     int entries = 0;
     auto append = [tvwLog, group, &entries] {
@@ -97,6 +103,16 @@ int main(int argc, char** argv) {
     QObject::connect(tvwChecks, &TreeView::SelectedNodeChanged, lblStatus, [lblStatus, tvwChecks] {
         Status(lblStatus, "SelectedNodeChanged", tvwChecks->SelectedItem());
     });
+    if (extended) {
+        tvwChecks->setSelectionMode(OndoTreeView::TreeView::ExtendedSelection);
+        QObject::connect(
+            tvwChecks, &OndoTreeView::TreeView::selectionChanged, lblStatus, [lblStatus, tvwChecks] {
+                QStringList names;
+                for (const OndoTreeView::Node& n : tvwChecks->selectedNodes())
+                    names << n.text();
+                lblStatus->SetCaption(QStringLiteral("Selection: ") + names.join(QStringLiteral(", ")));
+            });
+    }
     QObject::connect(cmdAppend, &platform::CommandButton::Click, tvwLog, append);
     QObject::connect(cmdQuit, &platform::CommandButton::Click, &window, &QWidget::close);
     QObject::connect(chkNumbers, &platform::CheckBox::Click, tvwChecks,

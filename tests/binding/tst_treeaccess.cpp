@@ -2,7 +2,7 @@
 // and its rows (names, levels, states), the table and table-cell interfaces, the actions, the names
 // of the labels, buttons and check box, the cache of row interfaces, and the notifications the
 // tree sends (row-inserted changes on append, never a reset; selection, focus, expansion, names and
-// check marks).
+// check marks), and those of a selection of many nodes.
 //
 // Runs on the real window system with an accessibility bus (tests/a11y/with_a11y_bus.sh), where
 // Qt's accessibility is active; a recording update handler stands in for the bridge.
@@ -45,7 +45,7 @@ void Record(QAccessibleEvent* event) {
     if (!qobject_cast<TreeView*>(event->object()))
         return;
     if (event->child() < 0 && event->type() != QAccessible::TableModelChanged &&
-        event->type() != QAccessible::Focus)
+        event->type() != QAccessible::Focus && event->type() != QAccessible::SelectionWithin)
         return;
     Seen s;
     s.type = event->type();
@@ -85,6 +85,10 @@ QString Describe(const Seen& s) {
         return QStringLiteral("selection %1 %2%3")
             .arg(s.child)
             .arg(s.name, s.selected ? "" : " (not selected!)");
+    case QAccessible::SelectionAdd:
+        return QStringLiteral("added %1 %2%3").arg(s.child).arg(s.name, s.selected ? "" : " (not selected!)");
+    case QAccessible::SelectionWithin:
+        return QStringLiteral("selection within");
     case QAccessible::SelectionRemove:
         return QStringLiteral("unselected %1 %2%3")
             .arg(s.child)
@@ -158,6 +162,8 @@ private slots:
     void notifications();
     void focusAnnouncesTheSelectedRow();
     void logAppendsNeverReset();
+    void notificationsOfManySelected_data();
+    void notificationsOfManySelected();
 };
 
 // A window with a label leading to a tree of check boxes and item numbers:
@@ -618,6 +624,78 @@ void TestTreeAccess::logAppendsNeverReset() {
     for (const Seen& s : g_seen)
         QVERIFY(s.type != QAccessible::TableModelChanged ||
                 s.change != QAccessibleTableModelChangeEvent::ModelReset);
+}
+
+void TestTreeAccess::notificationsOfManySelected_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("seen");
+    // The window's rows: Fruit (collapsed), Vegetables (expanded: Leek), Nuts - rows 0 to 3; in
+    // ExtendedSelection, with Leek current and selected. Steps name rows by number.
+    QTest::newRow("select by code") << "add 3" << QStringList{"added 3 Nuts"};
+    QTest::newRow("deselect by code") << "remove 2" << QStringList{"unselected 2 Leek"};
+    QTest::newRow("one row alone") << "only 0" << QStringList{"unselected 2 Leek", "selection 0 Fruit"};
+    QTest::newRow("through the table") << "table 3" << QStringList{"added 3 Nuts"};
+    QTest::newRow("unselect through the table") << "untable 2" << QStringList{"unselected 2 Leek"};
+    QTest::newRow("select all") << "all"
+                                << QStringList{"added 0 Fruit", "added 1 Vegetables", "added 3 Nuts"};
+    QTest::newRow("clear") << "add 0, clear" << QStringList{"unselected 0 Fruit", "unselected 2 Leek"};
+    QTest::newRow("a hidden node") << "hidden" << QStringList{};
+    QTest::newRow("a large change") << "grow, all" << QStringList{"selection within"};
+    QTest::newRow("the current node moves, focused") << "focus, current 3" << QStringList{"focus 3 Nuts"};
+    QTest::newRow("back to single selection") << "add 3, single" << QStringList{"unselected 3 Nuts"};
+}
+
+void TestTreeAccess::notificationsOfManySelected() {
+    QFETCH(QString, operation);
+    QFETCH(QStringList, seen);
+    using Core = OndoTreeView::TreeView;
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.vegetables.SetExpanded(true);
+    w.tree->setSelectionMode(Core::ExtendedSelection);
+    w.tree->setCurrentNode(w.tree->nodeAtRow(2), QItemSelectionModel::ClearAndSelect);
+    w.button->setFocus();
+    QTRY_VERIFY(w.button->hasFocus());
+    QVERIFY(w.TreeIface());
+    std::size_t from = g_seen.size();
+    for (const QString& step : operation.split(QStringLiteral(", "))) {
+        // Only the last step's notifications count.
+        from = g_seen.size();
+        const QStringList words = step.split(QLatin1Char(' '));
+        const int row = words.size() > 1 ? words[1].toInt() : -1;
+        const OndoTreeView::Node node = w.tree->nodeAtRow(row);
+        if (words[0] == QLatin1String("add"))
+            w.tree->select(node, QItemSelectionModel::Select);
+        else if (words[0] == QLatin1String("remove"))
+            w.tree->select(node, QItemSelectionModel::Deselect);
+        else if (words[0] == QLatin1String("only"))
+            w.tree->select(node, QItemSelectionModel::ClearAndSelect);
+        else if (words[0] == QLatin1String("table"))
+            QVERIFY(w.TreeIface()->tableInterface()->selectRow(row));
+        else if (words[0] == QLatin1String("untable"))
+            QVERIFY(w.TreeIface()->tableInterface()->unselectRow(row));
+        else if (step == QLatin1String("all"))
+            w.tree->selectAll();
+        else if (step == QLatin1String("clear"))
+            w.tree->clearSelection();
+        else if (step == QLatin1String("hidden"))
+            w.tree->select(w.tree->findNode(QStringLiteral("A")), QItemSelectionModel::Select);
+        else if (step == QLatin1String("grow")) {
+            for (int i = 0; i < 20; ++i)
+                w.leek.Children().Add(Node(), 4, QStringLiteral("L%1").arg(i),
+                                      QStringLiteral("Leek %1").arg(i));
+            w.leek.SetExpanded(true);
+        } else if (step == QLatin1String("focus")) {
+            w.tree->setFocus();
+            QTRY_VERIFY(w.tree->hasFocus());
+            QTRY_VERIFY(!g_seen.empty() && g_seen.back().type == QAccessible::Focus &&
+                        g_seen.back().child >= 0);
+        } else if (words[0] == QLatin1String("current"))
+            w.tree->setCurrentNode(node, QItemSelectionModel::NoUpdate);
+        else if (step == QLatin1String("single"))
+            w.tree->setSelectionMode(Core::SingleSelection);
+    }
+    QCOMPARE(SeenSince(from), seen.join(QStringLiteral(" | ")));
 }
 
 QTEST_MAIN(TestTreeAccess)
