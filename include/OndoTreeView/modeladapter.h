@@ -54,7 +54,8 @@ class TreeView;
 ///   range either way. After a layout change or a reset of the model, and with a new model, root
 ///   index or selection model, the tree's selection is read again from the selection model, which
 ///   Qt keeps up to date. In TreeView::SingleSelection the tree follows the current index alone,
-///   and its current node is the only selected row of the selection model.
+///   and a change of the tree's current node leaves its row the only one the selection model
+///   selects.
 ///
 /// - Whatever the model does: every call into it (and every call that may raise a signal of the
 ///   tree or the selection model) is checked afterwards, so a model may emit signals or destroy

@@ -518,7 +518,8 @@ public:
     /// index; its changes (by code or by another view on it) select the same ranges in the tree,
     /// making no node of the rows they cover, and move the current node. After the model's layout
     /// changes (a sort) and resets, the tree's selection is read again from it. In SingleSelection
-    /// the tree follows its current index alone, and the current node is its only selected row.
+    /// the tree follows its current index alone, and a change of the tree's current node leaves
+    /// that node's row the only one selected in it.
     QItemSelectionModel* selectionModel() const;
     /// Keeps the tree in step with `selectionModel` (over the shown model) from now on, showing the
     /// selection and current index it holds already (the current index alone in SingleSelection);
