@@ -5,6 +5,7 @@
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/ondotreeview_export.h>
 
+#include <QList>
 #include <QString>
 #include <Qt>
 #include <memory>
@@ -84,10 +85,15 @@ public:
 /// the data and narrow the actions; ignoring the event, or leaving no action, starts no drag.
 class ONDOTREEVIEW_EXPORT DragStartEvent : public TreeViewEvent {
 public:
-    /// An accepted drag of `node` carrying `data` (owned by the tree), allowing `actions`.
+    /// An accepted drag of `node` alone carrying `data` (owned by the tree), allowing `actions`.
     DragStartEvent(const Node& node, QMimeData* data, Qt::DropActions actions);
-    /// The data the drag carries: the node's caption as text and its key under
-    /// "application/x-ondo-treeview-node".
+    /// An accepted drag pressed on `node` that takes `nodes` (in display order) along.
+    DragStartEvent(const Node& node, const QList<Node>& nodes, QMimeData* data, Qt::DropActions actions);
+    /// The nodes dragged, in display order: every selected node when the press was on one of them,
+    /// else the pressed node alone. node() is the node pressed on.
+    QList<Node> nodes() const;
+    /// The data the drag carries: the dragged nodes' captions as text and their keys under
+    /// "application/x-ondo-treeview-node", one line each, in the order of nodes().
     QMimeData* mimeData() const;
     /// The actions the drag allows; copy and move unless a handler narrowed them.
     Qt::DropActions supportedActions() const;

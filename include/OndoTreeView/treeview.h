@@ -149,23 +149,34 @@ class TreeViewPrivate;
 /// SingleSelection (the default) the current node is the selection, and nothing but another node
 /// takes it. The other modes follow Qt's item views:
 /// - ExtendedSelection: a click selects the node alone and makes it current and the anchor;
-///   Ctrl+click toggles it and moves the anchor there; Shift+click selects the shown rows from the
-///   anchor to the node, across levels, and Ctrl+Shift+click adds them; Up, Down, PageUp, PageDown,
-///   Home and End select the row they reach alone, with Shift extend from the anchor, with Ctrl move
-///   the current node only, with Ctrl+Shift add the range; Ctrl+Space toggles the current node;
-///   Ctrl+A selects all shown rows; type-ahead selects as a click does. A press on one of several
-///   selected nodes keeps them (a drag takes them all); its release without a drag selects that node
-///   alone. A press that moves sweeps the rows it passes when dragNodes is off, or from below the
-///   last row when it is on. A click below the rows clears the selection.
-/// - MultiSelection: a click, and Space, toggle a node; Shift extends as above.
-/// - ContiguousSelection: as ExtendedSelection, but Ctrl acts as no modifier: one range at a time.
-/// - NoSelection: clicks and keys move the current node and select nothing.
-/// Space on a node with a check box (checkBoxes) toggles the box in every mode. With several nodes
-/// selected, singleExpand and historyStyle act on the node clicked, and a second click opens the
-/// label editor only when that node is the only one selected. Expanding a node inside a selected
-/// range does not select its children, nodes inserted are not selected, and a collapsed branch
-/// keeps its selected descendants selected; selecting rows of a virtual branch makes no record for
-/// them. Collapsing a branch that holds the current node makes the collapsed node current.
+///   Ctrl+click toggles it and moves the anchor there; Shift+click (and Ctrl+Shift+click) selects
+///   the shown rows from the anchor to the node, across levels, in place of what the last click,
+///   key or Shift+click selected: what earlier Ctrl+clicks selected stays. Up, Down, Left and Right
+///   (to the parent or the first child), PageUp, PageDown, Home and End select the row they reach
+///   alone; with Shift they extend from the anchor as Shift+click does; with Ctrl (and Ctrl+Shift)
+///   they move the current node and the anchor without selecting. Space selects the current node,
+///   Ctrl+Space toggles it; Ctrl+A selects all shown rows; type-ahead selects as a click does. A
+///   press on one of several selected nodes keeps them (a drag takes them all); its release without
+///   a drag selects that node alone. A press that moves sweeps the rows it passes (from the pressed
+///   row, or from the last row for a press below the rows; with Ctrl the rows take the pressed
+///   node's new state) when dragNodes is off, or from below the last row when it is on. A click
+///   below the rows clears the selection.
+/// - MultiSelection: a click toggles a node, with Shift or Ctrl as well, and a sweep gives the rows
+///   it passes the pressed node's new state; with dragNodes on, a press on a selected node keeps it
+///   for a drag and its release deselects it. Space and Ctrl+Space toggle the current node,
+///   type-ahead toggles the node found, the keys move the current node only, Ctrl+A selects all
+///   shown rows, and a click below the rows changes nothing.
+/// - ContiguousSelection: as ExtendedSelection, but what would toggle or add (Ctrl+click, Space,
+///   Ctrl+Space, a sweep with Ctrl) extends from the anchor instead, and a key with Ctrl selects as
+///   the key alone: one range at a time.
+/// - NoSelection: clicks, sweeps, keys and type-ahead move the current node and select nothing.
+/// Space on a node with a check box (checkBoxes) toggles the box in every mode (Ctrl+Space still
+/// selects as above). With several nodes selected, singleExpand and historyStyle act on the node
+/// clicked, and a second click opens the label editor only when that node is the only one
+/// selected. Expanding a node inside a selected range does not select its children, nodes
+/// inserted are not selected, and a collapsed branch keeps its selected descendants selected;
+/// selecting rows of a virtual branch makes no record for them. Collapsing a branch that holds the
+/// current node makes the collapsed node current.
 ///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
@@ -311,7 +322,7 @@ public:
     enum SelectionMode {
         NoSelection,         ///< the user selects nothing; the current node still moves
         SingleSelection,     ///< one node, the current one (the default)
-        MultiSelection,      ///< a click toggles a node; Shift extends, as in Qt's views
+        MultiSelection,      ///< a click toggles a node, as in Qt's views
         ExtendedSelection,   ///< a click selects one; Ctrl toggles, Shift selects a range
         ContiguousSelection, ///< as ExtendedSelection, but always one range of shown rows
     };

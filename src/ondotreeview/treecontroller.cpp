@@ -60,6 +60,11 @@ TreeController::TreeController(QObject* widget, TreeModel& model, const TreeLayo
         if (!node.isNull() && !node.isRemoved() && m_model.Current() == node.data_ptr() && m_host.HasFocus())
             static_cast<void>(m_host.StartLabelEdit(node.data_ptr())); // the timer's last step
     });
+    m_model.AddListener(&m_watch);
+}
+
+void TreeController::Detach() {
+    m_model.RemoveListener(&m_watch);
 }
 
 Alive TreeController::Raise(TreeEvent::Type type, const Node& node) {
@@ -289,10 +294,17 @@ Alive TreeController::ToggleCheckByUser(NodeData* data) {
     return Raise(TreeEvent::Type::NodeCheckToggled, node);
 }
 
-Alive TreeController::MoveSelection(int key) {
+Alive TreeController::MoveSelection(int key, Qt::KeyboardModifiers modifiers) {
+    NodeData* target = KeyTarget(key);
+    if (!target)
+        return Alive::Yes;
+    return SelectsMany() ? KeyMoveMany(target, modifiers) : SelectByUser(target);
+}
+
+NodeData* TreeController::KeyTarget(int key) {
     const std::int32_t rows = m_model.RowCount();
     if (rows == 0)
-        return Alive::Yes;
+        return nullptr;
     // A selection hidden in a collapsed branch navigates from its nearest shown ancestor.
     NodeData* anchor = m_model.Current();
     while (anchor && !anchor->Has(kIsRoot) && !m_model.IsShown(anchor))
@@ -322,7 +334,7 @@ Alive TreeController::MoveSelection(int key) {
         target = current < 0 ? 0 : current + page;
         break;
     default:
-        return Alive::Yes;
+        return nullptr;
     }
     target = std::clamp(target, 0, rows - 1);
     // Rows that take no selection are passed over, on in the direction of the move, else back.
@@ -333,10 +345,10 @@ Alive TreeController::MoveSelection(int key) {
                 break;
             NodeData* n = m_model.NodeAtRow(r);
             if (n && Selectable(n))
-                return SelectByUser(n);
+                return n;
         }
     }
-    return Alive::Yes;
+    return nullptr;
 }
 
 // --- Mouse ------------------------------------------------------------------------------------
@@ -396,8 +408,16 @@ Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifi
     if (button != Qt::LeftButton)
         return Alive::Yes;
     m_press.clicks = true;
-    if (node.isNull())
+    if (node.isNull()) {
+        // Below the rows: what the last command changed is kept, and in the modes that select a
+        // node with a click, the release clears the selection unless the press sweeps first.
+        ForgetCommand();
+        const TreeView::SelectionMode mode = m_options.selectionMode;
+        if ((mode == TreeView::ExtendedSelection || mode == TreeView::ContiguousSelection) &&
+            !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+            m_press.onRelease = QItemSelectionModel::Clear;
         return Alive::Yes;
+    }
     // A pinned ancestor's row: its own row comes into view first, where the pinned one was.
     if (m_press.pinned)
         m_host.ScrollToNode(node.data_ptr());
@@ -407,9 +427,14 @@ Alive TreeController::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifi
         return ToggleCheckByUser(node.data_ptr());
     const std::uint64_t gesture = m_gesture;
     const bool wasSelected = m_model.Current() == node.data_ptr();
-    m_press.editOnRelease = wasSelected && m_options.labelEdit && part == TreeView::HitLabel;
-    if (!wasSelected && !SelectByUser(node.data_ptr()))
+    m_press.editOnRelease =
+        wasSelected && SelectedAlone(node.data_ptr()) && m_options.labelEdit && part == TreeView::HitLabel;
+    if (SelectsMany()) {
+        if (!PressMany(node, modifiers))
+            return Alive::No;
+    } else if (!wasSelected && !SelectByUser(node.data_ptr())) {
         return Alive::No;
+    }
     if (m_options.historyStyle && !node.isRemoved() && m_gesture == gesture)
         return ToggleByUser(node.data_ptr());
     return Alive::Yes;
@@ -426,11 +451,14 @@ Alive TreeController::Release(Qt::MouseButton button, Qt::KeyboardModifiers modi
         const bool sameNode = !press.node.isNull() && !press.node.isRemoved() &&
                               (hit.node == press.node.data_ptr() || samePlace);
         if (press.button == Qt::LeftButton && press.clicks) {
-            if (sameNode && Pressable(press.part)) {
+            if (SelectsMany() && !ReleaseMany(press, hit.node, sameNode, modifiers))
+                return Alive::No;
+            if (sameNode && Pressable(press.part) && !press.node.isRemoved()) {
                 const Node node = press.node;
                 if (!Raise(TreeEvent::Type::NodeClicked, node))
                     return Alive::No;
-                if (press.editOnRelease && !node.isRemoved() && m_model.Current() == node.data_ptr()) {
+                if (press.editOnRelease && !node.isRemoved() && m_model.Current() == node.data_ptr() &&
+                    SelectedAlone(node.data_ptr())) {
                     // A second click on the selected caption edits it, unless it becomes a double click.
                     m_editPending = node;
                     m_editTimer.start(QApplication::doubleClickInterval());
@@ -460,6 +488,13 @@ Alive TreeController::Move(Qt::MouseButtons buttons, Qt::KeyboardModifiers modif
     if (m_options.hotTracking)
         SetHot(m_layout.HitTest(pos).node);
     const PressState& press = m_press;
+    // In the modes that select many, a press that moves sweeps the rows it passes, unless it is on
+    // a node that may be dragged.
+    if (SelectsMany() && press.active() && press.button == Qt::LeftButton && press.clicks &&
+        Pressable(press.part) && !(m_options.dragNodes && !press.node.isNull())) {
+        NodeData* over = m_layout.HitTest(pos).node;
+        return over && Selectable(over) ? Sweep(over, modifiers) : Alive::Yes;
+    }
     if (press.active() && press.button == Qt::LeftButton && press.clicks && !press.node.isNull() &&
         !press.node.isRemoved() && m_options.dragNodes && Pressable(press.part) &&
         (pos - press.pos).manhattanLength() >= QApplication::startDragDistance()) {
@@ -482,8 +517,17 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
         // Moving through the rows ends a type-ahead prefix: the next character starts a new one.
         m_typeAhead.Reset();
         if (key != Qt::Key_Left && key != Qt::Key_Right)
-            return MoveSelection(key);
+            return MoveSelection(key, modifiers);
     }
+    // Ctrl+A selects every shown row in the modes that select many.
+    if (key == Qt::Key_A && SelectsMany() &&
+        (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+            Qt::ControlModifier)
+        return SelectAllByUser();
+    // Left and Right move the current node to the parent or the first child as Up and Down move it.
+    const auto moveTo = [&](NodeData* target) {
+        return SelectsMany() ? KeyMoveMany(target, modifiers) : SelectByUser(target);
+    };
     switch (key) {
     case Qt::Key_Left:
         if (!sel)
@@ -491,7 +535,7 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
         if (sel->Has(kExpanded) && sel->Expandable())
             return CollapseByUser(sel);
         if (sel->parent && !sel->parent->Has(kIsRoot))
-            return SelectByUser(sel->parent);
+            return moveTo(sel->parent);
         return Alive::Yes;
     case Qt::Key_Right:
         if (!sel)
@@ -499,7 +543,7 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
         if (sel->Expandable() && !sel->Has(kExpanded))
             return ExpandByUser(sel);
         if (sel->ChildCount())
-            return SelectByUser(m_model.ChildAt(sel, 0));
+            return moveTo(m_model.ChildAt(sel, 0));
         return Alive::Yes;
     case Qt::Key_Plus:
         return typed && sel ? ExpandByUser(sel) : Alive::Yes;
@@ -508,7 +552,14 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
     case Qt::Key_Asterisk:
         return typed && sel ? ExpandAllByUser(sel) : Alive::Yes;
     case Qt::Key_Space:
-        return typed && sel ? ToggleCheckByUser(sel) : Alive::Yes;
+        if (!typed || !sel)
+            return Alive::Yes;
+        // Space toggles a check box in every mode; in the modes that select many, Ctrl+Space (and
+        // Space on a node without a box) selects as Qt's item views do.
+        if (SelectsMany() &&
+            ((modifiers & Qt::ControlModifier) || !m_options.checkBoxes || sel->Has(kNoCheckBox)))
+            return SpaceMany(modifiers);
+        return ToggleCheckByUser(sel);
     case Qt::Key_F2:
         return sel && m_options.labelEdit ? m_host.StartLabelEdit(sel) : Alive::Yes;
     case Qt::Key_Return:
@@ -529,7 +580,7 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
     default:
         if (typed && TypeAheadKey(text, modifiers)) {
             if (NodeData* found = m_typeAhead.Type(m_model, text))
-                return SelectByUser(found);
+                return SelectsMany() ? TypeAheadMany(found) : SelectByUser(found);
             return Alive::Yes;
         }
         handled = false;

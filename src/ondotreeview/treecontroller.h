@@ -5,13 +5,19 @@
 // searches by type-ahead, decides when a press becomes a drag, and times the second click that
 // opens the label editor. It raises every event through its host, the widget, which owns it, and
 // knows nothing of the widget's platform: positions are viewport pixels, buttons and keys Qt's.
+// In the modes that select many nodes it applies Qt's item views' selection commands to the store
+// (treecontroller_selection.cpp).
 
 #include "ondotreeview/callout.h"
+#include "ondotreeview/selectionset.h"
 #include "ondotreeview/treelayout.h"
+#include "ondotreeview/treelistener.h"
 #include "ondotreeview/treemodel.h"
 #include "ondotreeview/typeahead.h"
 #include <OndoTreeView/node.h>
+#include <OndoTreeView/treeview.h>
 
+#include <QItemSelectionModel>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -97,6 +103,7 @@ struct ControllerOptions {
     bool checkBoxes = false;   // Space and clicks toggle check boxes
     bool dragNodes = false;    // a pressed node moved past the drag distance starts a drag
     bool hotTracking = false;  // the row under the pointer is hot
+    TreeView::SelectionMode selectionMode = TreeView::SingleSelection;
 };
 
 // The button press being followed until its release.
@@ -108,12 +115,22 @@ struct PressState {
     bool clicks = false;        // the release may raise nodeClicked() and clicked()
     bool editOnRelease = false; // the press was on the caption of the already selected node
     bool pinned = false;        // the press was on a pinned ancestor's row (TreeLayout::PinnedAt)
+    // In the modes that select many: what the release selects when the press left the selection as
+    // it was (a press on a selected node, or below the rows), as Qt's item views do.
+    QItemSelectionModel::SelectionFlags onRelease = QItemSelectionModel::NoUpdate;
+    // What a sweep does to the rows it passes when the press toggled: Select or Deselect.
+    QItemSelectionModel::SelectionFlags sweepFlag = QItemSelectionModel::NoUpdate;
+    bool sweeps = false;           // the pointer moved with the button held and swept rows
+    bool sweepsFromAnchor = false; // the press extended from the anchor, and so does its sweep
+    std::int32_t sweptTo = -1;     // the row the sweep reached last
     bool active() const { return button != Qt::NoButton; }
 };
 
 class TreeController {
 public:
     TreeController(QObject* widget, TreeModel& model, const TreeLayout& layout, ControllerHost& host);
+    // Stops watching the store; its owner calls this before the store goes.
+    void Detach();
     TreeController(const TreeController&) = delete;
     TreeController& operator=(const TreeController&) = delete;
 
@@ -140,8 +157,11 @@ public:
     Alive ToggleByUser(NodeData* node);
     Alive ExpandAllByUser(NodeData* node);
     Alive ToggleCheckByUser(NodeData* node);
-    // Up, Down, Home, End, PageUp and PageDown.
-    Alive MoveSelection(int key);
+    // Up, Down, Home, End, PageUp and PageDown, with the modifiers held.
+    Alive MoveSelection(int key, Qt::KeyboardModifiers modifiers = {});
+    // Whether the mode lets the user select more than one node (or none at all): the commands of
+    // treecontroller_selection.cpp apply, and the current node is not the selection.
+    bool SelectsMany() const { return m_options.selectionMode != TreeView::SingleSelection; }
 
     // The row under the pointer while hot tracking; none when it leaves.
     NodeData* Hot() const { return m_hot.data_ptr(); }
@@ -173,6 +193,60 @@ private:
     // Starts following a press; `goes` is set false when a handler of its mousePressed() ended it.
     Alive BeginPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool& goes);
     Alive CollapseBranchOf(const Node& previous, const Node& node);
+    // The row a navigation key leads to from the current node; null for none.
+    NodeData* KeyTarget(int key);
+
+    // The modes that select many (treecontroller_selection.cpp). A command is Qt's
+    // (QItemSelectionModel::SelectionFlags); one with Current replaces what the last command
+    // changed instead of adding to it, as Qt's selection model's current selection does.
+    using Command = QItemSelectionModel::SelectionFlags;
+    void Apply(const SelectionSet::Spans& spans, Command command);
+    // The shown rows from the anchor (or `fallback` without one) to `node`, across levels.
+    SelectionSet::Spans RangeTo(NodeData* node, NodeData* fallback);
+    // Whether `node` is the one node selected, as a second click that edits asks (in
+    // SingleSelection the current node always is).
+    bool SelectedAlone(const NodeData* node) const {
+        return !SelectsMany() || (m_model.Selection().Count() == 1 && m_model.IsSelected(node));
+    }
+    // A left press on `node`, and its release over `over` (the pressed node itself when sameNode).
+    Alive PressMany(const Node& node, Qt::KeyboardModifiers modifiers);
+    Alive ReleaseMany(const PressState& press, NodeData* over, bool sameNode,
+                      Qt::KeyboardModifiers modifiers);
+    // The pointer, with the left button held, is over `node`: the sweep reaches its row.
+    Alive Sweep(NodeData* node, Qt::KeyboardModifiers modifiers);
+    // A key made `target` current: what it selects, then the current node's move.
+    Alive KeyMoveMany(NodeData* target, Qt::KeyboardModifiers modifiers);
+    // Space and Ctrl+Space on the current node; Ctrl+A; a node type-ahead found.
+    Alive SpaceMany(Qt::KeyboardModifiers modifiers);
+    Alive SelectAllByUser();
+    Alive TypeAheadMany(NodeData* found);
+    // The selection's and the current node's changes, raised.
+    Alive Report() { return m_host.ReportSelection(); }
+
+    // Watches the store for the changes made outside the commands (by code, or rows inserted,
+    // removed or moved): after one, what the last command changed is no longer known.
+    class StoreWatch : public TreeListener {
+    public:
+        explicit StoreWatch(TreeController& c) : m_c(c) {}
+        void NodeInserted(NodeData*, std::int32_t) override { m_c.ForgetCommand(); }
+        void RowsInserted(NodeData*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
+            m_c.ForgetCommand();
+        }
+        void NodeMoved(NodeData*, std::int32_t, std::int32_t) override { m_c.ForgetCommand(); }
+        void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override { m_c.ForgetCommand(); }
+        void Cleared() override { m_c.ForgetCommand(); }
+        void ExpansionChanged(NodeData*, std::int32_t) override {}
+        void CurrentChanged(NodeData*, NodeData*) override {}
+        void SelectionSpansChanged(const SelectionSet::Spans&, const SelectionSet::Spans&) override {
+            if (!m_c.m_applying)
+                m_c.ForgetCommand();
+        }
+        void NodeChanged(NodeData*, NodeChange) override {}
+
+    private:
+        TreeController& m_c;
+    };
+    void ForgetCommand() { m_lastCommand = {}; }
 
     TreeModel& m_model;
     const TreeLayout& m_layout;
@@ -184,6 +258,14 @@ private:
     QTimer m_editTimer; // the second click on the selection opens the editor unless a double click comes
     Node m_editPending;
     TypeAhead m_typeAhead;
+    // What the last command selected and deselected, while it is known (see Apply()).
+    struct LastCommand {
+        bool known = false;
+        SelectionSet::Spans selected;
+        SelectionSet::Spans deselected;
+    } m_lastCommand;
+    bool m_applying = false; // the store's selection changes are Apply()'s own
+    StoreWatch m_watch{*this};
 };
 
 } // namespace OndoTreeView

@@ -14,6 +14,7 @@ struct TreeViewEvent::Private {
     QString text;
     QMimeData* data = nullptr;
     Qt::DropActions actions;
+    QList<Node> nodes;
 };
 
 TreeViewEvent::TreeViewEvent(const Node& node) : d(std::make_unique<Private>()) {
@@ -60,9 +61,16 @@ void LabelEditEvent::setText(const QString& text) {
 }
 
 DragStartEvent::DragStartEvent(const Node& node, QMimeData* data, Qt::DropActions actions)
+    : DragStartEvent(node, QList<Node>{node}, data, actions) {}
+DragStartEvent::DragStartEvent(const Node& node, const QList<Node>& nodes, QMimeData* data,
+                               Qt::DropActions actions)
     : TreeViewEvent(node) {
     d->data = data;
     d->actions = actions;
+    d->nodes = nodes;
+}
+QList<Node> DragStartEvent::nodes() const {
+    return d->nodes;
 }
 QMimeData* DragStartEvent::mimeData() const {
     return d->data;

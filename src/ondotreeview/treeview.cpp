@@ -68,6 +68,7 @@ TreeView::~TreeView() {
         QObject::disconnect(branch.gone);
     DetachTreeAccessibility(this);
     d->model->RemoveListener(d->accessibility.get());
+    d->controller.Detach();
     if (QLineEdit* editor = d->editor.data()) {
         // The editor's own destruction sends events; the filter must not see a half-destroyed editor.
         editor->removeEventFilter(this);
@@ -239,6 +240,7 @@ void TreeViewPrivate::SyncSettings() {
     c.checkBoxes = s.checkBoxes;
     c.dragNodes = s.dragMode == TreeView::ManualDrag;
     c.hotTracking = s.historyStyle || s.hotTracking;
+    c.selectionMode = s.selectionMode;
     controller.SetOptions(c);
     LayoutOptions o;
     o.lines = s.parts.testFlag(TreeView::Lines) && !s.historyStyle;

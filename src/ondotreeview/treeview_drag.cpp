@@ -1,5 +1,6 @@
 // Drag and drop with dragMode ManualDrag. Dragging a node past the drag distance raises
-// dragStarting() with copy and move allowed and starts the drag with the actions the handler left
+// dragStarting() for it (and the other selected nodes, when it is one of them) with copy and move
+// allowed and starts the drag with the actions the handler left
 // (none: no drag). Over the tree the node under the pointer is the drop target (DropTarget
 // colors); with dragAutoExpand a collapsed target expands after a short hover. A drop raises
 // dropRequested(); the tree moves nothing itself.
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringList>
 
 namespace OndoTreeView {
 
@@ -28,10 +30,22 @@ Qt::DropAction TreeView::execDrag(QDrag* drag, Qt::DropActions actions, Qt::Drop
 Alive TreeViewPrivate::StartDrag(const Node& node, QPoint pressPos) {
     if (node.isNull() || node.isRemoved())
         return Alive::Yes;
+    // A press on one of the selected nodes drags them all, in display order; else the node alone.
+    QList<Node> nodes;
+    if (controller.SelectsMany() && model->IsSelected(node.data_ptr()))
+        nodes = q.selectedNodes().toList();
+    if (nodes.isEmpty())
+        nodes = {node};
+    QStringList captions;
+    QStringList keys;
+    for (const Node& n : nodes) {
+        captions << n.text();
+        keys << n.key();
+    }
     auto data = std::make_unique<QMimeData>();
-    data->setText(node.text());
-    data->setData(QStringLiteral("application/x-ondo-treeview-node"), node.key().toUtf8());
-    DragStartEvent event(node, data.get(), Qt::CopyAction | Qt::MoveAction);
+    data->setText(captions.join(QLatin1Char('\n')));
+    data->setData(QStringLiteral("application/x-ondo-treeview-node"), keys.join(QLatin1Char('\n')).toUtf8());
+    DragStartEvent event(node, nodes, data.get(), Qt::CopyAction | Qt::MoveAction);
     if (!Raise([&] { emit q.dragStarting(&event); }))
         return Alive::No;
     const Qt::DropActions actions = event.isAccepted() ? event.supportedActions() : Qt::DropActions();

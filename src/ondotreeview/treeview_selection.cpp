@@ -155,6 +155,7 @@ void TreeView::setSelectionMode(SelectionMode mode) {
     if (mode == d->s.selectionMode)
         return;
     d->s.selectionMode = mode;
+    d->SyncSettings();
     TreeModel& m = *d->model;
     m.SetSelectionFollowsCurrent(mode == SingleSelection);
     if (mode == SingleSelection)

@@ -1,10 +1,10 @@
 // Type-ahead search: the prefix, its pause, and the search over the shown rows.
 //
-// Decisions: a new prefix (its first character) searches from the row after the selection, so
-// typing a letter moves on; a longer prefix searches from the selection itself, so the selection
+// Decisions: a new prefix (its first character) searches from the row after the current node, so
+// typing a letter moves on; a longer prefix searches from the current node itself, so the node
 // stays while it still matches. A prefix of one character repeated ("sss") that no caption starts
 // with steps through the captions starting with that character. A pause of at least the
-// keyboard input interval starts a new prefix. When nothing matches, the selection stays.
+// keyboard input interval starts a new prefix. When nothing matches, the current node stays.
 
 #include "ondotreeview/typeahead.h"
 
@@ -29,7 +29,7 @@ TypeAhead::Clock& CurrentClock() {
     return clock;
 }
 
-// The selection, or its nearest shown ancestor when it is hidden in a collapsed branch; null when
+// The current node, or its nearest shown ancestor when it is hidden in a collapsed branch; null when
 // there is none.
 NodeData* ShownAnchor(TreeModel& model) {
     NodeData* n = model.Current();
@@ -122,7 +122,7 @@ NodeData* TypeAhead::Type(TreeModel& model, QStringView typed) {
     if (prefix.isEmpty())
         return nullptr;
     NodeData* after = anchor ? NextWrapping(model, anchor) : nullptr;
-    if (prefix.size() == typed.size()) // a new search moves on from the selection
+    if (prefix.size() == typed.size()) // a new search moves on from the current node
         return FindShownByPrefix(model, after, prefix);
     if (NodeData* found = FindShownByPrefix(model, anchor, prefix))
         return found;

@@ -1,8 +1,9 @@
 #pragma once
 // Type-ahead search of the tree view. Typed characters gather into a prefix; the next shown node
-// whose caption starts with it (ignoring case) becomes the selection. The prefix restarts after a
-// pause of QApplication::keyboardInputInterval(). Typing one character again and again steps
-// through the nodes that start with it. The clock can be replaced, so tests need not wait.
+// whose caption starts with it (ignoring case) becomes current, and the controller selects it as
+// the selection mode has it (treecontroller_selection.cpp). The prefix restarts after a pause of
+// QApplication::keyboardInputInterval(). Typing one character again and again steps through the
+// nodes that start with it. The clock can be replaced, so tests need not wait.
 
 #include <QString>
 #include <QStringView>
@@ -21,7 +22,7 @@ public:
     static void SetClock(Clock clock);
 
     // Adds typed text to the prefix, restarting it after a pause, and returns the node it leads to
-    // from the current selection: null when no shown node matches.
+    // from the current node: null when no shown node matches.
     NodeData* Type(TreeModel& model, QStringView typed);
     // Forgets the prefix: the next character starts a new search.
     void Reset() { m_prefix.clear(); }

@@ -159,6 +159,14 @@ public:
         connect(tree, &TreeView::activated, this, [=](const Node& n) { line("activated " + name(n)); });
         connect(tree, &TreeView::selectedNodeChanged, this,
                 [=](const Node& n) { line("selected " + name(n)); });
+        connect(tree, &TreeView::selectionChanged, this, [=, this] {
+            if (withSelection)
+                line(QStringLiteral("selectionChanged"));
+        });
+        connect(tree, &TreeView::currentNodeChanged, this, [=, this](const Node& n) {
+            if (withSelection)
+                line("current " + name(n));
+        });
         connect(tree, &TreeView::expandRequested, this, [=, this](NodeEvent* e) {
             line("expandRequested " + name(e->node()));
             if (vetoExpand)
@@ -213,7 +221,8 @@ public:
     }
 
     QStringList lines;
-    bool withMoves = false; // mouseMoved written down too
+    bool withMoves = false;     // mouseMoved written down too
+    bool withSelection = false; // selectionChanged() and currentNodeChanged() written down too
     bool vetoExpand = false;
     bool vetoCollapse = false;
     bool swallowKeys = false;

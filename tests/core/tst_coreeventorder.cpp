@@ -423,6 +423,115 @@ private slots:
                        }}
             << QStringList{"focusGained", "press", "selected b", "nodeClicked b", "clicked", "release"};
 
+        // The modes that select many: the selection's signals come before currentNodeChanged()
+        // and selectedNodeChanged(), and a change of the selection alone raises selectionChanged()
+        // alone.
+        const auto extended = [](Window& w) {
+            w.tree->setSelectionMode(TreeView::ExtendedSelection);
+            w.log->withSelection = true;
+        };
+        const auto extendedFromA1 = [=](Window& w) {
+            extended(w);
+            w.tree->setCurrentNode(w.a1, QItemSelectionModel::ClearAndSelect);
+        };
+        // A key with modifiers, without the presses of the modifier keys themselves.
+        const auto alone = [](Qt::Key k, Qt::KeyboardModifiers m) {
+            return [k, m](Window& w) {
+                w.Key(w.tree, k, m);
+            };
+        };
+        const auto a1AndD = [=](Window& w) {
+            extendedFromA1(w);
+            w.tree->select(w.d, QItemSelectionModel::Select);
+        };
+        QTest::newRow("extended: click")
+            << Gesture{extendedFromA1,
+                       [](Window& w) {
+                           w.Click(w.b);
+                       }}
+            << QStringList{"press",         "selectionChanged", "current b", "selected b",
+                           "nodeClicked b", "clicked",          "release"};
+        QTest::newRow("extended: ctrl+click on the current node")
+            << Gesture{extendedFromA1,
+                       [](Window& w) {
+                           QTest::mouseClick(w.Viewport(), Qt::LeftButton, Qt::ControlModifier, w.At(w.a1));
+                       }}
+            << QStringList{"press", "selectionChanged", "nodeClicked a1", "clicked", "release"};
+        QTest::newRow("extended: shift+click")
+            << Gesture{extendedFromA1,
+                       [](Window& w) {
+                           QTest::mouseClick(w.Viewport(), Qt::LeftButton, Qt::ShiftModifier, w.At(w.d));
+                       }}
+            << QStringList{"press",         "selectionChanged", "current d", "selected d",
+                           "nodeClicked d", "clicked",          "release"};
+        QTest::newRow("extended: a press on one of several selected, released")
+            << Gesture{a1AndD,
+                       [](Window& w) {
+                           w.Click(w.d);
+                       }}
+            << QStringList{"press",         "current d", "selected d", "selectionChanged",
+                           "nodeClicked d", "clicked",   "release"};
+        QTest::newRow("extended: a sweep")
+            << Gesture{extended,
+                       [](Window& w) {
+                           QTest::mousePress(w.Viewport(), Qt::LeftButton, {}, w.At(w.a1));
+                           w.Move(w.At(w.a2), Qt::LeftButton);
+                           w.Move(w.At(w.b), Qt::LeftButton);
+                           QTest::mouseRelease(w.Viewport(), Qt::LeftButton, {}, w.At(w.b));
+                       }}
+            << QStringList{"press",       "selectionChanged", "current a1",
+                           "selected a1", "selectionChanged", "current a2",
+                           "selected a2", "selectionChanged", "current b",
+                           "selected b",  "clicked",          "release"};
+        QTest::newRow("extended: a drag of several selected")
+            << Gesture{[=](Window& w) {
+                           a1AndD(w);
+                           w.tree->setDragMode(TreeView::ManualDrag);
+                           w.tree->dropAt = w.At(w.b);
+                       },
+                       [](Window& w) {
+                           QTest::mousePress(w.Viewport(), Qt::LeftButton, {}, w.At(w.d));
+                           w.Move(w.At(w.d) - QPoint(0, 20), Qt::LeftButton);
+                           QTest::mouseRelease(w.Viewport(), Qt::LeftButton, {}, w.At(w.d) - QPoint(0, 20));
+                       }}
+            << QStringList{"press",
+                           "current d",
+                           "selected d",
+                           "dragStarting Apple\nDelta 3",
+                           "dropRequested Apple\nDelta b above 4",
+                           "release"};
+        QTest::newRow("extended: a click below the rows")
+            << Gesture{extendedFromA1,
+                       [](Window& w) {
+                           QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, QPoint(150, 200));
+                       }}
+            << QStringList{"press", "selectionChanged", "clicked", "release"};
+        QTest::newRow("extended: shift+down")
+            << Gesture{extendedFromA1, alone(Qt::Key_Down, Qt::ShiftModifier)}
+            << QStringList{"keyPressed 1000015", "selectionChanged", "current a2", "selected a2"};
+        QTest::newRow("extended: ctrl+down")
+            << Gesture{extendedFromA1, alone(Qt::Key_Down, Qt::ControlModifier)}
+            << QStringList{"keyPressed 1000015", "current a2", "selected a2"};
+        QTest::newRow("extended: ctrl+space")
+            << Gesture{extendedFromA1, alone(Qt::Key_Space, Qt::ControlModifier)}
+            << QStringList{"keyPressed 20", "characterTyped  ", "selectionChanged"};
+        QTest::newRow("extended: ctrl+a")
+            << Gesture{extendedFromA1, alone(Qt::Key_A, Qt::ControlModifier)}
+            << QStringList{"keyPressed 41", "characterTyped a", "selectionChanged"};
+        QTest::newRow("extended: type-ahead") << Gesture{extendedFromA1, key(Qt::Key_D)}
+                                              << QStringList{"keyPressed 44", "characterTyped d",
+                                                             "selectionChanged", "current d", "selected d"};
+        QTest::newRow("multi: a click on a selected node")
+            << Gesture{[](Window& w) {
+                           w.tree->setSelectionMode(TreeView::MultiSelection);
+                           w.log->withSelection = true;
+                           w.tree->setCurrentNode(w.b, QItemSelectionModel::Select);
+                       },
+                       [](Window& w) {
+                           w.Click(w.b);
+                       }}
+            << QStringList{"press", "selectionChanged", "nodeClicked b", "clicked", "release"};
+
         // Children on demand opened by code.
         QTest::newRow("setExpanded on a node with children on demand")
             << Gesture{none,
