@@ -138,6 +138,13 @@ public:
         bool Empty() const { return changes.empty() && !currentMoved; }
     };
     SelectionDelta TakeSelectionDelta() { return std::exchange(m_delta, {}); }
+    // Puts back a current node's move taken with the delta, not yet reported; a later move joins it.
+    void KeepCurrentMove(Node previous) {
+        if (!m_delta.currentMoved) {
+            m_delta.currentMoved = true;
+            m_delta.previous = std::move(previous);
+        }
+    }
     bool SelectionPending() const { return !m_delta.Empty(); }
     // Who raises the recorded changes as signals (the view); without one they are dropped.
     // Report() hands them over; Alive::No when that destroyed the store.

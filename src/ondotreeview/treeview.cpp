@@ -475,6 +475,8 @@ void TreeView::keyboardSearch(const QString& search) {
     if (NodeData* found = d->controller.TypeAheadSearch().Type(*d->model, search)) {
         d->model->SetCurrent(found);
         d->ScrollToNode(found);
+        // A change made by code raises selectionChanged() and currentNodeChanged() at once.
+        (void)d->ReportSelection();
     }
 }
 

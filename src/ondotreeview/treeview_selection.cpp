@@ -16,12 +16,14 @@ bool SelectsMany(TreeView::SelectionMode mode) {
            mode == TreeView::ContiguousSelection;
 }
 
-// The first node of the spans; null when they name none.
+// The first node of the spans; null when they name none. Positions before the first child are left
+// out, as past the last.
 NodeData* FirstNodeOf(TreeModel& model, const SelectionSet::Spans& spans) {
-    for (const SelectionSet::Span& s : spans)
-        if (s.parent && s.parent->children && s.first <= s.last && s.first >= 0 &&
-            s.first < s.parent->children->Count())
-            return model.ChildAt(s.parent, static_cast<std::size_t>(s.first));
+    for (const SelectionSet::Span& s : spans) {
+        const std::int32_t first = std::max(s.first, 0);
+        if (s.parent && s.parent->children && first <= s.last && first < s.parent->children->Count())
+            return model.ChildAt(s.parent, static_cast<std::size_t>(first));
+    }
     return nullptr;
 }
 
@@ -99,15 +101,24 @@ Alive TreeViewPrivate::ReportSelection() {
     SelectionSet::Spans selected;
     SelectionSet::Spans deselected;
     NetChanges(delta.changes, model->Selection(), selected, deselected);
-    const bool currentMoved = delta.currentMoved && delta.previous.data_ptr() != model->Current();
-    const Node previous = delta.previous;
-    const Node current(model->Current());
     if (!selected.empty() || !deselected.empty()) {
+        // The current node's move stays pending while selectionChanged() runs: a handler that moves
+        // it again reports both moves as one, from the node current before, and one that removes the
+        // new current node leaves the move reported as it ends.
+        if (delta.currentMoved)
+            model->KeepCurrentMove(delta.previous);
         const NodeSelection added = ToRanges(std::move(selected));
         const NodeSelection removed = ToRanges(std::move(deselected));
         if (!Raise([&] { emit q.selectionChanged(added, removed); }))
             return Alive::No;
+        return ReportSelection();
     }
+    const Node previous = delta.previous;
+    const Node current(model->Current());
+    // A node current before that has left the tree, and none current now: nothing a listener sees
+    // changed, as removing the current node raises nothing.
+    const bool currentMoved = delta.currentMoved && previous.data_ptr() != model->Current() &&
+                              !(current.isNull() && previous.isRemoved());
     if (currentMoved && !Raise([&] { emit q.currentNodeChanged(current, previous); }))
         return Alive::No;
     return Alive::Yes;
@@ -116,6 +127,12 @@ Alive TreeViewPrivate::ReportSelection() {
 void TreeViewPrivate::ApplyCommand(const SelectionSet::Spans& spans,
                                    QItemSelectionModel::SelectionFlags command) {
     using F = QItemSelectionModel;
+    // One change after the Clear, as QItemSelectionModel merges a command: Deselect outweighs
+    // Toggle, which outweighs Select.
+    if (command & F::Deselect)
+        command &= ~(F::Select | F::Toggle);
+    else if (command & F::Toggle)
+        command &= ~F::Select;
     if (!model->SelectionFollowsCurrent()) {
         if (command & F::Clear) {
             if (command & F::Select)

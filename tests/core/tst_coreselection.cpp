@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <map>
 #include <set>
@@ -395,6 +396,143 @@ private slots:
         QVERIFY(s.a1.setSelected(true));
         QCOMPARE(t.currentNode(), s.a1);
         QCOMPARE(t.selection(), NodeSelection({{s.a, 1, 1}}));
+    }
+
+    // A command with several changes merges them as QItemSelectionModel::select() does: Deselect
+    // outweighs Toggle, which outweighs Select; Qt's own selection model over four rows is the
+    // reference (its selection(), which merges the command into the ranges).
+    void commandsMergeAsQtDoes_data() {
+        QTest::addColumn<int>("command");
+        for (const auto& [name, flags] :
+             std::vector<std::pair<const char*, QItemSelectionModel::SelectionFlags>>{
+                 {"Select", Flag::Select},
+                 {"Deselect", Flag::Deselect},
+                 {"Toggle", Flag::Toggle},
+                 {"ClearAndSelect", Flag::ClearAndSelect},
+                 {"Select|Deselect", Flag::Select | Flag::Deselect},
+                 {"Select|Toggle", Flag::Select | Flag::Toggle},
+                 {"Deselect|Toggle", Flag::Deselect | Flag::Toggle},
+                 {"Clear|Select|Deselect", Flag::Clear | Flag::Select | Flag::Deselect},
+                 {"Clear|Toggle", Flag::Clear | Flag::Toggle}})
+            QTest::newRow(name) << int(flags);
+    }
+    void commandsMergeAsQtDoes() {
+        QFETCH(int, command);
+        const QItemSelectionModel::SelectionFlags flags(command);
+        QStandardItemModel model(4, 1);
+        QItemSelectionModel qt(&model);
+        TreeWindow<> w(QSize(200, 200));
+        TreeView& t = *w.tree;
+        t.setSelectionMode(TreeView::ExtendedSelection);
+        for (int i = 0; i < 4; ++i)
+            t.addNode({}, {}, QString::number(i));
+        // Rows 0 and 1 selected, then the command on rows 1 and 2.
+        qt.select(QItemSelection(model.index(0, 0), model.index(1, 0)), Flag::Select);
+        t.select(NodeSelection{{Node(), 0, 1}}, Flag::Select);
+        qt.select(QItemSelection(model.index(1, 0), model.index(2, 0)), flags);
+        t.select(NodeSelection{{Node(), 1, 2}}, flags);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(t.topLevelNode(i).isSelected(), qt.selection().contains(model.index(i, 0)));
+    }
+
+    // In SingleSelection selecting ranges makes their first node current; positions before the
+    // first child and past the last are left out, as in the other modes.
+    void singleSelectionTakesTheFirstNodeNamed_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("from the first child") << 0 << 1 << "a0";
+        QTest::newRow("from before the first child") << -2 << 0 << "a0";
+        QTest::newRow("past the last child") << 2 << 7 << "a2";
+        QTest::newRow("only past the last child: the next range's") << 3 << 5 << "c";
+    }
+    void singleSelectionTakesTheFirstNodeNamed() {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QString, current);
+        Shaped s;
+        TreeView& t = *s.w.tree;
+        t.setSelectionMode(TreeView::SingleSelection);
+        QVERIFY(t.select(NodeSelection{{s.a, first, last}, {Node(), 2, 2}}, Flag::Select));
+        QCOMPARE(t.currentNode().text(), current);
+        QCOMPARE(t.selectedNodes().toList(), QList<Node>{t.currentNode()});
+    }
+
+    // Each change made by code raises its signals before the call returns, also when a handler of
+    // selectionChanged() changes the tree before currentNodeChanged() comes: the nodes the signals
+    // select and deselect, and the current node they leave, are the tree's after every call, and
+    // each currentNodeChanged() names as previous the node the signals left current (nodes that
+    // left the tree leave the selection and the current node silently).
+    void codeChangesRaiseTheirSignals_data() {
+        QTest::addColumn<int>("call");
+        QTest::newRow("keyboardSearch") << 0;
+        QTest::newRow("a handler removes the new current node") << 1;
+        QTest::newRow("a handler makes another node current") << 2;
+        QTest::newRow("a handler clears the tree") << 3;
+    }
+    void codeChangesRaiseTheirSignals() {
+        QFETCH(int, call);
+        Shaped s;
+        TreeView& t = *s.w.tree;
+        QList<Node> mirror;
+        Node mirrorCurrent;
+        auto prune = [&] {
+            mirror.removeIf([](const Node& n) { return n.isRemoved(); });
+            if (mirrorCurrent.isRemoved())
+                mirrorCurrent = Node();
+        };
+        QObject::connect(&t, &TreeView::selectionChanged, &t,
+                         [&](const NodeSelection& selected, const NodeSelection& deselected) {
+                             prune();
+                             for (const NodeSelection* ranges : {&deselected, &selected})
+                                 for (const NodeRange& r : *ranges)
+                                     for (int i = r.first; i <= r.last; ++i) {
+                                         const Node n =
+                                             r.parent.isNull() ? t.topLevelNode(i) : r.parent.child(i);
+                                         if (ranges == &selected)
+                                             mirror.push_back(n);
+                                         else
+                                             mirror.removeAll(n);
+                                     }
+                         });
+        bool previousAgrees = true;
+        QObject::connect(&t, &TreeView::currentNodeChanged, &t, [&](Node now, Node previous) {
+            prune();
+            previousAgrees = previousAgrees && (previous.isRemoved() ? Node() : previous) == mirrorCurrent;
+            mirrorCurrent = now;
+        });
+        // The reaction of rows 1 to 3, once.
+        bool reacted = false;
+        QObject::connect(&t, &TreeView::selectionChanged, &t, [&] {
+            if (std::exchange(reacted, true))
+                return;
+            if (call == 1)
+                s.c.remove();
+            else if (call == 2)
+                t.setCurrentNode(s.d);
+            else if (call == 3)
+                t.clear();
+        });
+        if (call == 0) {
+            reacted = true;
+            t.keyboardSearch("c");
+            QCOMPARE(t.currentNode(), s.c);
+        } else {
+            // In SingleSelection a new current node is the selection: both signals come.
+            t.setSelectionMode(TreeView::SingleSelection);
+            reacted = true;
+            QVERIFY(t.setCurrentNode(s.a0));
+            reacted = false;
+            QVERIFY(t.setCurrentNode(s.c));
+            QVERIFY(reacted);
+        }
+        prune();
+        const QList<Node> selected = t.selectedNodes().toList();
+        QCOMPARE(mirror.size(), selected.size());
+        for (const Node& n : selected)
+            QVERIFY(mirror.contains(n));
+        QCOMPARE(mirrorCurrent, t.currentNode());
+        QVERIFY(previousAgrees);
     }
 
     // A handler that destroys the tree while the selection is reported ends the call cleanly.

@@ -111,6 +111,8 @@ void ReferenceTree::Discard(Entry* top) {
                        [&](const Entry* e) { return std::binary_search(gone.begin(), gone.end(), e); }),
         m_nodes.end());
     for (Entry* e : subtree) {
+        if (e == m_current)
+            m_current = nullptr;
         KeepRemoved({e->handle, e->text, e->key, e->serial});
         m_entries.erase(e->handle.data_ptr());
     }

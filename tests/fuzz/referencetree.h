@@ -3,9 +3,12 @@
 // keys and children-on-demand marks, and the order they were added in (which decides the node a
 // duplicate key finds). It changes only when the fuzzer changes the tree, or when the tree reports a
 // change of its own through a signal (a committed label edit, a fetch that clears the mark). It
-// also keeps the handles of removed nodes with what they must still answer.
+// also keeps the handles of removed nodes with what they must still answer, and the selection: a
+// selected flag per node, the current node and the selection mode, changed as the tree's selection
+// calls document (referenceselection.cpp).
 
 #include <OndoTreeView/node.h>
+#include <OndoTreeView/treeview.h>
 
 #include <QString>
 #include <cstdint>
@@ -26,6 +29,7 @@ public:
         std::uint64_t serial = 0; // the order of adding: findNode() sees the lowest serial of a key
         Entry* parent = nullptr;
         std::vector<Entry*> children;
+        bool selected = false;
     };
     // A removed node's handle with the caption and key it must keep.
     struct Removed {
@@ -67,6 +71,27 @@ public:
     void SetText(const OndoTreeView::Node& node, const QString& text);
     void SetOnDemand(const OndoTreeView::Node& node, bool onDemand);
 
+    // The selection (referenceselection.cpp). Nodes inserted are not selected, removed ones leave
+    // the selection and the current node, moved ones keep their flag.
+    using SelectionMode = OndoTreeView::TreeView::SelectionMode;
+    using Flags = QItemSelectionModel::SelectionFlags;
+    SelectionMode Mode() const { return m_mode; }
+    Entry* Current() const { return m_current; }
+    // The selected nodes in display order.
+    std::vector<Entry*> Selected() const;
+    void SetMode(SelectionMode mode);
+    // `command` applied to the nodes named, in the order named, as select() applies it.
+    void ApplyCommand(const std::vector<Entry*>& named, Flags command);
+    // setCurrentNode(): the node (null: none) made current, then `command` applied to it.
+    void SetCurrentNode(Entry* node, Flags command);
+    void SetSelected(Entry* node, bool selected);
+    // selectAll() over the rows shown.
+    void SelectAll(const std::vector<const Entry*>& shown);
+    void ClearSelection();
+    // Takes what the tree says, after a change whose effect on the selection the reference leaves
+    // to the tree (the user's gestures): each node's flag and the current node.
+    void Adopt(const OndoTreeView::TreeView& view);
+
     const std::deque<Removed>& RemovedHandles() const { return m_removed; }
     const Removed* FindRemoved(const OndoTreeView::Node& node) const;
 
@@ -74,12 +99,17 @@ private:
     std::vector<Entry*>& MutableChildrenOf(Entry* parent);
     void Discard(Entry* top); // moves a detached subtree to the removed handles
     void KeepRemoved(Removed removed);
+    // Current: the node; in SingleSelection it alone is selected.
+    void MakeCurrent(Entry* node);
+    void SelectOnly(Entry* node); // null: none
 
     std::unordered_map<const void*, std::unique_ptr<Entry>> m_entries; // by the handle's record
     std::vector<Entry*> m_roots;
     std::vector<Entry*> m_nodes; // in the order of adding
     std::deque<Removed> m_removed;
     std::uint64_t m_nextSerial = 0;
+    Entry* m_current = nullptr;
+    SelectionMode m_mode = OndoTreeView::TreeView::SingleSelection;
 };
 
 } // namespace fuzz

@@ -34,6 +34,12 @@ const OpInfo kOps[] = {
     {"setExpanded", 6, &TreeFuzzer::OpSetExpanded},
     {"setChildrenOnDemand", 3, &TreeFuzzer::OpSetOnDemand},
     {"setSelected", 3, &TreeFuzzer::OpSetSelected},
+    {"setSelectionMode", 1.5, &TreeFuzzer::OpSelectionMode},
+    {"select", 3, &TreeFuzzer::OpSelect},
+    {"selectRanges", 2, &TreeFuzzer::OpSelectRanges},
+    {"setCurrentNode", 2, &TreeFuzzer::OpSetCurrent},
+    {"selectAll", 0.7, &TreeFuzzer::OpSelectAll},
+    {"clearSelection", 0.7, &TreeFuzzer::OpClearSelection},
     {"setChecked", 1.5, &TreeFuzzer::OpSetChecked},
     {"ensureVisible", 2, &TreeFuzzer::OpEnsureVisible},
     {"format", 3, &TreeFuzzer::OpFormat},
@@ -72,6 +78,19 @@ const OpInfo kOps[] = {
     {"externalDrag", 2, &TreeFuzzer::OpExternalDrag},
     {"accessibility", 1.5, &TreeFuzzer::OpAccessibility},
 };
+
+// The operations whose effect on the selection is the tree's to decide: the user's gestures, and
+// the calls that act as they do. After them the reference takes the tree's selection.
+bool LeavesSelectionToTree(const char* name) {
+    static const char* const kNames[] = {
+        "click",       "pressOrRelease", "doubleClick",   "move",           "dragGesture", "wheel",
+        "key",         "typeAhead",      "labelEdit",     "focus",          "scroll",      "toolTip",
+        "contextMenu", "externalDrag",   "accessibility", "keyboardSearch", "edit"};
+    for (const char* n : kNames)
+        if (qstrcmp(n, name) == 0)
+            return true;
+    return false;
+}
 
 const int kLabelEditOp = [] {
     for (int i = 0; i < int(std::size(kOps)); ++i)
@@ -201,6 +220,10 @@ void TreeFuzzer::CreateView() {
         view->setImageSource(m_dice.Pick(m_sources).get());
     for (int i = m_dice.Below(40); i > 0; --i)
         AddRandomNode(m_dice.Chance(0.3) ? Node() : PickLive(), m_dice.Chance(0.3));
+    // Half the views select as the user chooses, from the start.
+    const auto mode = m_dice.Chance(0.5) ? TreeView::SingleSelection : PickMode();
+    view->setSelectionMode(mode);
+    m_ref.SetMode(mode);
     Connect(view);
     view->show();
     if (m_dice.Chance(0.7))
@@ -223,6 +246,7 @@ void TreeFuzzer::AfterViewGone() {
             return;
     }
     m_ref.Clear();
+    m_ref.SetMode(TreeView::SingleSelection);
     m_deletionPending = false;
     m_buttons = Qt::NoButton; // the window system's view of the buttons starts over with the new view
 }
@@ -246,6 +270,8 @@ bool TreeFuzzer::Run() {
             m_otherTree->addNode(Node(), QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i)),
             Node(), -1, QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i));
     CreateView();
+    if (m_selectionUncertain)
+        AdoptSelection();
 
     for (int i = 0; i < m_options.ops && m_failure.isEmpty(); ++i) {
         // An open label editor draws the operations on it half the time, so that each way of
@@ -254,6 +280,7 @@ bool TreeFuzzer::Run() {
         if (op < 0)
             return Expect(false, __LINE__, QStringLiteral("every operation's weight is 0"));
         m_trail.Note(i, QString::fromLatin1(kOps[op].name), m_options.trace);
+        m_selectionUncertain = LeavesSelectionToTree(kOps[op].name);
         (this->*kOps[op].run)();
         ++m_stats.ops;
         if (!m_failure.isEmpty())
@@ -265,6 +292,11 @@ bool TreeFuzzer::Run() {
                 break;
             CreateView();
         }
+        // A new view's focus handlers may have made such a call too.
+        if (m_selectionUncertain)
+            AdoptSelection();
+        if (!m_failure.isEmpty())
+            break;
         if (i % std::max(1, m_options.checkEvery) == 0 || i + 1 == m_options.ops)
             CheckAll();
     }

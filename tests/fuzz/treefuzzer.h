@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace fuzz {
@@ -132,6 +133,13 @@ public:
     void OpScrollTo();
     void OpKeyboardSearch();
     void OpLayoutDirection();
+    // The selection calls (treefuzzer_selection.cpp).
+    void OpSelectionMode();
+    void OpSelect();
+    void OpSelectRanges();
+    void OpSetCurrent();
+    void OpSelectAll();
+    void OpClearSelection();
 
 private:
     static std::vector<WeightTable::Entry> DefaultOpWeights();
@@ -178,6 +186,32 @@ private:
     void RandomViewCall();
     bool SettingsChangedSince(int mark) const { return m_settingChanges != mark; }
 
+    // The selection calls, each made on the reference first and then on the tree, as operations
+    // and reactions make them (treefuzzer_selection.cpp). Each answers what the tree answered.
+    bool SelectNode(const OndoTreeView::Node& node, QItemSelectionModel::SelectionFlags command);
+    bool SelectRanges(QItemSelectionModel::SelectionFlags command); // random ranges
+    bool SetCurrent(const OndoTreeView::Node& node, QItemSelectionModel::SelectionFlags command);
+    bool SetSelected(const OndoTreeView::Node& node, bool selected);
+    void SetMode(OndoTreeView::TreeView::SelectionMode mode);
+    void SelectAll();
+    void ClearSelection();
+    void RandomSelectionCall();
+    QItemSelectionModel::SelectionFlags PickFlags();
+    OndoTreeView::TreeView::SelectionMode PickMode();
+    // The mirror of the selection, kept from selectionChanged() and currentNodeChanged() alone.
+    void ConnectMirror(FuzzTree* view);
+    void MirrorSelection(const OndoTreeView::NodeSelection& selected,
+                         const OndoTreeView::NodeSelection& deselected);
+    void MirrorCurrent(const OndoTreeView::Node& current, const OndoTreeView::Node& previous);
+    void PruneMirror();
+    // The tree's selection agrees with itself (isSelected(), selectionCount(), selection(),
+    // selectedNodes(), the current node) and with the mirror; CheckSelection() compares it with the
+    // reference too; AdoptSelection() gives the reference the tree's selection once it agrees with
+    // itself, after an operation whose effect on the selection is the tree's to decide.
+    bool CheckSelectionAlone();
+    bool CheckSelection();
+    void AdoptSelection();
+
     // Choices (treefuzzer_ops.cpp).
     OndoTreeView::Node PickLive();
     OndoTreeView::Node PickRemoved();
@@ -208,7 +242,9 @@ private:
     // the tree. Scopes nest, as calls made inside handlers do.
     class CodeCall {
     public:
-        CodeCall(TreeFuzzer& fuzzer, const char* name, bool focusMayCome = false);
+        // `selects`: the call changes the selection, so it raises selectionChanged() and
+        // currentNodeChanged() as well.
+        CodeCall(TreeFuzzer& fuzzer, const char* name, bool focusMayCome = false, bool selects = false);
         ~CodeCall();
         CodeCall(const CodeCall&) = delete;
         CodeCall& operator=(const CodeCall&) = delete;
@@ -218,10 +254,15 @@ private:
         const char* m_name;
         int m_depth;
         bool m_focusMayCome;
+        bool m_selects;
     };
     // Runs `call` in a CodeCall scope and answers what it answers.
     template <class Call> auto ByCode(const char* name, Call&& call, bool focusMayCome = false) {
         const CodeCall scope(*this, name, focusMayCome);
+        return call();
+    }
+    template <class Call> auto BySelectionCall(const char* name, Call&& call) {
+        const CodeCall scope(*this, name, false, true);
         return call();
     }
     // Each node of the tree with what a call may change: its expansion, its mark and its level.
@@ -284,6 +325,13 @@ private:
     const char* m_call = nullptr;     // the call made by code under way (see CodeCall)
     int m_callDepth = 0;              // the reactions' depth it was made at
     bool m_callFocusMayCome = false;
+    bool m_callSelects = false;
+    // The selection as the signals told it: the selected nodes by record, and the current node.
+    std::unordered_map<const void*, OndoTreeView::Node> m_mirror;
+    OndoTreeView::Node m_mirrorCurrent;
+    // The operation under way leaves the selection to the tree (a gesture of the user): the
+    // reference takes the tree's selection after it.
+    bool m_selectionUncertain = false;
     int m_fetches = 0; // fetchChildren() raised so far
 };
 

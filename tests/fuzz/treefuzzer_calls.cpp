@@ -334,11 +334,13 @@ void TreeFuzzer::OpKeyboardSearch() {
         }
     }
     Say(QStringLiteral("keyboardSearch('%1')%2").arg(search, fresh ? "" : " within the input interval"));
+    const int reactions = m_stats.reactions;
     {
-        const CodeCall call(*this, "keyboardSearch");
+        const CodeCall call(*this, "keyboardSearch", false, true);
         v->keyboardSearch(search);
     }
-    if (!Alive() || !m_failure.isEmpty())
+    // The node found is checked unless a handler of the selection's signals changed the tree.
+    if (!Alive() || !m_failure.isEmpty() || m_stats.reactions != reactions)
         return;
     const Node selected = v->selectedNode();
     if (fresh &&
@@ -410,7 +412,7 @@ void TreeFuzzer::RandomViewCall() {
     default: {
         const QString search = node.text().left(1);
         Say(QStringLiteral("keyboardSearch('%1')").arg(search));
-        const CodeCall call(*this, "keyboardSearch");
+        const CodeCall call(*this, "keyboardSearch", false, true);
         v->keyboardSearch(search);
         break;
     }

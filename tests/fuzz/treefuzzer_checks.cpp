@@ -36,17 +36,7 @@ bool TreeFuzzer::CheckAll() {
     if (!CheckStructure(View(), m_ref, "tree") || !CheckStructure(m_otherTree, m_otherRef, "other tree") ||
         !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry() || !CheckVisibleNodes())
         return false;
-    // The selection is a node of the tree, and the only one that says it is selected.
-    const Node selected = View()->selectedNode();
-    if (!FUZZ_EXPECT(selected.isNull() || m_ref.Contains(selected),
-                     QStringLiteral("the selection %1 is not in the tree").arg(Label(selected))))
-        return false;
-    for (const ReferenceTree::Entry* e : m_ref.Nodes())
-        if (!FUZZ_EXPECT(e->handle.isSelected() == (e->handle == selected),
-                         QStringLiteral("%1 says it is selected while %2 is the selection")
-                             .arg(Label(e->handle), Label(selected))))
-            return false;
-    return true;
+    return CheckSelection();
 }
 
 bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const char* which) {

@@ -46,6 +46,7 @@ enum Reaction {
     kSelectNode,
     kEnsureVisible,
     kViewCall,
+    kChangeSelection,
 };
 
 } // namespace
@@ -53,15 +54,16 @@ enum Reaction {
 std::vector<WeightTable::Entry> TreeFuzzer::DefaultReactionWeights() {
     // In the order of Reaction.
     return {
-        {QStringLiteral("removeSignalNode"), 3}, {QStringLiteral("removeOther"), 2},
-        {QStringLiteral("removeChildren"), 1},   {QStringLiteral("clear"), 0.4},
-        {QStringLiteral("deleteView"), 0.25},    {QStringLiteral("addNodes"), 3},
-        {QStringLiteral("markOnDemand"), 2},     {QStringLiteral("veto"), 3},
-        {QStringLiteral("changeEvent"), 2},      {QStringLiteral("nestedLoop"), 1.5},
-        {QStringLiteral("processEvents"), 1.5},  {QStringLiteral("modalInput"), 1},
-        {QStringLiteral("changeSetting"), 2},    {QStringLiteral("moveFocus"), 1},
-        {QStringLiteral("expandNode"), 2},       {QStringLiteral("selectNode"), 1},
-        {QStringLiteral("ensureVisible"), 0.5},  {QStringLiteral("viewCall"), 1},
+        {QStringLiteral("removeSignalNode"), 3},  {QStringLiteral("removeOther"), 2},
+        {QStringLiteral("removeChildren"), 1},    {QStringLiteral("clear"), 0.4},
+        {QStringLiteral("deleteView"), 0.25},     {QStringLiteral("addNodes"), 3},
+        {QStringLiteral("markOnDemand"), 2},      {QStringLiteral("veto"), 3},
+        {QStringLiteral("changeEvent"), 2},       {QStringLiteral("nestedLoop"), 1.5},
+        {QStringLiteral("processEvents"), 1.5},   {QStringLiteral("modalInput"), 1},
+        {QStringLiteral("changeSetting"), 2},     {QStringLiteral("moveFocus"), 1},
+        {QStringLiteral("expandNode"), 2},        {QStringLiteral("selectNode"), 1},
+        {QStringLiteral("ensureVisible"), 0.5},   {QStringLiteral("viewCall"), 1},
+        {QStringLiteral("changeSelection"), 1.5},
     };
 }
 
@@ -82,6 +84,8 @@ void TreeFuzzer::Connect(FuzzTree* view) {
             OnSignal({name, e->node(), e});
         };
     };
+    // The selection's signals: the mirror first, then the hostile handler.
+    ConnectMirror(view);
     // The settings' change signals, raised by code: a handler may still do anything there.
     QObject::connect(view, &TV::displayPartsChanged, view, plain("displayPartsChanged"));
     QObject::connect(view, &TV::lineStyleChanged, view, plain("lineStyleChanged"));
@@ -146,19 +150,21 @@ void TreeFuzzer::Connect(FuzzTree* view) {
                      });
 }
 
-TreeFuzzer::CodeCall::CodeCall(TreeFuzzer& fuzzer, const char* name, bool focusMayCome)
+TreeFuzzer::CodeCall::CodeCall(TreeFuzzer& fuzzer, const char* name, bool focusMayCome, bool selects)
     : m_fuzzer(fuzzer), m_name(fuzzer.m_call), m_depth(fuzzer.m_callDepth),
-      m_focusMayCome(fuzzer.m_callFocusMayCome) {
+      m_focusMayCome(fuzzer.m_callFocusMayCome), m_selects(fuzzer.m_callSelects) {
     ++fuzzer.m_stats.codeCalls;
     fuzzer.m_call = name;
     fuzzer.m_callDepth = fuzzer.m_depth;
     fuzzer.m_callFocusMayCome = focusMayCome;
+    fuzzer.m_callSelects = selects;
 }
 
 TreeFuzzer::CodeCall::~CodeCall() {
     m_fuzzer.m_call = m_name;
     m_fuzzer.m_callDepth = m_depth;
     m_fuzzer.m_callFocusMayCome = m_focusMayCome;
+    m_fuzzer.m_callSelects = m_selects;
 }
 
 void TreeFuzzer::OnSignal(Signal s) {
@@ -174,8 +180,11 @@ void TreeFuzzer::OnSignal(Signal s) {
         ++m_stats.activations;
     if (!m_failure.isEmpty() || !Alive())
         return;
-    // A change made by code raises no signal but the fetches it causes.
-    if (m_call && m_depth == m_callDepth && !fetch &&
+    // A change made by code raises no signal but the fetches it causes, and a change of the
+    // selection its two signals.
+    const bool selection =
+        qstrcmp(s.name, "selectionChanged") == 0 || qstrcmp(s.name, "currentNodeChanged") == 0;
+    if (m_call && m_depth == m_callDepth && !fetch && !(m_callSelects && selection) &&
         !(m_callFocusMayCome && qstrcmp(s.name, "focusGained") == 0)) {
         Expect(false, __LINE__,
                QStringLiteral("%1(), a call made by code, raised %2(%3)")
@@ -205,7 +214,8 @@ void TreeFuzzer::CheckSignal(const Signal& s) {
     if (kNodeSignals.contains(name))
         FUZZ_EXPECT(m_ref.Contains(node),
                     QStringLiteral("%1 names node %2, which is not in the tree").arg(name, Label(node)));
-    if (name == QLatin1String("selectedNodeChanged") || name == QLatin1String("dropRequested"))
+    if (name == QLatin1String("selectedNodeChanged") || name == QLatin1String("dropRequested") ||
+        name == QLatin1String("currentNodeChanged"))
         FUZZ_EXPECT(node.isNull() || m_ref.Contains(node),
                     QStringLiteral("%1 names node %2, which is not in the tree").arg(name, Label(node)));
     if (name == QLatin1String("selectedNodeChanged"))
@@ -342,13 +352,18 @@ void TreeFuzzer::React(Signal& s) {
     }
     case kSelectNode:
         if (!target.isNull())
-            target.setSelected(m_dice.Chance(0.8));
+            SetSelected(target, m_dice.Chance(0.8));
         break;
     case kEnsureVisible:
         target.ensureVisible();
         break;
     case kViewCall:
+        // keyboardSearch() among them moves the current node as type-ahead does.
+        m_selectionUncertain = true;
         RandomViewCall();
+        break;
+    case kChangeSelection:
+        RandomSelectionCall();
         break;
     }
 }

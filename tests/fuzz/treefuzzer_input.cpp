@@ -459,15 +459,22 @@ void TreeFuzzer::OpLabelEdit() {
                 .arg(Label(node), way == 0   ? "F2"
                                   : way == 1 ? "a click on it selected"
                                              : "two clicks"));
+        // The node alone selected and current, in every selection mode; the selection's signals
+        // run handlers that may remove it or delete the view.
+        auto select = [&] {
+            View()->setCurrentNode(node, QItemSelectionModel::ClearAndSelect);
+            return Alive() && m_ref.Contains(node);
+        };
         if (way == 0) {
-            node.setSelected(true);
+            if (!select())
+                return;
             if (!View()->hasFocus())
                 View()->setFocus();
             KeyClick(Qt::Key_F2, Qt::NoModifier, {});
             return;
         }
-        if (way == 1)
-            node.setSelected(true);
+        if (way == 1 && !select())
+            return;
         node.ensureVisible();
         QCoreApplication::processEvents(); // the layout, so the caption is where it is drawn
         if (!Alive() || !m_ref.Contains(node))

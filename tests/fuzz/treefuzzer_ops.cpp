@@ -593,21 +593,6 @@ void TreeFuzzer::OpSetOnDemand() {
         FUZZ_EXPECT(!node.isExpanded(), QStringLiteral("marking a childless node left it open"));
 }
 
-void TreeFuzzer::OpSetSelected() {
-    const Node node = PickAny();
-    const bool select = m_dice.Chance(0.75);
-    const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
-    Say(QStringLiteral("setSelected(%1) of %2").arg(select).arg(Label(node)));
-    const bool done = ByCode("setSelected", [&] { return node.setSelected(select); });
-    if (!FUZZ_EXPECT(done == live, QStringLiteral("setSelected answered %1").arg(done)) || !done)
-        return;
-    FUZZ_EXPECT(node.isSelected() == select,
-                QStringLiteral("setSelected(%1) does not read back").arg(select));
-    if (select && m_ref.Contains(node))
-        FUZZ_EXPECT(View()->selectedNode() == node,
-                    QStringLiteral("selectedNode() is not the node just selected"));
-}
-
 void TreeFuzzer::OpSetChecked() {
     const Node node = PickAny();
     const bool check = m_dice.Chance(0.5);

@@ -144,6 +144,31 @@ void VirtualFuzzer::CreateView() {
         v->addNode(n, QString(), n.text() + " one");
         v->addNode(n, QString(), n.text() + " two");
     });
+    // selectionChanged() names rows as they are once the change is made: the ends of each range
+    // selected are selected, those of each range deselected are not.
+    QObject::connect(
+        v, &TreeView::selectionChanged, v,
+        [this, v](const OndoTreeView::NodeSelection& selected,
+                  const OndoTreeView::NodeSelection& deselected) {
+            for (const auto* ranges : {&selected, &deselected})
+                for (const auto& r : *ranges) {
+                    const int n = r.parent.isNull() ? v->topLevelNodeCount() : r.parent.childCount();
+                    if (!Expect(0 <= r.first && r.first <= r.last && r.last < n,
+                                QStringLiteral("selectionChanged names %1..%2 of %3 rows")
+                                    .arg(r.first)
+                                    .arg(r.last)
+                                    .arg(n)))
+                        return;
+                    for (const int p : {r.first, r.last}) {
+                        const Node c = r.parent.isNull() ? v->topLevelNode(p) : r.parent.child(p);
+                        Expect(c.isSelected() == (ranges == &selected),
+                               QStringLiteral("selectionChanged %1 row %2 of %3, which is %4")
+                                   .arg(ranges == &selected ? "selects" : "deselects")
+                                   .arg(p)
+                                   .arg(r.parent.key(), c.isSelected() ? "selected" : "not selected"));
+                    }
+                }
+        });
     // A committed label edit is the caller's to keep: its table takes the caption, and the tree
     // is told, as a source over the caller's data does.
     QObject::connect(v, &TreeView::labelEdited, v, [this](OndoTreeView::LabelEditEvent* e) {
@@ -598,6 +623,85 @@ void VirtualFuzzer::OpDestroySource() {
     NewSource(b, m_dice.Below(80));
 }
 
+void VirtualFuzzer::OpSelect() {
+    using F = QItemSelectionModel;
+    // Outside answers, so that the tables are the tree's while the flags change.
+    Settle();
+    if (!m_view)
+        return;
+    m_calm = true;
+    TreeView* v = m_view;
+    if (v->selectionMode() == TreeView::SingleSelection || m_dice.Chance(0.1)) {
+        const auto mode = m_dice.Pick(
+            std::vector<TreeView::SelectionMode>{TreeView::MultiSelection, TreeView::ExtendedSelection,
+                                                 TreeView::ContiguousSelection, TreeView::NoSelection});
+        Say(QStringLiteral("setSelectionMode(%1)").arg(mode));
+        v->setSelectionMode(mode);
+        // Leaving SingleSelection keeps its one node selected: the tables take it.
+        if (!CheckSelection(true)) {
+            m_calm = false;
+            return;
+        }
+    }
+    const int what = m_dice.Below(10);
+    if (what < 7) {
+        // Ranges of the branches' rows, by position, past either end too.
+        OndoTreeView::NodeSelection ranges;
+        std::vector<std::pair<Branch*, int>> named;
+        for (int i = m_dice.Between(1, 3); i > 0; --i) {
+            Branch& b =
+                *m_branches[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_branches.size())))];
+            const int n = static_cast<int>(b.rows.size());
+            const int first = m_dice.Between(-1, n);
+            const int last = m_dice.Between(first, std::min(n, first + (m_dice.Chance(0.2) ? n : 8)));
+            bool overlaps = false;
+            for (const auto& r : ranges)
+                overlaps = overlaps || (r.parent == b.owner && r.first <= last && first <= r.last);
+            if (overlaps)
+                continue;
+            ranges.push_back({b.owner, first, last});
+            for (int p = std::max(0, first); p <= std::min(last, n - 1); ++p)
+                named.emplace_back(&b, p);
+        }
+        const auto command = m_dice.Pick(
+            std::vector<F::SelectionFlags>{F::Select, F::Deselect, F::Toggle, F::ClearAndSelect, F::Clear,
+                                           F::Select | F::Deselect, F::Toggle | F::Select});
+        Say(QStringLiteral("select %1 ranges, 0x%2").arg(ranges.size()).arg(int(command), 0, 16));
+        // As QItemSelectionModel merges a command: Clear, then Deselect, else Toggle, else Select.
+        if (command & F::Clear)
+            for (const auto& b : m_branches)
+                for (Row& r : b->rows)
+                    r.selected = false;
+        if (command & (F::Select | F::Deselect | F::Toggle))
+            for (const auto& [b, p] : named) {
+                Row& r = b->rows[static_cast<std::size_t>(p)];
+                r.selected = (command & F::Deselect) ? false : (command & F::Toggle) ? !r.selected : true;
+            }
+        Expect(v->select(ranges, command), QStringLiteral("select(ranges) refused the branches' rows"));
+    } else if (what < 9) {
+        // Every shown row: all the rows of a branch whose owner shows open, none of the others.
+        Say(QStringLiteral("selectAll"));
+        const bool selects = v->selectionMode() != TreeView::NoSelection;
+        for (const auto& b : m_branches) {
+            bool shown = selects && b->owner.isExpanded();
+            for (Node a = b->owner.parent(); shown && !a.isNull(); a = a.parent())
+                shown = a.isExpanded();
+            if (selects)
+                for (Row& r : b->rows)
+                    r.selected = shown;
+        }
+        v->selectAll();
+    } else {
+        Say(QStringLiteral("clearSelection"));
+        for (const auto& b : m_branches)
+            for (Row& r : b->rows)
+                r.selected = false;
+        v->clearSelection();
+    }
+    m_selectionUncertain = false;
+    m_calm = false;
+}
+
 void VirtualFuzzer::OpResize() {
     Say(QStringLiteral("resize"));
     m_window->resize(120 + m_dice.Below(300), 80 + m_dice.Below(400));
@@ -650,7 +754,13 @@ bool VirtualFuzzer::Check() {
                         QStringLiteral("row %1 of branch %2 reads %3 '%4', %5 '%6' expected")
                             .arg(p)
                             .arg(b)
-                            .arg(c.key(), c.text(), r.key, r.text));
+                            .arg(c.key(), c.text(), r.key, r.text)) &&
+                 (m_selectionUncertain ||
+                  Expect(c.isSelected() == r.selected && v->isSelected(c) == r.selected,
+                         QStringLiteral("row %1 of branch %2 is %3selected")
+                             .arg(p)
+                             .arg(b)
+                             .arg(r.selected ? "not " : "")));
         }
     }
     // The rows held: on the row whose key they have, or removed once it went.
@@ -684,6 +794,8 @@ bool VirtualFuzzer::Check() {
     const Node selected = v->selectedNode();
     ok = ok && Expect(selected.isNull() || (!selected.isRemoved() && selected.tree() == v),
                       QStringLiteral("the selection is not in the tree"));
+    ok = ok && CheckSelection(m_selectionUncertain);
+    m_selectionUncertain = false;
     OndoTreeView::TreeModel* model = OndoTreeView::TreeModel::ModelOf(m_branches.front()->owner.data_ptr());
     ok = ok &&
          Expect(model && model->CheckIndex(), QStringLiteral("the store's sums disagree with a recount"));
@@ -705,18 +817,71 @@ bool VirtualFuzzer::Check() {
     return ok;
 }
 
+bool VirtualFuzzer::CheckSelection(bool adopt) {
+    TreeView* v = m_view;
+    const OndoTreeView::NodeSelection ranges = v->selection();
+    qint64 count = 0;
+    std::vector<std::vector<bool>> named;
+    for (const auto& b : m_branches)
+        named.emplace_back(b->rows.size(), false);
+    for (const auto& r : ranges) {
+        count += r.count();
+        if (!Expect(r.parent.isNull() || (!r.parent.isRemoved() && r.parent.tree() == v),
+                    QStringLiteral("selection() names a parent outside the tree")))
+            return false;
+        const int n = r.parent.isNull() ? v->topLevelNodeCount() : r.parent.childCount();
+        if (!Expect(0 <= r.first && r.first <= r.last && r.last < n,
+                    QStringLiteral("selection() names %1..%2 of %3 rows").arg(r.first).arg(r.last).arg(n)))
+            return false;
+        for (std::size_t b = 0; b < m_branches.size(); ++b)
+            if (m_branches[b]->owner == r.parent)
+                for (int p = r.first; p <= r.last; ++p) {
+                    if (!Expect(!named[b][static_cast<std::size_t>(p)],
+                                QStringLiteral("selection() names row %1 of branch %2 twice").arg(p).arg(b)))
+                        return false;
+                    named[b][static_cast<std::size_t>(p)] = true;
+                }
+    }
+    if (!Expect(count == v->selectionCount() && v->selectedNodes().count() == count,
+                QStringLiteral("selection() names %1 rows, selectionCount() is %2, selectedNodes() %3")
+                    .arg(count)
+                    .arg(v->selectionCount())
+                    .arg(v->selectedNodes().count())))
+        return false;
+    for (std::size_t b = 0; b < m_branches.size(); ++b) {
+        Table& rows = m_branches[b]->rows;
+        for (std::size_t p = 0; p < rows.size(); ++p) {
+            if (adopt)
+                rows[p].selected = named[b][p];
+            else if (!Expect(
+                         rows[p].selected == named[b][p],
+                         QStringLiteral("row %1 of branch %2 is %3selected, %4 expected")
+                             .arg(p)
+                             .arg(b)
+                             .arg(named[b][p] ? "" : "not ", rows[p].selected ? "selected" : "not selected")))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool VirtualFuzzer::Run() {
     CreateView();
     for (m_op = 0; m_op < m_options.ops && m_failure.isEmpty(); ++m_op) {
         if (!m_view)
             CreateView();
         const int what = m_dice.Below(100);
+        // The user's input, the label edits, the calls on held rows and the calls of Qt's tree
+        // views leave the selection to the tree; every other operation keeps the tables' flags.
+        m_selectionUncertain = what < 34 || (what >= 64 && what < 72) || (what >= 96 && what < 97);
         if (what < 30)
             OpInput();
         else if (what < 34)
             OpLabelEdit();
-        else if (what < 42)
+        else if (what < 39)
             OpPaint();
+        else if (what < 42)
+            OpSelect();
         else if (what < 48)
             OpFind();
         else if (what < 52)
@@ -735,8 +900,10 @@ bool VirtualFuzzer::Run() {
             OpDestroySource();
         else if (what < 96)
             OpResize();
-        else if (what < 98)
+        else if (what < 97)
             OpViewCall();
+        else if (what < 98)
+            OpSelect();
         else if (what < 99)
             OpReadAll();
         else

@@ -10,7 +10,11 @@
 // nests a branch in a row, and destroys sources. After each operation the tree must agree with the
 // tables: every branch's count, the rows' captions and keys, the place of every row held as a
 // node, the keys found, the selection and expansion kept across a change, and the store's sums;
-// and now and then the window's pixels, which must be those of a fresh paint.
+// and now and then the window's pixels, which must be those of a fresh paint. Each table row keeps
+// whether it is selected: the selection calls set the flags as they select rows by position, the
+// rows' changes carry them (rows inserted and reset unselected, moved rows keeping theirs), and
+// the tree's selection() must name exactly the flagged rows; after the user's input the tables take
+// the tree's selection.
 
 #include "fuzzdice.h"
 
@@ -53,6 +57,7 @@ private:
         bool hasChildren = false;
         bool enabled = true;
         bool selectable = true;
+        bool selected = false;
     };
     using Table = std::vector<Row>;
     class HostileSource;
@@ -109,11 +114,15 @@ private:
     void OpNest();
     void OpDestroySource();
     void OpResize();
+    void OpSelect(); // a selection call over the branches' rows, in a mode that selects many
 
     // Runs the queued changes with the sources calm, so that the tree has caught up with them;
     // forgets the branches whose owner went.
     void Settle();
     bool Check();
+    // The tree's selection agrees with itself and names rows of the branches in their bounds; with
+    // `adopt` the tables take it, else it must be the tables' flags.
+    bool CheckSelection(bool adopt);
     bool Expect(bool ok, const QString& what);
     void Say(const QString& text);
 
@@ -128,8 +137,9 @@ private:
     QStringList m_trail;
     int m_serial = 0;
     int m_op = 0;
-    bool m_calm = false;    // the sources change nothing inside their answers
-    bool m_pending = false; // a change told inside an answer is not applied yet
+    bool m_calm = false;              // the sources change nothing inside their answers
+    bool m_pending = false;           // a change told inside an answer is not applied yet
+    bool m_selectionUncertain = true; // the operation left the selection to the tree
     // Counts for the log.
     int m_answers = 0, m_hostile = 0, m_viewsDeleted = 0, m_sourcesDestroyed = 0, m_checks = 0, m_moves = 0,
         m_edits = 0;
