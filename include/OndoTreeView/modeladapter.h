@@ -45,9 +45,17 @@ class TreeView;
 ///   then shows what the model holds (the old state or caption where it refused). A row without
 ///   Qt::ItemIsEnabled is drawn disabled and passed over by the keyboard, one without
 ///   Qt::ItemIsSelectable takes no selection, one without Qt::ItemIsEditable opens no label editor.
-/// - The selection is single: the tree's selected node and the selection model's current index
-///   follow each other, whichever the user moved (the adapter's own selection model unless one is
-///   given); a new model or root index shows the selection model's current index.
+/// - The selection is kept in step with a selection model (the adapter's own unless one is given),
+///   both ways, whoever changed either side: the user, code, or another view on the same selection
+///   model. The tree's selected ranges of siblings are whole rows of the selection model, one
+///   QItemSelectionRange each, and its current node the current index; the selection model's
+///   ranges are ranges of the tree, in the branches they lie in (read, not opened, where the tree
+///   had not read them), and make no node of the rows they cover; so selecting a million rows is one
+///   range either way. After a layout change or a reset of the model, and with a new model, root
+///   index or selection model, the tree's selection is read again from the selection model, which
+///   Qt keeps up to date. In TreeView::SingleSelection the tree follows the current index alone,
+///   and a change of the tree's current node leaves its row the only one the selection model
+///   selects.
 ///
 /// - Whatever the model does: every call into it (and every call that may raise a signal of the
 ///   tree or the selection model) is checked afterwards, so a model may emit signals or destroy

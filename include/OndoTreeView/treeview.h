@@ -523,20 +523,30 @@ public:
     QAbstractItemModel* model() const;
     /// The adapter that shows the model; null until setModel() was first called.
     ModelAdapter* modelAdapter() const;
-    /// The selection model kept in step with the tree's single selection, both ways: the selected
-    /// node is its current (and selected) index; null without a model.
+    /// The selection model kept in step with the tree's selection and current node, both ways, in
+    /// every selection mode; null without a model. The tree's changes (the user's and code's) select
+    /// and deselect whole rows of it, one range for each range of siblings, and move its current
+    /// index; its changes (by code or by another view on it) select the same ranges in the tree,
+    /// making no node of the rows they cover, and move the current node. After the model's layout
+    /// changes (a sort) and resets, the tree's selection is read again from it. In SingleSelection
+    /// the tree follows its current index alone, and a change of the tree's current node leaves
+    /// that node's row the only one selected in it.
     QItemSelectionModel* selectionModel() const;
-    /// Keeps the tree in step with `selectionModel` (over the shown model) from now on; null: the
-    /// adapter's own again. The tree does not own it.
+    /// Keeps the tree in step with `selectionModel` (over the shown model) from now on, showing the
+    /// selection and current index it holds already (the current index alone in SingleSelection);
+    /// null: the adapter's own again. The tree does not own it.
     void setSelectionModel(QItemSelectionModel* selectionModel);
     /// The index whose children are the top-level rows; invalid for the model's root.
     QModelIndex rootIndex() const;
     /// Shows the children of `index` (of the shown model) as the top-level rows.
     void setRootIndex(const QModelIndex& index);
-    /// The index of the selected node (the selection model's current index); invalid for none.
+    /// The index of the current node (the selection model's current index); invalid for none.
     QModelIndex currentIndex() const;
-    /// Makes `index` current and selected, opening the branches down to it and scrolling its row
-    /// into view; an invalid index clears the selection. Raises no signal of the tree.
+    /// Makes `index` the current index, opening the branches down to it and scrolling its row into
+    /// view. As in Qt's views, in SingleSelection, ExtendedSelection and ContiguousSelection its row
+    /// becomes the only one selected (an invalid index clears the selection), and in MultiSelection
+    /// and NoSelection the selection stays. Of the tree's signals, raises selectionChanged() and
+    /// currentNodeChanged() alone.
     void setCurrentIndex(const QModelIndex& index);
     /// The index (column 0) of the row at a point of the viewport; invalid for none.
     QModelIndex indexAt(const QPoint& viewportPos) const;

@@ -1,13 +1,12 @@
 // The model adapter on virtual branches: every opened branch of the model is a virtual branch of the
 // tree whose rows the adapter answers from the model as the tree asks for them; the model's signals
-// become the tree's changes of virtual rows; a layout change remaps the rows that have records; a
-// reset keeps the expansion it finds again; and the selection is kept in step with a selection
-// model. Every call out of the adapter is checked for what it left.
+// become the tree's changes of virtual rows; a layout change remaps the rows that have records; and
+// a reset keeps the expansion it finds again (the selection: modeladapter_selection.cpp). Every
+// call out of the adapter is checked for what it left.
 
 #include <OndoTreeView/modeladapter.h>
 
-#include "ondotreeview/callout.h"
-#include "ondotreeview/lifeline.h"
+#include "ondotreeview/modeladapter_p.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/treeevents.h>
@@ -27,6 +26,8 @@
 #include <vector>
 
 namespace OndoTreeView {
+
+using adapter::Path;
 
 namespace {
 
@@ -50,9 +51,28 @@ constexpr std::array<int, RoleCount> kRoles{Qt::DisplayRole, Qt::DecorationRole,
 // for, so that the page is there before the user scrolls to it.
 constexpr int kFetchAhead = 64;
 
-// The decorations' images, one per distinct icon. They belong to the view, which may draw them
-// until it is destroyed, whether the adapter goes first or with it.
-class ModelIcons : public QObject, public ImageSource {
+Color BrushColor(const QVariant& v) {
+    if (!v.isValid())
+        return {};
+    if (v.userType() == QMetaType::QBrush) {
+        const QBrush brush = v.value<QBrush>();
+        return brush.style() == Qt::NoBrush ? Color() : Color::fixed(brush.color());
+    }
+    const QColor color = v.value<QColor>();
+    return color.isValid() ? Color::fixed(color) : Color();
+}
+
+// Persistent indexes kept past the adapter's destruction, until the event loop runs again.
+class PersistentIndexes : public QObject {
+public:
+    explicit PersistentIndexes(QObject* model) : QObject(model) {}
+    std::vector<QPersistentModelIndex> indexes;
+};
+
+} // namespace
+
+// The decorations' images (modeladapter_p.h).
+class adapter::ModelIcons : public QObject, public ImageSource {
 public:
     explicit ModelIcons(QObject* view) : QObject(view) {}
 
@@ -99,225 +119,12 @@ private:
     QSize m_size{16, 16};
 };
 
-Color BrushColor(const QVariant& v) {
-    if (!v.isValid())
-        return {};
-    if (v.userType() == QMetaType::QBrush) {
-        const QBrush brush = v.value<QBrush>();
-        return brush.style() == Qt::NoBrush ? Color() : Color::fixed(brush.color());
-    }
-    const QColor color = v.value<QColor>();
-    return color.isValid() ? Color::fixed(color) : Color();
-}
+ModelAdapter::Private::Private(ModelAdapter& q, TreeView* view)
+    : q(q), view(view), icons(*new adapter::ModelIcons(view)) {}
 
-// Persistent indexes kept past the adapter's destruction, until the event loop runs again.
-class PersistentIndexes : public QObject {
-public:
-    explicit PersistentIndexes(QObject* model) : QObject(model) {}
-    std::vector<QPersistentModelIndex> indexes;
-};
-
-// The way to an expanded row from the top level: each step's position and caption, by which the
-// row is found again after a reset.
-using Path = std::vector<std::pair<int, QString>>;
-
-} // namespace
-
-struct ModelAdapter::Private {
-    // What became of the adapter across one call out of it.
-    enum class Outcome { Steady, Reshaped, Gone };
-    // Where a parent index of the model stands in the tree.
-    enum class Place { Hidden, Unloaded, Loaded };
-    // Signals of the model are followed while fewer calls out of the adapter than this are in
-    // progress; deeper, a model changing itself from inside its own methods would recurse without
-    // end, and what it changed is read afresh from the event loop.
-    static constexpr int kFollowDepth = 4;
-    // Reading afresh is tried this often in a row before the adapter gives up on a model that
-    // changes its rows whenever they are read.
-    static constexpr int kResyncs = 3;
-    // The longest chain of parents followed from an index up to the root index.
-    static constexpr int kDeepest = 1 << 16;
-
-    // The rows of the model as the tree asks for them.
-    class Source : public RowSource {
-    public:
-        explicit Source(Private& d) : d(d) {}
-        void row(const Node& parent, int position, Row& row) const override {
-            d.Answer(parent, position, row);
-        }
-
-    private:
-        Private& d;
-    };
-
-    explicit Private(ModelAdapter& q, TreeView* view) : q(q), view(view), icons(*new ModelIcons(view)) {}
-    ~Private() {
-        Retire(std::move(ownSelection));
-        KeepIndexes();
-    }
-
-    ModelAdapter& q;
-    // The view owns the adapter. It is of no use once its destruction has begun (the adapter is
-    // then destroyed with the view's other children, the model perhaps before it).
-    QPointer<TreeView> view;
-    bool viewDying = false;
-    QPointer<QAbstractItemModel> model;
-    QPersistentModelIndex root;
-    bool rooted = false; // a root index was set: when its row goes, nothing is shown
-    QPointer<QItemSelectionModel> selection;
-    std::unique_ptr<QItemSelectionModel> ownSelection;
-    std::vector<QMetaObject::Connection> modelLinks;
-    std::vector<QMetaObject::Connection> selectionLinks;
-    ModelIcons& icons;
-    Source source{*this};
-    // The parent index whose rows fetchMore() is adding: they are read once it returns.
-    const QModelIndex* fetching = nullptr;
-    bool syncing = false; // the selection is being copied one way: ignore the echo
-    // Saved across a layout change: every record of the shown branches with its row.
-    std::vector<std::pair<Node, QPersistentModelIndex>> savedRecords;
-    bool layoutSaved = false;
-    // Saved across a reset: the ways to the expanded rows.
-    std::vector<Path> savedPaths;
-    // Saved across a move: where the rows were and where they go, while both still agree.
-    struct MovePlaces {
-        Place from = Place::Hidden, to = Place::Hidden;
-        Node fromNode, toNode;
-    } moving;
-    // The branches whose next page is asked for from the event loop.
-    std::vector<QPersistentModelIndex> pagesDue;
-
-    // The calls out of the adapter in progress, the answers to the tree in progress, and whether
-    // the adapter still lives.
-    int calls = 0;
-    int answering = 0;
-    Lifeline life;
-    // Counts the changes to the shape of the shown rows: a read whose call out saw it change
-    // abandons what it was doing.
-    quint64 reshapes = 0;
-    // A change of the model was not followed: the shown branches are read afresh from the event
-    // loop, at most kResyncs times in a row.
-    bool resyncDue = false;
-    int resyncsInARow = 0;
-
-    bool ViewUsable() const { return !viewDying && !view.isNull(); }
-    TreeModel& Store() const { return *TreeViewPrivate::get(view)->model; }
-
-    // Every call out of the adapter - into the model, into the selection model, or into the tree
-    // where it may raise signals - runs through Call() or Read(). Call() answers Alive::No when the
-    // adapter, its view or its model was destroyed meanwhile, or another model is shown. Read()
-    // answers whether the caller may go on with what it read, which it may not either once the
-    // shown rows changed shape beneath it (the adapter then reads afresh later).
-    template <class F> Outcome Out(F&& call);
-    template <class F> Alive Call(F&& call) {
-        return Out(std::forward<F>(call)) == Outcome::Gone ? Alive::No : Alive::Yes;
-    }
-    template <class F> [[nodiscard]] bool Read(F&& call) {
-        const Outcome outcome = Out(std::forward<F>(call));
-        if (outcome == Outcome::Reshaped)
-            QueueResync();
-        return outcome == Outcome::Steady;
-    }
-    // Runs one entry into the adapter (a signal it follows or a public member).
-    template <class F> void Enter(F&& entry) {
-        if (!ViewUsable())
-            return;
-        std::forward<F>(entry)();
-    }
-    // Whether a signal of the model is followed now: not inside an answer to the tree (whose rows
-    // must stand still) nor deep in calls out of the adapter. When not, it is read afresh later.
-    bool Follow() {
-        if (calls < kFollowDepth && answering == 0 && !Store().Answering()) {
-            resyncsInARow = 0; // a change told outside the reads: the model behaves again
-            return true;
-        }
-        ++reshapes;
-        QueueResync();
-        return false;
-    }
-    void QueueResync();
-    void Resync();
-
-    // Once the root row set by setRootIndex() is gone, no index is the root any more.
-    bool IsRoot(const QModelIndex& parent) const { return parent == root && (!rooted || root.isValid()); }
-    bool IsShown(const QModelIndex& index) const { return !index.isValid() || index.model() == model; }
-    // Whether a node's children (null: the top level) are the model's rows read by the adapter.
-    bool IsLoaded(const Node& node) const {
-        return (node.isNull() || (!node.isRemoved() && node.tree() == view.data())) &&
-               view->virtualSource(node) == &source;
-    }
-    Node ChildOf(const Node& parent, int row) const {
-        return parent.isNull() ? view->topLevelNode(row) : parent.child(row);
-    }
-    int ChildCount(const Node& parent) const {
-        return parent.isNull() ? view->topLevelNodeCount() : parent.childCount();
-    }
-    // The record at a position of a branch, without making one of a virtual row; null for none.
-    Node RecordAt(const Node& parent, int position) const;
-
-    // The members that read the model answer whether the caller may go on (see Read()).
-    [[nodiscard]] bool ChainOf(const QModelIndex& index, std::vector<QModelIndex>& chain, bool& below);
-    [[nodiscard]] bool Locate(const QModelIndex& parent, Place& place, Node& node, Node& holder, int& row);
-    [[nodiscard]] bool IndexOf(const Node& node, QModelIndex& index);
-    [[nodiscard]] bool NodeOf(const QModelIndex& index, Node& node);
-    [[nodiscard]] bool LoadNode(const QModelIndex& index, Node& node);
-    [[nodiscard]] bool Load(const Node& node, const QModelIndex& index);
-    [[nodiscard]] bool Rebuild(const std::vector<Path>& paths);
-    [[nodiscard]] bool Restore(const Path& path);
-    void Answer(const Node& parent, int position, RowSource::Row& row);
-    void FetchPage(const QPersistentModelIndex& parent, bool top);
-    std::vector<Path> SavePaths() const;
-    [[nodiscard]] bool SaveRecords(const Node& branch, const QModelIndex& index);
-    using Records = std::vector<std::pair<Node, QPersistentModelIndex>>;
-    [[nodiscard]] bool Remap(const Node& branch, const QModelIndex& index, const Records& saved);
-    void Refresh(const QModelIndex& parent);
-    // Whether the model has `rows` rows under `parent` (false too when the call changed them).
-    bool Counts(const QModelIndex& parent, qint64 rows);
-    void Clear();
-
-    void Retire(std::unique_ptr<QItemSelectionModel> selectionModel);
-    void KeepIndexes();
-    void Connect();
-    void Disconnect();
-    void ConnectSelection();
-    void SetModel(QAbstractItemModel* model);
-    void SetRootIndex(const QModelIndex& index);
-    void FollowCurrent();
-
-    // The model's signals.
-    void RowsInserted(const QModelIndex& parent, int first, int last);
-    void RowsRemoved(const QModelIndex& parent, int first, int last);
-    bool CountRows(const QModelIndex& parent, int first, int last, bool inserted);
-    void RowsMoving(const QModelIndex& from, const QModelIndex& to);
-    void RowsMoved(const QModelIndex& from, int start, int end, const QModelIndex& to, int row);
-    void DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
-    void LayoutChanging();
-    void LayoutChanged();
-    void Resetting();
-    void ResetDone();
-    void ModelGone();
-
-    // The tree's and the selection model's signals.
-    void Fetch(const Node& node);
-    void CheckToggled(const Node& node);
-    void LabelEdited(LabelEditEvent* event);
-    void TreeSelected(const Node& node);
-    void CurrentChanged(const QModelIndex& current);
-};
-
-template <class F> ModelAdapter::Private::Outcome ModelAdapter::Private::Out(F&& call) {
-    const QAbstractItemModel* shown = model.data();
-    const quint64 shape = reshapes;
-    {
-        const Lifeline::Hold hold(life);
-        ++calls;
-        std::forward<F>(call)();
-        if (hold.ended())
-            return Outcome::Gone;
-        --calls;
-    }
-    if (!ViewUsable() || model.data() != shown)
-        return Outcome::Gone;
-    return reshapes == shape ? Outcome::Steady : Outcome::Reshaped;
+ModelAdapter::Private::~Private() {
+    Retire(std::move(ownSelection));
+    KeepIndexes();
 }
 
 void ModelAdapter::Private::QueueResync() {
@@ -340,7 +147,8 @@ void ModelAdapter::Private::Resync() {
     resyncDue = false;
     if (!model)
         return;
-    static_cast<void>(Rebuild(SavePaths()));
+    if (Rebuild(SavePaths()))
+        ShowSelection();
 }
 
 Node ModelAdapter::Private::RecordAt(const Node& parent, int position) const {
@@ -593,8 +401,8 @@ bool ModelAdapter::Private::Counts(const QModelIndex& parent, qint64 rows) {
 void ModelAdapter::Private::RowsInserted(const QModelIndex& parent, int first, int last) {
     if (fetching && parent == *fetching)
         return; // read once fetchMore() returns
-    if (Follow())
-        static_cast<void>(CountRows(parent, first, last, true));
+    if (Follow() && CountRows(parent, first, last, true))
+        InsertedUnselected(parent, first, last);
 }
 
 void ModelAdapter::Private::RowsRemoved(const QModelIndex& parent, int first, int last) {
@@ -802,8 +610,8 @@ void ModelAdapter::Private::LayoutChanged() {
         return;
     // The rows repaint from the records they keep and the source for the rest: nothing is read.
     view->viewport()->update();
-    if (view->selectedNode().isNull())
-        FollowCurrent();
+    if (Single())
+        ShowSelection(); // the other modes read the selection once the selection model followed
 }
 
 std::vector<Path> ModelAdapter::Private::SavePaths() const {
@@ -869,8 +677,8 @@ void ModelAdapter::Private::Resetting() {
 void ModelAdapter::Private::ResetDone() {
     ++reshapes;
     const std::vector<Path> paths = std::exchange(savedPaths, {});
-    if (Follow() && Rebuild(paths) && view->selectedNode().isNull())
-        FollowCurrent();
+    if (Follow() && Rebuild(paths) && Single())
+        ShowSelection(); // the other modes read the selection once the selection model followed
 }
 
 void ModelAdapter::Private::Clear() {
@@ -909,7 +717,7 @@ void ModelAdapter::Private::ModelGone() {
     Clear();
 }
 
-// --- The tree's signals and the selection ----------------------------------------------------
+// --- The tree's signals ----------------------------------------------------------------------
 
 void ModelAdapter::Private::Fetch(const Node& node) {
     QModelIndex index;
@@ -954,37 +762,6 @@ void ModelAdapter::Private::LabelEdited(LabelEditEvent* event) {
         return;
     if (!node.isRemoved() && IsLoaded(node.parent()))
         view->changeVirtualRows(node.parent(), node.position(), 1);
-}
-
-void ModelAdapter::Private::TreeSelected(const Node& node) {
-    if (syncing || !selection)
-        return;
-    const ScopedSet sync(life, syncing, true);
-    QModelIndex index;
-    if (!IndexOf(node, index) || !selection)
-        return;
-    static_cast<void>(Call([&] {
-        if (index.isValid())
-            selection->setCurrentIndex(index,
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        else
-            selection->clear();
-    }));
-}
-
-void ModelAdapter::Private::CurrentChanged(const QModelIndex& current) {
-    if (syncing)
-        return;
-    const ScopedSet sync(life, syncing, true);
-    Node node;
-    if (!LoadNode(current, node))
-        return;
-    if (node.isNull()) {
-        view->selectedNode().setSelected(false);
-        return;
-    }
-    node.setSelected(true);
-    static_cast<void>(Call([&] { node.ensureVisible(); }));
 }
 
 void ModelAdapter::Private::Connect() {
@@ -1046,16 +823,6 @@ void ModelAdapter::Private::Disconnect() {
     modelLinks.clear();
 }
 
-void ModelAdapter::Private::ConnectSelection() {
-    for (const QMetaObject::Connection& c : selectionLinks)
-        QObject::disconnect(c);
-    selectionLinks.clear();
-    if (selection)
-        selectionLinks.push_back(
-            QObject::connect(selection, &QItemSelectionModel::currentChanged, &q,
-                             [this](const QModelIndex& c) { Enter([&] { CurrentChanged(c); }); }));
-}
-
 void ModelAdapter::Private::SetModel(QAbstractItemModel* m) {
     Disconnect();
     const bool own = !selection || selection == ownSelection.get();
@@ -1069,11 +836,11 @@ void ModelAdapter::Private::SetModel(QAbstractItemModel* m) {
     ownSelection = m ? std::make_unique<QItemSelectionModel>(m) : nullptr;
     if (own)
         selection = ownSelection.get();
-    ConnectSelection();
     if (m)
         Connect();
+    ConnectSelection();
     if (Rebuild({}))
-        FollowCurrent();
+        ShowSelection();
 }
 
 void ModelAdapter::Private::SetRootIndex(const QModelIndex& index) {
@@ -1085,13 +852,7 @@ void ModelAdapter::Private::SetRootIndex(const QModelIndex& index) {
     root = QPersistentModelIndex(row);
     rooted = index.isValid();
     if (Rebuild({}))
-        FollowCurrent();
-}
-
-void ModelAdapter::Private::FollowCurrent() {
-    // A new model or root index shows the selection model's current index, where it is shown.
-    if (selection)
-        CurrentChanged(selection->currentIndex());
+        ShowSelection();
 }
 
 // --- The public members ------------------------------------------------------------------------
@@ -1105,8 +866,13 @@ ModelAdapter::ModelAdapter(TreeView* view) : QObject(view), d(std::make_unique<P
             [this](const Node& n) { d->Enter([&] { d->CheckToggled(n); }); });
     connect(view, &TreeView::labelEdited, this,
             [this](LabelEditEvent* e) { d->Enter([&] { d->LabelEdited(e); }); });
-    connect(view, &TreeView::selectedNodeChanged, this,
-            [this](const Node& n) { d->Enter([&] { d->TreeSelected(n); }); });
+    // Every change of the tree's selection and current node, by the user or by code.
+    connect(view, &TreeView::selectionChanged, this,
+            [this](const NodeSelection& on, const NodeSelection& off) {
+                d->Enter([&] { d->TreeSelectionChanged(on, off); });
+            });
+    connect(view, &TreeView::currentNodeChanged, this,
+            [this](const Node& current) { d->Enter([&] { d->TreeCurrentChanged(current); }); });
 }
 
 ModelAdapter::~ModelAdapter() {
@@ -1144,7 +910,10 @@ void ModelAdapter::setSelectionModel(QItemSelectionModel* selectionModel) {
     d->Enter([&] {
         d->selection = selectionModel ? selectionModel : d->ownSelection.get();
         d->ConnectSelection();
-        if (d->selection)
+        // What it holds already is shown: its selection too, in the modes that select many.
+        if (!d->Single())
+            d->ShowSelection();
+        else if (d->selection)
             d->CurrentChanged(d->selection->currentIndex());
     });
 }

@@ -59,14 +59,19 @@ QModelIndex TreeView::currentIndex() const {
 }
 
 void TreeView::setCurrentIndex(const QModelIndex& index) {
-    // The adapter follows the selection model's current index into the tree.
-    if (QItemSelectionModel* selection = selectionModel()) {
-        if (index.isValid())
-            selection->setCurrentIndex(index,
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        else
-            selection->clear();
-    }
+    // The adapter follows the selection model's current index into the tree. As in Qt's views, the
+    // modes in which a plain click selects the row alone select it alone here too; the others
+    // leave the selection as it is.
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return;
+    const SelectionMode mode = selectionMode();
+    if (mode == MultiSelection || mode == NoSelection)
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else if (index.isValid())
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selection->clear();
 }
 
 QModelIndex TreeView::indexAt(const QPoint& viewportPos) const {
