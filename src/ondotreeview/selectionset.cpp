@@ -1,6 +1,7 @@
 #include "ondotreeview/selectionset.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace OndoTreeView {
 
@@ -127,6 +128,22 @@ void SelectionSet::RemoveAllBut(const Spans& keep, Spans* removed) {
                 for (const auto& [a, b] : runs)
                     removed->push_back({const_cast<NodeData*>(parent), a, b});
         Clear();
+        return;
+    }
+    if (keep.size() == 1) {
+        // One span kept (a click, the current node taking the selection): every other parent's
+        // runs go, and that parent's runs before and after the span.
+        const Span& k = keep.front();
+        std::vector<NodeData*> others;
+        for (const auto& [parent, runs] : m_byParent)
+            if (parent != k.parent)
+                others.push_back(const_cast<NodeData*>(parent));
+        for (NodeData* parent : others)
+            Remove(parent, INT32_MIN, INT32_MAX, removed);
+        if (k.first > INT32_MIN)
+            Remove(k.parent, INT32_MIN, k.first - 1, removed);
+        if (k.last < INT32_MAX)
+            Remove(k.parent, k.last + 1, INT32_MAX, removed);
         return;
     }
     SelectionSet kept;

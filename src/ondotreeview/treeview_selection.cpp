@@ -4,6 +4,7 @@
 
 #include "ondotreeview/treeview_p.h"
 
+#include <QMetaMethod>
 #include <algorithm>
 #include <unordered_map>
 
@@ -40,17 +41,31 @@ void NetChanges(const std::vector<TreeModel::SelectionDelta::Change>& changes, c
     for (const auto& c : changes)
         selections += c.selected ? 1 : 0;
     const bool fewerSelected = selections <= changes.size() - selections;
-    SelectionSet fewer;
-    for (const auto& c : changes)
-        if (c.selected == fewerSelected)
-            fewer.Add(c.span.parent, c.span.first, c.span.last, nullptr);
+    const std::size_t fewerCount = fewerSelected ? selections : changes.size() - selections;
     bool overlap = false;
-    for (const auto& c : changes)
-        if (c.selected != fewerSelected && !overlap)
-            if (const SelectionSet::Runs* runs = fewer.RunsOf(c.span.parent)) {
-                auto it = runs->upper_bound(c.span.last);
-                overlap = it != runs->begin() && std::prev(it)->second >= c.span.first;
-            }
+    constexpr std::size_t kFew = 8; // looked up one by one, without a set
+    if (fewerCount > 0 && fewerCount <= kFew) {
+        std::vector<const SelectionSet::Span*> few;
+        for (const auto& c : changes)
+            if (c.selected == fewerSelected)
+                few.push_back(&c.span);
+        for (const auto& c : changes)
+            if (c.selected != fewerSelected)
+                for (const SelectionSet::Span* f : few)
+                    overlap = overlap || (f->parent == c.span.parent && f->first <= c.span.last &&
+                                          c.span.first <= f->last);
+    } else if (fewerCount > kFew) {
+        SelectionSet fewer;
+        for (const auto& c : changes)
+            if (c.selected == fewerSelected)
+                fewer.Add(c.span.parent, c.span.first, c.span.last, nullptr);
+        for (const auto& c : changes)
+            if (c.selected != fewerSelected && !overlap)
+                if (const SelectionSet::Runs* runs = fewer.RunsOf(c.span.parent)) {
+                    auto it = runs->upper_bound(c.span.last);
+                    overlap = it != runs->begin() && std::prev(it)->second >= c.span.first;
+                }
+    }
     if (!overlap) {
         for (const auto& c : changes)
             (c.selected ? selected : deselected).push_back(c.span);
@@ -105,13 +120,18 @@ Alive TreeViewPrivate::ReportSelection() {
         // The current node's move stays pending while selectionChanged() runs: a handler that moves
         // it again reports both moves as one, from the node current before, and one that removes the
         // new current node leaves the move reported as it ends.
-        if (delta.currentMoved)
-            model->KeepCurrentMove(delta.previous);
-        const NodeSelection added = ToRanges(std::move(selected));
-        const NodeSelection removed = ToRanges(std::move(deselected));
-        if (!Raise([&] { emit q.selectionChanged(added, removed); }))
-            return Alive::No;
-        return ReportSelection();
+        // Nobody listening (a tree without a selection model, selecting as a log appends): the
+        // ranges are not built.
+        static const QMetaMethod selectionSignal = QMetaMethod::fromSignal(&TreeView::selectionChanged);
+        if (q.isSignalConnected(selectionSignal)) {
+            if (delta.currentMoved)
+                model->KeepCurrentMove(delta.previous);
+            const NodeSelection added = ToRanges(std::move(selected));
+            const NodeSelection removed = ToRanges(std::move(deselected));
+            if (!Raise([&] { emit q.selectionChanged(added, removed); }))
+                return Alive::No;
+            return ReportSelection();
+        }
     }
     const Node previous = delta.previous;
     const Node current(model->Current());
