@@ -182,6 +182,8 @@ public:
     std::uint64_t Gesture() const { return m_gesture; }
 
     TypeAhead& TypeAheadSearch() { return m_typeAhead; }
+    // Whether a second click's label editor is waiting for the double-click interval to pass.
+    bool EditPending() const { return m_editTimer.isActive(); }
 
 private:
     Alive Raise(TreeEvent::Type type, const Node& node = Node());

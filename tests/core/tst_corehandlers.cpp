@@ -236,7 +236,9 @@ private slots:
             gesture(f);
             QVERIFY(f.tree);
             // Commits raised from the event loop come later.
-            QTest::qWait(0); // one turn of the loop: no signal tells that none is still to come
+            // What the gesture posted to the event loop (deferred commits, deletions) is delivered.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             signalsOfGesture = killer.heard;
         }
         QVERIFY2(!signalsOfGesture.isEmpty(), "the gesture raised no signal");
@@ -253,7 +255,8 @@ private slots:
             f.killer = &killer;
             gesture(f);
             QTRY_VERIFY2(!f.tree, at.constData());
-            QTest::qWait(0); // one turn of the loop: what is heard after the end has no signal to wait for
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             QVERIFY2(!killer.heardAfterEnd, at.constData());
             QCOMPARE(killer.heard, signalsOfGesture.mid(0, i + 1));
             for (const Node& n : {f.a, f.a1, f.b, f.b1, f.d})

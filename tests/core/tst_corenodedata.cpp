@@ -7,6 +7,7 @@
 
 #include "core/coretreetest.h"
 #include "core/tablesource.h"
+#include "ondotreeview/treeview_p.h"
 #include <QApplication>
 #include <QLineEdit>
 
@@ -234,7 +235,8 @@ private slots:
         QTest::mouseClick(f.Viewport(), Qt::LeftButton, {}, f.At(locked));
         QVERIFY(!f.tree->edit(locked));
         QVERIFY(!f.tree->edit(f.tree->nodeAtRow(1)));
-        QTest::qWait(QApplication::doubleClickInterval() + 50); // a second click's editor would be open now
+        // Once no second click's editor is waiting, none can open.
+        QTRY_VERIFY(!ControllerOf(f.tree).EditPending());
         QVERIFY(!f.tree->findChild<QLineEdit*>());
         QVERIFY(f.log->lines.filter("labelEdit").isEmpty());
         QCOMPARE(locked.text(), QStringLiteral("Locked"));
