@@ -83,27 +83,6 @@ NodeRange RangeOf(NodeData* parent, std::int32_t first, std::int32_t last) {
     return {parent->Has(kIsRoot) ? Node() : Node(parent), first, last};
 }
 
-// The parent and position of the node at a shown row, found as TreeModel::NodeAtRow() finds it but
-// without making a record for a virtual row; false for a row out of range.
-bool PlaceOfRow(TreeModel& model, std::int32_t row, NodeData*& parent, std::int32_t& position) {
-    if (row < 0 || row >= model.RowCount())
-        return false;
-    NodeData* n = model.Root();
-    for (;;) {
-        const ChildList& list = *n->children;
-        std::int32_t before = 0;
-        const std::int32_t at = list.PositionAtRow(row, before);
-        NodeData* c = list.At(at);
-        if (!c || row == before) {
-            parent = n;
-            position = at;
-            return true;
-        }
-        row -= before + 1;
-        n = c;
-    }
-}
-
 // The first `max` selected shown rows, top to bottom. Each shown parent's selected children come
 // in order, so a merge of the parents' sequences finds them at O(parents + max * log parents),
 // whatever the size of the selection.
@@ -709,7 +688,7 @@ bool TreeAccessible::isRowSelected(int row) const {
     TreeView* tree = Tree();
     NodeData* parent = nullptr;
     std::int32_t position = 0;
-    return tree && PlaceOfRow(*Model(), row, parent, position) &&
+    return tree && Model()->PlaceOfRow(row, parent, position) &&
            Model()->Selection().Contains(parent, position);
 }
 
@@ -719,7 +698,7 @@ bool TreeAccessible::selectRow(int row) {
     TreeView* tree = Tree();
     NodeData* parent = nullptr;
     std::int32_t position = 0;
-    if (!tree || !PlaceOfRow(*Model(), row, parent, position))
+    if (!tree || !Model()->PlaceOfRow(row, parent, position))
         return false;
     // A virtual row's record, if it has none yet, is a transient: what the source answers.
     if (!TreeController::Selectable(Model()->NodeAtRow(row)))
@@ -747,7 +726,7 @@ bool TreeAccessible::unselectRow(int row) {
     TreeView* tree = Tree();
     NodeData* parent = nullptr;
     std::int32_t position = 0;
-    if (!tree || !SelectsMany(tree->selectionMode()) || !PlaceOfRow(*Model(), row, parent, position))
+    if (!tree || !SelectsMany(tree->selectionMode()) || !Model()->PlaceOfRow(row, parent, position))
         return false;
     TreeModel& model = *Model();
     if (tree->selectionMode() == TreeView::ContiguousSelection && isRowSelected(row - 1) &&

@@ -298,23 +298,12 @@ std::int32_t TreeModel::RowOf(const NodeData* node) {
 }
 
 NodeData* TreeModel::NodeAtRow(std::int32_t row) {
-    if (row < 0 || row >= RowCount())
+    NodeData* parent = nullptr;
+    std::int32_t position = 0;
+    if (!PlaceOfRow(row, parent, position))
         return nullptr;
-    NodeData* n = &m_root;
-    std::int32_t r = row;
-    for (;;) {
-        ChildList& list = *n->children;
-        std::int32_t before = 0;
-        const std::int32_t pos = list.PositionAtRow(r, before);
-        NodeData* c = list.At(pos);
-        if (!c)
-            return Transient(n, pos);
-        const std::int32_t rem = r - before;
-        if (rem == 0)
-            return c;
-        r = rem - 1;
-        n = c;
-    }
+    NodeData* c = parent->children->At(position);
+    return c ? c : Transient(parent, position);
 }
 
 int TreeModel::Depth(const NodeData* node) const {

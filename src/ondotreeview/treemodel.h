@@ -81,7 +81,15 @@ public:
     bool IsShown(const NodeData* node) const; // every ancestor expanded
     std::int32_t RowOf(const NodeData* node); // -1 when not shown
     NodeData* NodeAtRow(std::int32_t row);    // null when out of range
-    int Depth(const NodeData* node) const;    // 0 for a root node
+    // The parent and position of the child shown at `row`, making no record for a virtual row;
+    // `visit(parent, position)` sees every level on the way down, outermost first. False when out
+    // of range.
+    template <class Visit>
+    bool PlaceOfRow(std::int32_t row, NodeData*& parent, std::int32_t& position, Visit&& visit);
+    bool PlaceOfRow(std::int32_t row, NodeData*& parent, std::int32_t& position) {
+        return PlaceOfRow(row, parent, position, [](NodeData*, std::int32_t) {});
+    }
+    int Depth(const NodeData* node) const; // 0 for a root node
     NodeData* ChildAt(NodeData* parent, std::size_t i);
     std::size_t PositionOf(const NodeData* node) const; // index among its siblings
     NodeData* NextSibling(NodeData* node);
@@ -266,5 +274,26 @@ private:
     std::uint64_t m_transientEpoch = 0;
     int m_answering = 0;
 };
+
+template <class Visit>
+bool TreeModel::PlaceOfRow(std::int32_t row, NodeData*& parent, std::int32_t& position, Visit&& visit) {
+    if (row < 0 || row >= RowCount())
+        return false;
+    NodeData* n = &m_root;
+    for (;;) {
+        const ChildList& list = *n->children;
+        std::int32_t before = 0;
+        const std::int32_t at = list.PositionAtRow(row, before);
+        visit(n, at);
+        NodeData* c = list.At(at);
+        if (!c || row == before) {
+            parent = n;
+            position = at;
+            return true;
+        }
+        row -= before + 1;
+        n = c;
+    }
+}
 
 } // namespace OndoTreeView

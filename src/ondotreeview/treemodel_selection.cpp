@@ -166,22 +166,10 @@ SelectionSet::Spans TreeModel::SpansOfRows(std::int32_t first, std::int32_t last
         return out;
     // The path down to the first row: each level's parent and position.
     std::vector<std::pair<NodeData*, std::int32_t>> path;
-    {
-        NodeData* n = &m_root;
-        std::int32_t r = first;
-        for (;;) {
-            ChildList& list = *n->children;
-            std::int32_t before = 0;
-            const std::int32_t pos = list.PositionAtRow(r, before);
-            path.emplace_back(n, pos);
-            NodeData* c = list.At(pos);
-            const std::int32_t rem = r - before;
-            if (rem == 0 || !c)
-                break;
-            r = rem - 1;
-            n = c;
-        }
-    }
+    NodeData* parentOfFirst = nullptr;
+    std::int32_t positionOfFirst = 0;
+    PlaceOfRow(first, parentOfFirst, positionOfFirst,
+               [&path](NodeData* p, std::int32_t at) { path.emplace_back(p, at); });
     // From the deepest level up: the first row's siblings from its position, as far as the rows
     // go, then the parent's later siblings, and so on, until the last row falls in a list; then
     // down into the child whose branch holds it.
