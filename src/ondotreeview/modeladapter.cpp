@@ -623,7 +623,7 @@ std::vector<Path> ModelAdapter::Private::SavePaths() const {
             return;
         const std::vector<NodeData*> records = owner->children->RecordsInOrder();
         for (NodeData* r : records) {
-            path.emplace_back(owner->children->PositionOf(r), r->TextView().toString());
+            path.push_back({owner->children->PositionOf(r), r->TextView().toString()});
             if (r->Has(kExpanded))
                 paths.push_back(path);
             self(self, r);
@@ -641,8 +641,7 @@ bool ModelAdapter::Private::Restore(const Path& path) {
     Node n;
     QModelIndex at = root;
     for (std::size_t step = 0; step < path.size(); ++step) {
-        const int row = path[step].first;
-        const QString& text = path[step].second;
+        const int row = path[step].position;
         if (!IsLoaded(n) || row >= ChildCount(n))
             return true;
         QModelIndex child;
@@ -652,7 +651,7 @@ bool ModelAdapter::Private::Restore(const Path& path) {
                 caption = child.data(Qt::DisplayRole).toString();
             }))
             return false;
-        if (!child.isValid() || caption != text)
+        if (!child.isValid() || !StepLeadsTo(path[step], row, caption))
             return true;
         n = ChildOf(n, row);
         at = child;

@@ -5,6 +5,7 @@
 
 #include "ondotreeview/callout.h"
 #include "ondotreeview/lifeline.h"
+#include "ondotreeview/nodepath.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/modeladapter.h>
 #include <OndoTreeView/rowsource.h>
@@ -29,8 +30,8 @@ namespace adapter {
 // until it is destroyed, whether the adapter goes first or with it.
 class ModelIcons;
 // The way to an expanded row from the top level: each step's position and caption, by which the
-// row is found again after a reset.
-using Path = std::vector<std::pair<int, QString>>;
+// row is found again after a reset (nodepath.h).
+using Path = NodePath;
 } // namespace adapter
 
 struct ModelAdapter::Private {
