@@ -178,6 +178,32 @@ class TreeViewPrivate;
 /// selecting rows of a virtual branch makes no record for them. Collapsing a branch that holds the
 /// current node makes the collapsed node current.
 ///
+/// Saved state (saveState(), restoreState()): what the user opened and selected, kept across a
+/// restart or a rebuild of the tree. A state holds the expanded nodes, the selection (the runs of
+/// selected siblings, in every mode), the current node, and the scroll position (the top row's node
+/// and the horizontal offset; the view scrolls by whole rows, so no pixel offset into the top row).
+/// A node is named by its key where no other node of the tree had the same key, else by the way
+/// down to it: each step the node's position among its siblings and its caption, which must both
+/// match. The model adapter finds the expanded rows again after its model's reset by the same
+/// rule. The bytes carry a marker, a version, their length and a checksum, and hold only the
+/// nodes that carry something, nested under their parents.
+/// - restoreState() with bytes that fail a check (another program's bytes, another version, cut
+///   short, damaged) answers false and changes nothing. Otherwise it answers true and makes the
+///   state the tree's as far as its nodes are there: nodes not named are collapsed and deselected,
+///   named nodes expand as code expands them (no signal, and no fetchChildren(): nothing is loaded
+///   for a state), the selection and the current node change as any change by code does
+///   (selectionChanged(), currentNodeChanged()), and the top row's node scrolls to the top, or
+///   its nearest ancestor found until it is there. In SingleSelection and NoSelection only the
+///   current node is restored.
+/// - What is not there yet waits and applies to nodes as they arrive: children on demand once a
+///   fetch handler (or code) adds them, nodes appended later, rows of a virtual branch as its
+///   source gives them (found by their step, or by their key through RowSource::positionOfKey()),
+///   and the model adapter's rows as it reads them. The selection that waits applies by position
+///   as the parent's children arrive; its report comes from the event loop.
+/// - What waits for a node goes once the user expands or collapses that node (a collapse takes what
+///   waits inside the branch too), on clear(), and on another restoreState(). A tree with nothing
+///   waiting pays nothing for it.
+///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
 ///   show only with an image source whose images have a size. lineStyle RootLines (the default)
@@ -482,6 +508,14 @@ public:
     /// below one, or when `parent`'s children or a node are rows of a virtual branch (those move
     /// by moveVirtualRows()).
     bool moveNodes(const QList<Node>& nodes, const Node& parent, int position = -1);
+
+    // Saved state (see "Saved state" with the class)
+    /// The expanded nodes, the selection, the current node and the scroll position, as bytes for
+    /// restoreState(), in this tree or a tree built the same way, now or after a restart.
+    QByteArray saveState() const;
+    /// Applies a state saveState() made: at once to the nodes there, and to those still to load
+    /// as they arrive. False, changing nothing, for bytes that fail the state's checks.
+    bool restoreState(const QByteArray& state);
 
     // Virtual rows
     /// Gives `parent`'s children (null: the root nodes) to `source`: the branch shows `count` rows

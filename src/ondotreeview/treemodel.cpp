@@ -111,6 +111,8 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     ++m_nodeCount;
     const std::int32_t row = WantsRows() ? RowOf(d) : -1;
     Tell([&](TreeListener& l) { l.NodeInserted(d, row); });
+    if (m_arrivals)
+        m_arrivals->ChildrenArrived(parent, at, 1);
     return d;
 }
 
@@ -532,6 +534,8 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
     Tell([&](TreeListener& l) { l.RowsInserted(parent, position, count, row, count); });
     if (first && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_arrivals)
+        m_arrivals->ChildrenArrived(parent, position, count);
 }
 
 void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
@@ -696,6 +700,8 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
     Tell([&](TreeListener& l) { l.RowsInserted(parent, 0, count, row, rows); });
     if (!parent->Has(kIsRoot) && (count == 0) != (rowsBefore == 0))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_arrivals && count > 0)
+        m_arrivals->ChildrenArrived(parent, 0, count);
 }
 
 // --- Checks -------------------------------------------------------------------------------------

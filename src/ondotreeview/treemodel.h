@@ -33,6 +33,16 @@
 
 namespace OndoTreeView {
 
+// Told that children arrived in a branch: nodes inserted, virtual rows inserted, or a virtual
+// branch's rows reset. A restored state that waits for nodes not loaded yet watches so
+// (treestate.h); the store has a watcher only while one waits, so that a tree pays one test per
+// insert otherwise. The watcher may expand, select and make current, and change nothing else.
+class ArrivalWatcher {
+public:
+    virtual ~ArrivalWatcher() = default;
+    virtual void ChildrenArrived(NodeData* parent, std::int32_t position, std::int32_t count) = 0;
+};
+
 class TreeModel {
 public:
     // `owner` is the widget the store belongs to: what a node handle answers for its tree. Nothing
@@ -212,6 +222,9 @@ public:
         std::shared_ptr<const bool> alive;
     };
 
+    // The watcher of arriving children; null for none (see ArrivalWatcher).
+    void SetArrivalWatcher(ArrivalWatcher* watcher) { m_arrivals = watcher; }
+
     // Counts the changes told to the listeners: whoever keeps something derived from the rows
     // knows it is stale once this has moved.
     std::uint64_t Generation() const { return m_generation; }
@@ -273,6 +286,7 @@ private:
     std::deque<NodeData*> m_transients; // held, newest last
     std::uint64_t m_transientEpoch = 0;
     int m_answering = 0;
+    ArrivalWatcher* m_arrivals = nullptr;
 };
 
 template <class Visit>

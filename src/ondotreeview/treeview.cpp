@@ -7,6 +7,7 @@
 
 #include "ondotreeview/treeaccessible.h"
 #include "ondotreeview/treescrollbar.h"
+#include "ondotreeview/treestate.h"
 #include "ondotreeview/treeview_p.h"
 
 #include <QLineEdit>
@@ -323,6 +324,8 @@ Node TreeView::findNode(const QString& key) const {
 }
 
 void TreeView::clear() {
+    if (d->pendingState)
+        d->pendingState->Drop();
     d->model->RemoveChildren(d->model->Root());
 }
 

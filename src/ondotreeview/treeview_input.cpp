@@ -5,6 +5,7 @@
 
 #include "ondotreeview/captiontext.h"
 #include "ondotreeview/treeaccessible.h"
+#include "ondotreeview/treestate.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
@@ -54,6 +55,9 @@ Alive TreeViewPrivate::RaiseEvent(TreeEvent& e) {
         return Raise([&] { emit t->activated(node); });
     case Type::ExpandRequested:
     case Type::CollapseRequested: {
+        // The user decides about this node now: a restored state no longer waits to decide it.
+        if (pendingState)
+            pendingState->UserToggles(e.node.data_ptr(), e.type == Type::CollapseRequested);
         NodeEvent event(node);
         const Alive alive = Raise([&] {
             if (e.type == Type::ExpandRequested)

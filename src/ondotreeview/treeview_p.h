@@ -29,6 +29,8 @@ class QPainter;
 
 namespace OndoTreeView {
 
+class PendingState;
+
 // Walks the shown rows in display order from a given row, keeping the chain of ancestors so tree
 // lines and indentation can be drawn without looking anything up twice.
 class RowCursor {
@@ -285,6 +287,10 @@ public:
     QTimer autoExpandTimer;
     QPointer<QLineEdit> editor;
     Node editNode;
+
+    // A restored state's part still waiting for its nodes (treestate.h); made by the first
+    // restoreState() and kept until the view goes.
+    std::unique_ptr<PendingState> pendingState;
 
     ViewListener listener;
     ViewHost host;
