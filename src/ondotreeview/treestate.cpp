@@ -42,12 +42,11 @@ struct Capture {
         const ChildList& list = *parent->children;
         for (NodeData* r : list.RecordsInOrder()) {
             StateEntry child;
+            child.step.position = list.PositionOf(r);
+            child.step.caption = r->TextView().toString();
             if (OwnKey(r)) {
                 child.flags = StateEntry::kByKey;
-                child.step.caption = r->KeyView().toString();
-            } else {
-                child.step.position = list.PositionOf(r);
-                child.step.caption = r->TextView().toString();
+                child.key = r->KeyView().toString();
             }
             if (r->Has(kExpanded) && r->Expandable())
                 child.flags |= StateEntry::kExpanded;
@@ -64,10 +63,9 @@ struct Capture {
 
 void Write(QDataStream& out, const StateEntry& entry, bool root) {
     if (!root) {
-        out << entry.flags;
-        if (!(entry.flags & StateEntry::kByKey))
-            out << qint32(entry.step.position);
-        out << entry.step.caption;
+        out << entry.flags << qint32(entry.step.position) << entry.step.caption;
+        if (entry.flags & StateEntry::kByKey)
+            out << entry.key;
     }
     out << quint32(entry.runs.size());
     for (const auto& [first, last] : entry.runs)
@@ -95,16 +93,16 @@ struct Reader {
             in >> entry.flags;
             if (!Ok() || (entry.flags & ~StateEntry::kFlags))
                 return false;
-            if (!(entry.flags & StateEntry::kByKey)) {
-                qint32 position = 0;
-                in >> position;
-                if (!Ok() || position < 0)
-                    return false;
-                entry.step.position = position;
-            }
-            in >> entry.step.caption;
-            if (!Ok() || ((entry.flags & StateEntry::kByKey) && entry.step.caption.isEmpty()))
+            qint32 position = 0;
+            in >> position >> entry.step.caption;
+            if (!Ok() || position < 0)
                 return false;
+            entry.step.position = position;
+            if (entry.flags & StateEntry::kByKey) {
+                in >> entry.key;
+                if (!Ok() || entry.key.isEmpty())
+                    return false;
+            }
             currents += (entry.flags & StateEntry::kCurrent) ? 1 : 0;
             tops += (entry.flags & StateEntry::kTop) ? 1 : 0;
         }
@@ -126,7 +124,7 @@ struct Reader {
         }
         quint32 children = 0;
         in >> children;
-        if (!Ok() || children > Left() / 13)
+        if (!Ok() || children > Left() / 17)
             return false;
         entry.children.resize(children);
         for (StateEntry& child : entry.children) {
@@ -207,6 +205,7 @@ void PendingState::Drop() {
     m_topWaits = false;
     m_topMoved = false;
     m_topTarget = Node();
+    m_x = -1;
     Watch();
 }
 
@@ -248,8 +247,8 @@ void PendingState::Restore(SavedState&& state) {
     m_topMoved = m_topWaits;
     ApplyChildren(std::move(state.root), m_model.Root());
     ScrollToTop();
-    m_view.DoLayout();
-    m_view.q.horizontalScrollBar()->setValue(state.xOffset);
+    m_x = state.xOffset;
+    m_view.DoLayout(); // applies the horizontal offset as far as the rows drawn so far reach
     m_changed = false; // the caller reports
     Watch();
 }
@@ -261,7 +260,19 @@ void PendingState::ScrollToTop() {
     NodeData* shown = m_topTarget.isRemoved() ? nullptr : m_topTarget.data_ptr();
     while (shown && m_model.RowOf(shown) < 0)
         shown = shown->parent;
-    m_view.SetTopRow(shown ? m_model.RowOf(shown) : 0);
+    const std::int32_t row = shown ? m_model.RowOf(shown) : 0;
+    m_view.SetTopRow(row);
+    // Too few rows below it yet: tried again as more arrive.
+    m_topMoved = m_view.layout.TopRow() != row;
+}
+
+void PendingState::LaidOut() {
+    if (m_x < 0)
+        return;
+    QScrollBar* bar = m_view.q.horizontalScrollBar();
+    if (bar->maximum() < m_x)
+        return; // the rows drawn so far are not that wide
+    bar->setValue(std::exchange(m_x, -1));
 }
 
 void PendingState::Expand(NodeData* node) {
@@ -322,24 +333,14 @@ void PendingState::ApplyChildren(StateEntry&& entry, NodeData* node) {
 
 void PendingState::Resolve(StateEntry&& entry, NodeData* parent) {
     if (entry.flags & StateEntry::kByKey) {
-        if (NodeData* found = m_model.FindKey(entry.step.caption)) {
+        if (NodeData* found = m_model.FindKey(entry.key)) {
             Apply(std::move(entry), found);
             return;
         }
-        // A row of the parent's virtual branch, which its source finds by its key.
         if (parent->children && parent->children->Source()) {
-            int position = -1;
-            {
-                const TreeModel::AnswerScope answering(m_model);
-                position = parent->children->Source()->positionOfKey(
-                    parent->Has(kIsRoot) ? Node() : Node(parent), entry.step.caption);
-            }
-            if (position >= 0 && position < parent->children->Count()) {
-                if (NodeData* row = m_model.ChildAt(parent, static_cast<std::size_t>(position))) {
-                    Apply(std::move(entry), row);
-                    return;
-                }
-            }
+            if (NodeData* row = KeyedRow(parent, entry, 0, parent->children->Count()))
+                Apply(std::move(entry), row);
+            return; // the branch is there and has no row with the key
         }
         m_keyed.push_back(std::move(entry));
         return;
@@ -352,6 +353,29 @@ void PendingState::Resolve(StateEntry&& entry, NodeData* parent) {
         return; // another node stands there: the saved one is not in the tree
     }
     HoldOf(parent).waiting.push_back(std::move(entry));
+}
+
+NodeData* PendingState::KeyedRow(NodeData* parent, const StateEntry& entry, std::int32_t from,
+                                 std::int32_t to) {
+    // The source finds the row by its key; one that does not search shows whether the row at the
+    // entry's step has the key.
+    RowSource* source = parent->children->Source();
+    int at = -1;
+    {
+        const TreeModel::AnswerScope answering(m_model);
+        at = source->positionOfKey(parent->Has(kIsRoot) ? Node() : Node(parent), entry.key);
+    }
+    if (!parent->children || parent->children->Source() != source)
+        return nullptr;
+    const bool searches = at != -2;
+    if (!searches)
+        at = entry.step.position;
+    if (at < from || at >= to || at >= parent->children->Count())
+        return nullptr;
+    NodeData* row = m_model.ChildAt(parent, static_cast<std::size_t>(at));
+    if (!row || (!searches && row->KeyView() != QStringView(entry.key)))
+        return nullptr;
+    return row;
 }
 
 void PendingState::TakeKeyed(NodeData* parent, std::int32_t position, std::int32_t count) {
@@ -369,18 +393,11 @@ void PendingState::TakeKeyed(NodeData* parent, std::int32_t position, std::int32
             }
         }
     };
-    if (RowSource* source = list->Source()) {
-        const Node handle = parent->Has(kIsRoot) ? Node() : Node(parent);
+    if (list->Source()) {
         take([&](const StateEntry& e) -> NodeData* {
-            int at = -1;
-            {
-                const TreeModel::AnswerScope answering(m_model);
-                at = source->positionOfKey(handle, e.step.caption);
-            }
-            if (at < position || at >= position + count || !parent->children ||
-                at >= parent->children->Count())
-                return nullptr;
-            return m_model.ChildAt(parent, static_cast<std::size_t>(at));
+            return parent->children && parent->children->Source()
+                       ? KeyedRow(parent, e, position, position + count)
+                       : nullptr;
         });
     } else {
         for (std::int32_t p = position; p < position + count && !m_keyed.empty(); ++p) {
@@ -388,7 +405,7 @@ void PendingState::TakeKeyed(NodeData* parent, std::int32_t position, std::int32
             if (!r || !OwnKey(r))
                 continue;
             const CharsView key = r->KeyView();
-            take([&](const StateEntry& e) { return key == QStringView(e.step.caption) ? r : nullptr; });
+            take([&](const StateEntry& e) { return key == QStringView(e.key) ? r : nullptr; });
         }
     }
     for (auto& [entry, node] : found)

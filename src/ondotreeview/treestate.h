@@ -23,7 +23,7 @@ class TreeViewPrivate;
 // One node of a saved state with what was true of it and the entries of its children.
 struct StateEntry {
     enum Flag : std::uint8_t {
-        kByKey = 0x1,    // `step.caption` is the node's key; its position means nothing
+        kByKey = 0x1,    // found by `key` first, then by its step
         kExpanded = 0x2, // the node was expanded
         kCurrent = 0x4,  // the node was current
         kTop = 0x8,      // the node's row was the top row of the viewport
@@ -32,7 +32,8 @@ struct StateEntry {
     using Runs = std::vector<std::pair<std::int32_t, std::int32_t>>;
     std::uint8_t flags = 0;
     PathStep step;
-    Runs runs; // the selected children's positions, runs with both ends included, in order
+    QString key; // with kByKey
+    Runs runs;   // the selected children's positions, runs with both ends included, in order
     std::vector<StateEntry> children;
     bool holdsTop = false; // the entry or one below it is the top row's (not saved: found on reading)
 };
@@ -73,6 +74,8 @@ public:
     bool Waiting() const { return !m_holds.empty() || !m_keyed.empty(); }
 
     void ChildrenArrived(NodeData* parent, std::int32_t position, std::int32_t count) override;
+    // The view laid out its rows: a horizontal offset that waits for rows that wide applies now.
+    void LaidOut();
 
 private:
     // What waits for the children of one found node.
@@ -95,6 +98,8 @@ private:
     void ScrollToTop();
     Hold& HoldOf(NodeData* node);
     bool SelectsMany() const;
+    // The row of `parent`'s virtual branch among [from, to) with the entry's key; null for none.
+    NodeData* KeyedRow(NodeData* parent, const StateEntry& entry, std::int32_t from, std::int32_t to);
     void TakeKeyed(NodeData* parent, std::int32_t position, std::int32_t count);
     // Watches the store while something waits, and not otherwise.
     void Watch();
@@ -106,6 +111,7 @@ private:
     bool m_topWaits = false;         // the top row's node is not found yet
     bool m_topMoved = false;
     Node m_topTarget;
+    int m_x = -1;           // the horizontal offset still to apply; -1: none
     bool m_changed = false; // the selection or the current node changed since the last report
 };
 

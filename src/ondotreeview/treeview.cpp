@@ -166,6 +166,8 @@ void TreeViewPrivate::DoLayout() {
     SetBarRange(hbar, std::max(0, contentWidth - viewport->width()));
     SetBarSteps(hbar, std::max(1, viewport->width()), TreeLayout::kIndentWidth);
     // A range change with the bar's signals blocked may have moved its value silently.
+    if (pendingState)
+        pendingState->LaidOut();
     layout.SetXOffset(hbar->value());
     SyncScroll();
     SyncBand();
