@@ -48,7 +48,8 @@ struct Capture {
                 child.flags = StateEntry::kByKey;
                 child.key = r->KeyView().toString();
             }
-            if (r->Has(kExpanded) && r->Expandable())
+            // A childless node shows no children, expanded or not: it opens afresh when it gets some.
+            if (r->Has(kExpanded) && r->ChildCount() > 0)
                 child.flags |= StateEntry::kExpanded;
             if (r == model.Current())
                 child.flags |= StateEntry::kCurrent;
@@ -276,7 +277,8 @@ void PendingState::LaidOut() {
 }
 
 void PendingState::Expand(NodeData* node) {
-    if (node->ChildCount() > 0 && !node->Has(kOnDemand))
+    // A node with children expands, marked as having more on demand or not: it was saved so.
+    if (node->ChildCount() > 0)
         m_model.SetExpanded(node, true);
     else
         HoldOf(node).expand = true;
@@ -421,7 +423,7 @@ void PendingState::ChildrenArrived(NodeData* parent, std::int32_t position, std:
         Hold hold = std::move(it->second);
         m_holds.erase(it);
         if (parent->Has(kIsRoot) || !hold.node.isRemoved()) {
-            if (hold.expand && parent->ChildCount() > 0 && !parent->Has(kOnDemand)) {
+            if (hold.expand && parent->ChildCount() > 0) {
                 m_model.SetExpanded(parent, true);
                 hold.expand = false;
             }

@@ -40,6 +40,8 @@ const OpInfo kOps[] = {
     {"setCurrentNode", 2, &TreeFuzzer::OpSetCurrent},
     {"selectAll", 0.7, &TreeFuzzer::OpSelectAll},
     {"clearSelection", 0.7, &TreeFuzzer::OpClearSelection},
+    {"saveRestore", 1, &TreeFuzzer::OpSaveRestore},
+    {"damagedState", 0.7, &TreeFuzzer::OpDamagedState},
     {"setChecked", 1.5, &TreeFuzzer::OpSetChecked},
     {"ensureVisible", 2, &TreeFuzzer::OpEnsureVisible},
     {"format", 3, &TreeFuzzer::OpFormat},

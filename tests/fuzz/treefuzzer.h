@@ -23,6 +23,8 @@
 
 namespace fuzz {
 
+struct SavedRoundTrip; // treefuzzer_state.cpp
+
 // A tree whose drags are scripted by the fuzzer instead of run by the window system.
 class FuzzTree : public OndoTreeView::TreeView {
 public:
@@ -140,6 +142,9 @@ public:
     void OpSetCurrent();
     void OpSelectAll();
     void OpClearSelection();
+    // Saved states (treefuzzer_state.cpp).
+    void OpSaveRestore();
+    void OpDamagedState();
 
 private:
     static std::vector<WeightTable::Entry> DefaultOpWeights();
@@ -311,6 +316,8 @@ private:
     OndoTreeView::TreeView* m_otherTree = nullptr; // a tree without handlers, for foreign nodes
     ReferenceTree m_ref;
     ReferenceTree m_otherRef;
+    // The state OpSaveRestore() saved, with the shape of the tree then; null for none.
+    std::shared_ptr<SavedRoundTrip> m_savedState;
     std::vector<std::unique_ptr<OndoTreeView::IconImageSource>> m_sources;
 
     Qt::MouseButtons m_buttons;     // held, as far as the fuzzer's input goes
