@@ -99,6 +99,7 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     ChildList& list = *parent->children;
     if (list.Source())
         DropTransients(parent); // positions move
+    const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
     const std::int32_t n = list.Count();
     const std::int32_t at = position >= static_cast<std::size_t>(n) ? n : static_cast<std::int32_t>(position);
     list.InsertRecord(at, d);
@@ -111,6 +112,8 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     ++m_nodeCount;
     const std::int32_t row = WantsRows() ? RowOf(d) : -1;
     Tell([&](TreeListener& l) { l.NodeInserted(d, row); });
+    if (m_checksLinked)
+        CheckInserted(checks, d);
     return d;
 }
 
@@ -125,6 +128,8 @@ bool TreeModel::Remove(NodeData* node) {
     const std::int32_t firstRow = WantsRows() ? RowOf(node) : -1;
     const std::int32_t pos = list.PositionOf(node);
     const bool wasLast = pos + 1 == list.Count();
+    const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
+    const Qt::CheckState gone = m_checksLinked ? CheckStateOf(node) : Qt::Unchecked;
     list.TakeAt(pos);
     m_selection.Removed(parent, pos, 1);
     const bool emptied = list.Empty();
@@ -135,6 +140,8 @@ bool TreeModel::Remove(NodeData* node) {
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     if (emptied && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckAfterChange(checks, gone, true, Qt::Unchecked, false, nullptr);
     return true;
 }
 
@@ -150,6 +157,7 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
     }
     DropTransients(parent);
     m_selection.DropParent(parent);
+    const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
     std::unique_ptr<ChildList> list = std::move(parent->children);
     const std::int32_t rows = list->Rows();
     PropagateInner(parent, -rows);
@@ -177,6 +185,8 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
     }
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, firstRow, rows); });
     NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckAfterChange(checks, Qt::Unchecked, false, Qt::Unchecked, false, nullptr);
     return true;
 }
 
@@ -187,6 +197,9 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
         stack.pop_back();
         n->SetFlag(kRemoved, true);
         n->parent = nullptr;
+        ++m_removals;
+        if (n->flags & (kCheckMark | kCheckCounts) || n == m_loadingChildren)
+            CheckForget(n);
         if (unindex && n->Has(kHasKey))
             m_keys.Erase(n);
         if (n == m_current)
@@ -234,6 +247,12 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
             return true; // where it is
         position = static_cast<std::size_t>(target);
     }
+    // Linked checks: the node keeps the state it shows and its subtree the states they show, over
+    // the stamps of its new ancestors made before the move.
+    const bool checks = m_checksLinked && oldParent != parent;
+    const CheckBefore checksFrom = checks ? CheckBeforeChange(oldParent) : CheckBefore{};
+    const Qt::CheckState moved = checks ? CheckStateOf(node) : Qt::Unchecked;
+    const CheckCover cover = checks ? CoverOf(node) : CheckCover{};
     from.TakeAt(oldPos);
     const bool selected = m_selection.Contains(oldParent, oldPos);
     m_selection.Removed(oldParent, oldPos, 1);
@@ -244,7 +263,18 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     Tell([&](TreeListener& l) { l.RowsRemoved(oldParent, wasLast, oldRow, rows); });
     if (emptied && !oldParent->Has(kIsRoot))
         NoteNodeChanged(oldParent, TreeListener::NodeChange::Expandable);
+    if (checks) {
+        CheckAfterChange(checksFrom, moved, true, Qt::Unchecked, false, nullptr);
+        CheckStamp& s = StampOf(node);
+        if (cover.any) {
+            s.time = cover.time;
+            s.state = cover.state;
+            s.hasState = true;
+        }
+        s.barrier = ++m_checkClock;
+    }
     node->parent = parent;
+    const CheckBefore checksTo = checks ? CheckBeforeChange(parent) : CheckBefore{};
     if (!parent->children)
         parent->children = std::make_unique<ChildList>(m_slab);
     ChildList& to = *parent->children;
@@ -257,6 +287,8 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     PropagateInner(parent, rows);
     const std::int32_t row = WantsRows() ? RowOf(node) : -1;
     Tell([&](TreeListener& l) { l.NodeMoved(node, row, rows); });
+    if (checks)
+        CheckAfterChange(checksTo, Qt::Unchecked, false, moved, true, nullptr);
     return true;
 }
 
@@ -393,13 +425,6 @@ void TreeModel::SetCaption(NodeData* node, QStringView text) {
         m->NoteNodeChanged(node, TreeListener::NodeChange::Caption);
 }
 
-void TreeModel::SetChecked(NodeData* node, bool checked) {
-    const bool changed = node->Has(kChecked) != checked;
-    node->SetFlag(kChecked, checked);
-    NoteNodeChanged(changed ? node : nullptr,
-                    changed ? TreeListener::NodeChange::Checked : TreeListener::NodeChange::Looks);
-}
-
 void TreeModel::ShowNode(NodeData* node) {
     for (NodeData* p = node->parent; p && !p->Has(kIsRoot); p = p->parent)
         SetExpanded(p, true);
@@ -411,6 +436,7 @@ void TreeModel::ShowNode(NodeData* node) {
 void TreeModel::ApplyRow(NodeData* d, const RowSource::Row& row) {
     d->image = row.image;
     d->SetFlag(kChecked, row.checkState == Qt::Checked);
+    d->SetFlag(kPartial, row.checkState == Qt::PartiallyChecked);
     d->SetFlag(kNoCheckBox, !row.checkable);
     d->SetFlag(kDisabled, !row.enabled);
     d->SetFlag(kNotSelectable, !row.selectable);
@@ -503,12 +529,16 @@ void TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int
     RemoveChildren(parent);
     if (!source)
         return;
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     parent->children = std::make_unique<ChildList>(m_slab);
     parent->children->SetSource(source);
     parent->SetFlag(kOnDemand, false);
     InsertVirtual(parent, 0, count);
     if (count == 0 && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    // The rows show the source's answers, whatever toggles came before.
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, true);
 }
 
 std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {
@@ -523,6 +553,7 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
     if (!list || !list->Source() || count <= 0)
         return;
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     const bool first = list->Empty();
     position = std::clamp(position, 0, list->Count());
     list->InsertVirtual(position, count);
@@ -532,6 +563,8 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
     Tell([&](TreeListener& l) { l.RowsInserted(parent, position, count, row, count); });
     if (first && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, false);
 }
 
 void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
@@ -540,6 +573,7 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
         return;
     count = std::min(count, list->Count() - position);
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     const std::int32_t firstRow = ChildRow(parent, position);
     const bool wasLast = position + count == list->Count();
     const std::int32_t rowsBefore = list->Rows();
@@ -555,6 +589,8 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     if (list->Empty() && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, false);
 }
 
 bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
@@ -574,6 +610,8 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         }
     DropTransients(parent);
     DropTransients(to);
+    const Qt::CheckState wasFrom = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
+    const Qt::CheckState wasTo = m_checksLinked ? CheckStateOf(to) : Qt::Unchecked;
     // Out: the records with their offsets in the range.
     const std::int32_t firstRow = ChildRow(parent, position);
     const bool wasLast = position + count == from->Count();
@@ -582,6 +620,19 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         if (NodeData* r = from->At(position + i))
             records.emplace_back(i, r);
     const std::int32_t rowsBefore = from->Rows();
+    if (m_checksLinked)
+        for (const auto& moved : records) {
+            // A moved record keeps the state it shows (see Move()).
+            NodeData* r = moved.second;
+            const CheckCover cover = CoverOf(r);
+            CheckStamp& st = StampOf(r);
+            if (cover.any) {
+                st.time = cover.time;
+                st.state = cover.state;
+                st.hasState = true;
+            }
+            st.barrier = ++m_checkClock;
+        }
     from->TakeRange(position, count, nullptr);
     // The moved rows' selection goes with them.
     const auto selectedRuns = m_selection.RunsIn(parent, position, count);
@@ -609,6 +660,11 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         if (into->Count() == count && !to->Has(kIsRoot))
             NoteNodeChanged(to, TreeListener::NodeChange::Expandable);
     }
+    if (m_checksLinked) {
+        CheckRecountBranch(parent, wasFrom, false);
+        if (to != parent)
+            CheckRecountBranch(to, wasTo, false);
+    }
     return true;
 }
 
@@ -617,6 +673,7 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
     if (!list || !list->Source() || count <= 0)
         return Alive::Yes;
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     std::vector<Node> records;
     const std::int32_t end = std::min(list->Count(), position + count);
     for (std::int32_t p = std::max(0, position); p < end; ++p)
@@ -641,9 +698,17 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
         if (r->TextView() != QStringView(row.text))
             SetCaption(r, row.text);
         ApplyRow(r, row);
+        if (m_checksLinked && !r->children) {
+            // Its new answer is later than any toggle.
+            CheckStamp& st = StampOf(r);
+            st.hasState = false;
+            st.barrier = ++m_checkClock;
+        }
     }
     // The rows that are not nodes show what the source answers at the next paint.
     Tell([&](TreeListener& l) { l.NodeChanged(nullptr, TreeListener::NodeChange::Looks); });
+    if (m_checksLinked && !parent->Has(kRemoved))
+        CheckRecountBranch(parent, was, false);
     return Alive::Yes;
 }
 
@@ -653,6 +718,7 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
     if (!list || !list->Source())
         return;
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     std::vector<std::pair<NodeData*, std::int32_t>> kept;
     for (const auto& [r, at] : keep)
         if (r && !r->Has(kRemoved) && r->parent == parent && at >= 0 && at < count)
@@ -696,6 +762,8 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
     Tell([&](TreeListener& l) { l.RowsInserted(parent, 0, count, row, rows); });
     if (!parent->Has(kIsRoot) && (count == 0) != (rowsBefore == 0))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, true);
 }
 
 // --- Checks -------------------------------------------------------------------------------------
