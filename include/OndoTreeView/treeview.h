@@ -238,7 +238,7 @@ class TreeViewPrivate;
 ///   folder chooses what it turns out to hold. A row of a virtual branch shows its source's answer
 ///   until a later toggle of an ancestor covers it; rows a source inserts under a toggled parent
 ///   take the toggle's state, and a source set or reset anew (setVirtualChildren(),
-///   resetVirtualChildren()) shows its answers. A node removed or moved leaves its old parent's
+///   resetVirtualRows()) shows its answers. A node removed or moved leaves its old parent's
 ///   and new parent's states recomputed up the path; a moved subtree keeps its states. A node that
 ///   loses its last child keeps the state it showed. Telling the source of a changed row (it
 ///   answers anew) costs O(rows of the branch) under LinkedChecks.
