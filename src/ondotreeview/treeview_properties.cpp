@@ -89,7 +89,7 @@ void TreeView::setCheckMode(CheckMode mode) {
     if (mode == d->s.checkMode)
         return;
     // The store keeps what each node shows across the switch (treemodel_checks.cpp).
-    d->model->SetChecksLinked(mode == LinkedChecks);
+    d->model->SetChecksLinked(mode == LinkedChecks && !model());
     d->Apply(d->s.checkMode, mode, TreeViewPrivate::Refresh::Repaint, &TreeView::checkModeChanged);
 }
 

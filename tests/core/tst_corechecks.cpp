@@ -10,6 +10,8 @@
 #include "ondotreeview/childlist.h"
 #include "ondotreeview/nodedata.h"
 
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 
@@ -383,6 +385,53 @@ private slots:
         QCOMPARE(f.tree.isNull(), destroy);
         if (!destroy)
             QCOMPARE(f.States(), QStringLiteral("b-"));
+    }
+
+    // A model shown through the adapter: partial states show as partial, and Space steps an item's
+    // state as QTreeView does over the same model: through all three states with
+    // Qt::ItemIsUserTristate, else between Checked and Unchecked (a partly checked item to
+    // Checked). LinkedChecks does not link a model's rows.
+    void modelStatesAsQTreeView() {
+        const auto makeModel = [](QStandardItemModel& m) {
+            const Qt::CheckState states[] = {Qt::Unchecked, Qt::PartiallyChecked, Qt::Checked,
+                                             Qt::PartiallyChecked};
+            for (int i = 0; i < 4; ++i) {
+                auto* item = new QStandardItem(QStringLiteral("Item %1").arg(i));
+                item->setCheckable(true);
+                item->setUserTristate(i < 2);
+                item->setCheckState(states[i]);
+                m.appendRow(item);
+            }
+            m.item(0)->appendRow(new QStandardItem(QStringLiteral("Child")));
+        };
+        QStandardItemModel ours;
+        QStandardItemModel theirs;
+        makeModel(ours);
+        makeModel(theirs);
+        Fixture f(QString{});
+        f.tree->setModel(&ours);
+        QVERIFY(f.Show());
+        QCOMPARE(f.tree->nodeAtRow(1).checkState(), Qt::PartiallyChecked);
+        QCOMPARE(f.tree->nodeAtRow(3).checkState(), Qt::PartiallyChecked);
+        QTreeView view;
+        view.setModel(&theirs);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto states = [](const QStandardItemModel& m, int row) {
+            return m.item(row)->checkState();
+        };
+        for (int row = 0; row < 4; ++row) {
+            f.tree->setCurrentNode(f.tree->nodeAtRow(row));
+            view.setCurrentIndex(theirs.index(row, 0));
+            for (int press = 0; press < 3; ++press) {
+                QTest::keyClick(f.tree, Qt::Key_Space);
+                QTest::keyClick(&view, Qt::Key_Space);
+                QCOMPARE(states(ours, row), states(theirs, row));
+                QCOMPARE(f.tree->nodeAtRow(row).checkState(), states(theirs, row));
+            }
+        }
+        // The parent row keeps the model's state whatever its child's.
+        QCOMPARE(f.tree->nodeAtRow(0).checkState(), states(theirs, 0));
     }
 };
 
