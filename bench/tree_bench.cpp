@@ -6,7 +6,7 @@
 // per workload, the medians of the control, the best peer and the floor, so runs can be compared.
 //
 // Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [--json FILE.json]
-//                   [log|bulk|insert|expand|virtual|model|select|windows|memory|heap|log-a11y]...
+//                   [log|bulk|insert|expand|virtual|model|select|checks|windows|memory|heap|log-a11y]...
 //   (log, bulk, insert, expand, virtual, model and select when none is named; --merge adds the workloads of
 //   another benchmark's JSON object, such as start-up's, to the last line; --json also writes that line to a
 //   file, for another run to merge; --quick: 3 runs and logs up to 10^5.)
@@ -111,7 +111,7 @@ void PrintTargets(const QJsonObject& all) {
         if (std::isnan(today))
             std::printf("  %-56s not measured in this run\n", qPrintable(what));
         else
-            std::printf("  %-56s %8.3f  (goal <= %.1f)%s\n", qPrintable(what), today, goal, verdict);
+            std::printf("  %-56s %8.3f  (goal <= %g)%s\n", qPrintable(what), today, goal, verdict);
     }
     const double hit =
         all.value(QStringLiteral("hit_test_1e6")).toObject().value(QLatin1String("control")).toDouble(NAN);
@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
             RunModels(figures, options);
         } else if (w == QLatin1String("select")) {
             RunSelect(figures, options);
+        } else if (w == QLatin1String("checks")) {
+            RunChecks(figures, options);
         } else if (w == QLatin1String("windows")) {
             RunWindows(figures, options);
         } else if (w == QLatin1String("memory")) {

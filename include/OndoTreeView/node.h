@@ -89,11 +89,20 @@ public:
     /// the other nodes and the current node stay. Raises the tree's selectionChanged() and
     /// currentNodeChanged(), as every change of the selection does, and no other signal.
     bool setSelected(bool selected) const;
-    /// True when the node's check box is checked.
+    /// True when the node's check box is checked (checkState() is Qt::Checked).
     bool isChecked() const;
-    /// Checks or unchecks the node's check box. Returns false, doing nothing, when the node is not in
-    /// a tree.
+    /// Checks or unchecks the node's check box: setCheckState() with Qt::Checked or Qt::Unchecked.
+    /// Returns false, doing nothing, when the node is not in a tree.
     bool setChecked(bool checked) const;
+    /// The node's check state: its own under IndependentChecks; under LinkedChecks a node with
+    /// children is Checked when all of them are, Unchecked when none is, else PartiallyChecked
+    /// (see TreeView::checkMode). O(depth) under LinkedChecks.
+    Qt::CheckState checkState() const;
+    /// Sets the node's check state and raises the tree's checkStateChanged() for each change (and
+    /// no other signal). Under LinkedChecks the whole subtree takes the state (O(depth)), and
+    /// PartiallyChecked is refused for a node with children, whose partial state follows from
+    /// theirs. Returns false, doing nothing, when the node is not in a tree or refuses the state.
+    bool setCheckState(Qt::CheckState state) const;
     /// Expands the node's ancestors and scrolls its row into view. Returns false when the node is
     /// not in a tree.
     bool ensureVisible() const;

@@ -246,6 +246,35 @@ class TreeViewPrivate;
 /// - Under a dark palette (Window darker than WindowText), a caption whose color is a palette
 ///   color on a fixed back color, and that contrasts less than 4.5:1 with it, is drawn in the
 ///   palette's Text or Base, whichever contrasts more; fixed caption colors are always kept.
+///
+/// Check states (checkBoxes, checkMode): a node is Qt::Checked, Qt::Unchecked or
+/// Qt::PartiallyChecked, drawn by the style (QStyle::State_NoChange for partial) or in the tree's
+/// own colors, and told to assistive technology as checked, unchecked or mixed.
+/// - IndependentChecks (the default): each node keeps its own state. A click on the box or Space
+///   toggles Unchecked <-> Checked (a partly checked node becomes Checked); code may set any state.
+/// - LinkedChecks: a node with children is Checked when all its children are, Unchecked when none
+///   is checked or partly checked, else PartiallyChecked. Setting a node (user or code) sets its
+///   whole subtree to that state; PartiallyChecked can be set on a node without children only. A
+///   toggle costs O(depth) whatever the subtree's size: the subtree takes the state lazily, and
+///   rows of a virtual branch under it show the state without records being made. Reading a
+///   state costs O(depth).
+/// - Under LinkedChecks, a node inserted by code keeps its own state (unchecked), so that under
+///   a Checked parent the parent becomes partly checked: an installer adds an option unchosen. The
+///   children a node loads on demand (fetchChildren()) take the node's state instead: choosing a
+///   folder chooses what it turns out to hold. A row of a virtual branch shows its source's answer
+///   until a later toggle of an ancestor covers it; rows a source inserts under a toggled parent
+///   take the toggle's state, and a source set or reset anew (setVirtualChildren(),
+///   resetVirtualRows()) shows its answers. A node removed or moved leaves its old parent's
+///   and new parent's states recomputed up the path; a moved subtree keeps its states. A node that
+///   loses its last child keeps the state it showed. Telling the source of a changed row (it
+///   answers anew) costs O(rows of the branch) under LinkedChecks.
+/// - Signals: checkStateChanged() for the node set (its subtree took the state: no signal per
+///   descendant), then one for each ancestor whose state changed, innermost first; then, for a
+///   user's toggle, nodeCheckToggled(). States that follow from inserting, removing or moving
+///   nodes raise nothing. A handler that removes nodes or destroys the tree ends the reports.
+/// - Switching checkMode keeps what each node shows: to LinkedChecks parents take the states
+///   their children give them, to IndependentChecks every node keeps the state it showed (rows of
+///   a virtual branch without a record show their answers); O(n) once.
 class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_OBJECT
     /// Which of images, expand buttons and tree lines the rows show (all by default).
@@ -256,6 +285,9 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_PROPERTY(BorderStyle borderStyle READ borderStyle WRITE setBorderStyle NOTIFY borderStyleChanged)
     /// Every node without its own opt-out shows a check box (off by default).
     Q_PROPERTY(bool checkBoxes READ checkBoxes WRITE setCheckBoxes NOTIFY checkBoxesChanged)
+    /// Whether a parent's check state follows its children's (IndependentChecks by default); see
+    /// "Check states" with the class.
+    Q_PROPERTY(CheckMode checkMode READ checkMode WRITE setCheckMode NOTIFY checkModeChanged)
     /// How many nodes the user may select and how clicks and keys select them, as in Qt's item views
     /// (SingleSelection by default); see "Selection" with the class.
     Q_PROPERTY(
@@ -353,6 +385,13 @@ public:
         ContiguousSelection, ///< as ExtendedSelection, but always one range of shown rows
     };
     Q_ENUM(SelectionMode)
+
+    /// How check states of parents and children relate; see "Check states" with the class.
+    enum CheckMode {
+        IndependentChecks, ///< each node keeps its own state (the default)
+        LinkedChecks,      ///< a parent follows its children, setting a node sets its subtree
+    };
+    Q_ENUM(CheckMode)
 
     /// The tree-wide colors. Each is unset until assigned (even to its default value): an unset
     /// color follows the palette.
@@ -611,6 +650,8 @@ public:
     void setBorderStyle(BorderStyle style);   ///< see the borderStyle property
     bool checkBoxes() const;                  ///< every node without its own opt-out has a check box
     void setCheckBoxes(bool on);              ///< see checkBoxes()
+    CheckMode checkMode() const;              ///< see the checkMode property
+    void setCheckMode(CheckMode mode);        ///< see the checkMode property; O(n)
     bool fullRowSelect() const;               ///< the selection fills its whole row
     void setFullRowSelect(bool on);           ///< see fullRowSelect()
     bool labelEditing() const;                ///< the user may edit captions (F2, a second click)
@@ -695,6 +736,7 @@ signals:
     void lineStyleChanged(OndoTreeView::TreeView::LineStyle style);       ///< lineStyle changed
     void borderStyleChanged(OndoTreeView::TreeView::BorderStyle style);   ///< borderStyle changed
     void checkBoxesChanged(bool on);                                      ///< checkBoxes changed
+    void checkModeChanged(OndoTreeView::TreeView::CheckMode mode);        ///< checkMode changed
     void fullRowSelectChanged(bool on);                                   ///< fullRowSelect changed
     void labelEditingChanged(bool on);                                    ///< labelEditing changed
     void singleExpandChanged(bool on);                                    ///< singleExpand changed
@@ -745,6 +787,10 @@ signals:
                           QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse);
     /// The user toggled a node's check box.
     void nodeCheckToggled(OndoTreeView::Node node);
+    /// A node's check state changed, by the user or by code (setCheckState(), setChecked()): the
+    /// node set, then each ancestor that follows it under LinkedChecks, innermost first. See "Check
+    /// states" with the class.
+    void checkStateChanged(OndoTreeView::Node node, Qt::CheckState state);
     /// The user is about to expand a node; ignoring the event keeps it collapsed.
     void expandRequested(OndoTreeView::NodeEvent* event);
     /// A node marked as having children on demand is about to open, by the user or by code: add

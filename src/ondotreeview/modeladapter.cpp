@@ -737,12 +737,21 @@ void ModelAdapter::Private::CheckToggled(const Node& node) {
     QModelIndex index;
     if (!IndexOf(node, index) || !index.isValid())
         return;
-    const bool checked = node.isChecked();
     Qt::ItemFlags flags;
-    if (!Read([&] { flags = model->flags(index); }))
+    QVariant held;
+    if (!Read([&] { flags = model->flags(index); }) ||
+        !Read([&] { held = model->data(index, Qt::CheckStateRole); }))
         return;
+    // As QTreeView's delegate does: the model's state steps on, through all three with
+    // Qt::ItemIsUserTristate, else between Checked and Unchecked. Parents of Qt::ItemIsAutoTristate
+    // items are the model's to follow (QTreeWidget's does), and the tree reads them as it tells.
+    const Qt::CheckState was = held.isValid() ? held.value<Qt::CheckState>() : Qt::Unchecked;
+    const Qt::CheckState next = flags.testFlag(Qt::ItemIsUserTristate)
+                                    ? static_cast<Qt::CheckState>((static_cast<int>(was) + 1) % 3)
+                                : was == Qt::Checked ? Qt::Unchecked
+                                                     : Qt::Checked;
     if (flags.testFlag(Qt::ItemIsUserCheckable) &&
-        !Call([&] { model->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole); }))
+        !Call([&] { model->setData(index, next, Qt::CheckStateRole); }))
         return;
     // The row shows what the model holds now: the new state, or the old one where it refused.
     if (!node.isRemoved() && IsLoaded(node.parent()))

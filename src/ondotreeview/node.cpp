@@ -153,15 +153,31 @@ bool Node::setSelected(bool selected) const {
 }
 
 bool Node::isChecked() const {
-    return m_data && m_data->Has(kChecked);
+    return checkState() == Qt::Checked;
 }
 
 bool Node::setChecked(bool checked) const {
+    return setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+Qt::CheckState Node::checkState() const {
+    if (!m_data)
+        return Qt::Unchecked;
+    const TreeModel* m = TreeModel::ModelOf(m_data);
+    if (!m) // a removed node keeps the state its flags say
+        return m_data->Has(kChecked)   ? Qt::Checked
+               : m_data->Has(kPartial) ? Qt::PartiallyChecked
+                                       : Qt::Unchecked;
+    return m->CheckStateOf(m_data);
+}
+
+bool Node::setCheckState(Qt::CheckState state) const {
     TreeModel* m = TreeModel::ModelOf(m_data);
     if (!m)
         return false;
-    m->SetChecked(m_data, checked);
-    return true;
+    // A handler may destroy the tree while it hears of the change: the answer stands.
+    Alive alive = Alive::Yes;
+    return m->SetCheckState(m_data, state, &alive);
 }
 
 bool Node::ensureVisible() const {

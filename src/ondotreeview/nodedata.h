@@ -67,6 +67,9 @@ enum NodeFlag : std::uint32_t {
     kDisabled = 1u << 14,  // drawn disabled, skipped by the keyboard, takes no input
     kNotSelectable = 1u << 15, // takes no selection
     kNotEditable = 1u << 16,   // opens no label editor
+    kPartial = 1u << 17,       // partly checked (with kChecked clear)
+    kCheckMark = 1u << 18,     // the store keeps a toggle's stamp for it (linked checks)
+    kCheckCounts = 1u << 19,   // the store keeps its children's check counts (linked checks)
 };
 
 // 40 bytes. A record and its key and text are one piece of memory (Create) from the tree's slab:

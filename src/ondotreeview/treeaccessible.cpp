@@ -426,7 +426,9 @@ QAccessible::State TreeItemAccessible::state() const {
     }
     if (HasCheckBox()) {
         s.checkable = true;
-        s.checked = d->Has(kChecked);
+        const Qt::CheckState check = model.CheckStateOf(d);
+        s.checked = check == Qt::Checked;
+        s.checkStateMixed = check == Qt::PartiallyChecked;
     }
     s.disabled = !tree->isEnabled();
     const std::int32_t row = model.RowOf(d);

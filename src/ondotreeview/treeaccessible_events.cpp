@@ -203,9 +203,10 @@ public:
             return;
         }
         QAccessible::State changed;
-        if (change == NodeChange::Checked)
+        if (change == NodeChange::Checked) {
             changed.checked = true;
-        else
+            changed.checkStateMixed = true;
+        } else
             changed.expandable = true;
         SendRowState(m_tree, row, changed);
     }

@@ -167,8 +167,11 @@ Alive TreeController::Fetch(const Node& node, bool& opens) {
     // The mark goes before the handler runs: a handler that adds nothing leaves a plain leaf, and
     // one whose children are still on their way marks the node again, which then opens empty.
     data->SetFlag(kOnDemand, false);
+    // Under linked checks the children it loads take its state (treemodel.h).
+    NodeData* const loadingBefore = m_model.SetLoadingChildren(data);
     if (!Raise(TreeEvent::Type::FetchChildren, node))
         return Alive::No;
+    static_cast<void>(m_model.SetLoadingChildren(loadingBefore));
     if (node.isRemoved())
         return Alive::Yes;
     if (data->Expandable())
@@ -290,7 +293,16 @@ Alive TreeController::ToggleCheckByUser(NodeData* data) {
     if (!data || !m_options.checkBoxes || data->Has(kNoCheckBox) || data->Has(kDisabled))
         return Alive::Yes;
     const Node node(data);
-    m_model.SetChecked(data, !data->Has(kChecked));
+    // Unchecked <-> Checked; a partly checked node becomes Checked. checkStateChanged() for each
+    // change comes first; a handler that removes nodes there ends the toggle.
+    const std::uint64_t removals = m_model.Removals();
+    const Qt::CheckState next = m_model.CheckStateOf(data) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    Alive alive = Alive::Yes;
+    static_cast<void>(m_model.SetCheckState(data, next, &alive));
+    if (!alive)
+        return Alive::No;
+    if (m_model.Removals() != removals || node.isRemoved())
+        return Alive::Yes;
     return Raise(TreeEvent::Type::NodeCheckToggled, node);
 }
 

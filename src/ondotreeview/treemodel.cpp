@@ -99,6 +99,7 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     ChildList& list = *parent->children;
     if (list.Source())
         DropTransients(parent); // positions move
+    const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
     const std::int32_t n = list.Count();
     const std::int32_t at = position >= static_cast<std::size_t>(n) ? n : static_cast<std::int32_t>(position);
     list.InsertRecord(at, d);
@@ -111,6 +112,8 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
     ++m_nodeCount;
     const std::int32_t row = WantsRows() ? RowOf(d) : -1;
     Tell([&](TreeListener& l) { l.NodeInserted(d, row); });
+    if (m_checksLinked)
+        CheckInserted(checks, d);
     if (m_arrivals)
         m_arrivals->ChildrenArrived(parent, at, 1);
     return d;
@@ -127,6 +130,8 @@ bool TreeModel::Remove(NodeData* node) {
     const std::int32_t firstRow = WantsRows() ? RowOf(node) : -1;
     const std::int32_t pos = list.PositionOf(node);
     const bool wasLast = pos + 1 == list.Count();
+    const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
+    const Qt::CheckState gone = m_checksLinked ? CheckStateOf(node) : Qt::Unchecked;
     list.TakeAt(pos);
     m_selection.Removed(parent, pos, 1);
     const bool emptied = list.Empty();
@@ -137,6 +142,8 @@ bool TreeModel::Remove(NodeData* node) {
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     if (emptied && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckAfterChange(checks, gone, true, Qt::Unchecked, false, nullptr);
     return true;
 }
 
@@ -152,6 +159,7 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
     }
     DropTransients(parent);
     m_selection.DropParent(parent);
+    const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
     std::unique_ptr<ChildList> list = std::move(parent->children);
     const std::int32_t rows = list->Rows();
     PropagateInner(parent, -rows);
@@ -179,6 +187,8 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
     }
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, false, firstRow, rows); });
     NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckAfterChange(checks, Qt::Unchecked, false, Qt::Unchecked, false, nullptr);
     return true;
 }
 
@@ -189,6 +199,9 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
         stack.pop_back();
         n->SetFlag(kRemoved, true);
         n->parent = nullptr;
+        ++m_removals;
+        if (n->flags & (kCheckMark | kCheckCounts) || n == m_loadingChildren)
+            CheckForget(n);
         if (unindex && n->Has(kHasKey))
             m_keys.Erase(n);
         if (n == m_current)
@@ -236,6 +249,12 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
             return true; // where it is
         position = static_cast<std::size_t>(target);
     }
+    // Linked checks: the node keeps the state it shows and its subtree the states they show, over
+    // the stamps of its new ancestors made before the move.
+    const bool checks = m_checksLinked && oldParent != parent;
+    const CheckBefore checksFrom = checks ? CheckBeforeChange(oldParent) : CheckBefore{};
+    const Qt::CheckState moved = checks ? CheckStateOf(node) : Qt::Unchecked;
+    const CheckCover cover = checks ? CoverOf(node) : CheckCover{};
     from.TakeAt(oldPos);
     const bool selected = m_selection.Contains(oldParent, oldPos);
     m_selection.Removed(oldParent, oldPos, 1);
@@ -246,7 +265,18 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     Tell([&](TreeListener& l) { l.RowsRemoved(oldParent, wasLast, oldRow, rows); });
     if (emptied && !oldParent->Has(kIsRoot))
         NoteNodeChanged(oldParent, TreeListener::NodeChange::Expandable);
+    if (checks) {
+        CheckAfterChange(checksFrom, moved, true, Qt::Unchecked, false, nullptr);
+        CheckStamp& s = StampOf(node);
+        if (cover.any) {
+            s.time = cover.time;
+            s.state = cover.state;
+            s.hasState = true;
+        }
+        s.barrier = ++m_checkClock;
+    }
     node->parent = parent;
+    const CheckBefore checksTo = checks ? CheckBeforeChange(parent) : CheckBefore{};
     if (!parent->children)
         parent->children = std::make_unique<ChildList>(m_slab);
     ChildList& to = *parent->children;
@@ -259,6 +289,8 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     PropagateInner(parent, rows);
     const std::int32_t row = WantsRows() ? RowOf(node) : -1;
     Tell([&](TreeListener& l) { l.NodeMoved(node, row, rows); });
+    if (checks)
+        CheckAfterChange(checksTo, Qt::Unchecked, false, moved, true, nullptr);
     return true;
 }
 
@@ -395,13 +427,6 @@ void TreeModel::SetCaption(NodeData* node, QStringView text) {
         m->NoteNodeChanged(node, TreeListener::NodeChange::Caption);
 }
 
-void TreeModel::SetChecked(NodeData* node, bool checked) {
-    const bool changed = node->Has(kChecked) != checked;
-    node->SetFlag(kChecked, checked);
-    NoteNodeChanged(changed ? node : nullptr,
-                    changed ? TreeListener::NodeChange::Checked : TreeListener::NodeChange::Looks);
-}
-
 void TreeModel::ShowNode(NodeData* node) {
     for (NodeData* p = node->parent; p && !p->Has(kIsRoot); p = p->parent)
         SetExpanded(p, true);
@@ -413,6 +438,7 @@ void TreeModel::ShowNode(NodeData* node) {
 void TreeModel::ApplyRow(NodeData* d, const RowSource::Row& row) {
     d->image = row.image;
     d->SetFlag(kChecked, row.checkState == Qt::Checked);
+    d->SetFlag(kPartial, row.checkState == Qt::PartiallyChecked);
     d->SetFlag(kNoCheckBox, !row.checkable);
     d->SetFlag(kDisabled, !row.enabled);
     d->SetFlag(kNotSelectable, !row.selectable);
@@ -505,12 +531,16 @@ void TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int
     RemoveChildren(parent);
     if (!source)
         return;
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     parent->children = std::make_unique<ChildList>(m_slab);
     parent->children->SetSource(source);
     parent->SetFlag(kOnDemand, false);
     InsertVirtual(parent, 0, count);
     if (count == 0 && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    // The rows show the source's answers, whatever toggles came before.
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, true);
 }
 
 std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {
@@ -525,6 +555,7 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
     if (!list || !list->Source() || count <= 0)
         return;
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     const bool first = list->Empty();
     position = std::clamp(position, 0, list->Count());
     list->InsertVirtual(position, count);
@@ -534,6 +565,8 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
     Tell([&](TreeListener& l) { l.RowsInserted(parent, position, count, row, count); });
     if (first && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, false);
     if (m_arrivals)
         m_arrivals->ChildrenArrived(parent, position, count);
 }
@@ -544,6 +577,7 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
         return;
     count = std::min(count, list->Count() - position);
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     const std::int32_t firstRow = ChildRow(parent, position);
     const bool wasLast = position + count == list->Count();
     const std::int32_t rowsBefore = list->Rows();
@@ -559,6 +593,8 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
     if (list->Empty() && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, false);
 }
 
 bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
@@ -578,6 +614,8 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         }
     DropTransients(parent);
     DropTransients(to);
+    const Qt::CheckState wasFrom = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
+    const Qt::CheckState wasTo = m_checksLinked ? CheckStateOf(to) : Qt::Unchecked;
     // Out: the records with their offsets in the range.
     const std::int32_t firstRow = ChildRow(parent, position);
     const bool wasLast = position + count == from->Count();
@@ -586,6 +624,19 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         if (NodeData* r = from->At(position + i))
             records.emplace_back(i, r);
     const std::int32_t rowsBefore = from->Rows();
+    if (m_checksLinked)
+        for (const auto& moved : records) {
+            // A moved record keeps the state it shows (see Move()).
+            NodeData* r = moved.second;
+            const CheckCover cover = CoverOf(r);
+            CheckStamp& st = StampOf(r);
+            if (cover.any) {
+                st.time = cover.time;
+                st.state = cover.state;
+                st.hasState = true;
+            }
+            st.barrier = ++m_checkClock;
+        }
     from->TakeRange(position, count, nullptr);
     // The moved rows' selection goes with them.
     const auto selectedRuns = m_selection.RunsIn(parent, position, count);
@@ -613,6 +664,11 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         if (into->Count() == count && !to->Has(kIsRoot))
             NoteNodeChanged(to, TreeListener::NodeChange::Expandable);
     }
+    if (m_checksLinked) {
+        CheckRecountBranch(parent, wasFrom, false);
+        if (to != parent)
+            CheckRecountBranch(to, wasTo, false);
+    }
     return true;
 }
 
@@ -621,6 +677,7 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
     if (!list || !list->Source() || count <= 0)
         return Alive::Yes;
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     std::vector<Node> records;
     const std::int32_t end = std::min(list->Count(), position + count);
     for (std::int32_t p = std::max(0, position); p < end; ++p)
@@ -645,9 +702,17 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
         if (r->TextView() != QStringView(row.text))
             SetCaption(r, row.text);
         ApplyRow(r, row);
+        if (m_checksLinked && !r->children) {
+            // Its new answer is later than any toggle.
+            CheckStamp& st = StampOf(r);
+            st.hasState = false;
+            st.barrier = ++m_checkClock;
+        }
     }
     // The rows that are not nodes show what the source answers at the next paint.
     Tell([&](TreeListener& l) { l.NodeChanged(nullptr, TreeListener::NodeChange::Looks); });
+    if (m_checksLinked && !parent->Has(kRemoved))
+        CheckRecountBranch(parent, was, false);
     return Alive::Yes;
 }
 
@@ -657,6 +722,7 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
     if (!list || !list->Source())
         return;
     DropTransients(parent);
+    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     std::vector<std::pair<NodeData*, std::int32_t>> kept;
     for (const auto& [r, at] : keep)
         if (r && !r->Has(kRemoved) && r->parent == parent && at >= 0 && at < count)
@@ -700,6 +766,8 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
     Tell([&](TreeListener& l) { l.RowsInserted(parent, 0, count, row, rows); });
     if (!parent->Has(kIsRoot) && (count == 0) != (rowsBefore == 0))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
+    if (m_checksLinked)
+        CheckRecountBranch(parent, was, true);
     if (m_arrivals && count > 0)
         m_arrivals->ChildrenArrived(parent, 0, count);
 }

@@ -28,6 +28,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -178,7 +179,38 @@ public:
     // A node's caption, by code and by label editing alike; also on a removed node, which then
     // tells no one.
     static void SetCaption(NodeData* node, QStringView text);
-    void SetChecked(NodeData* node, bool checked);
+
+    // Check states (treemodel_checks.cpp). Independent: each node keeps its own state in its flags.
+    // Linked: a parent's state follows its children's, and setting a node sets its whole subtree;
+    // the subtree's states are lazy (a stamp on the node set), and each parent that needs them keeps
+    // counts of its checked and partly checked children in a side table, so that a change costs
+    // O(depth) whatever the subtree's size.
+    void SetChecksLinked(bool linked); // O(n) once: builds or drops the counts
+    bool ChecksLinked() const { return m_checksLinked; }
+    // O(1) independent, O(depth) linked.
+    Qt::CheckState CheckStateOf(const NodeData* node) const;
+    // Sets a node's state (a transient is made a node of the tree first) and hands each change to
+    // the check reporter: the node, then each ancestor whose state changed, innermost first. A
+    // linked PartiallyChecked applies to a node without children only. False, changing nothing,
+    // for a state the node cannot take. Alive::No when a handler destroyed the store.
+    bool SetCheckState(NodeData* node, Qt::CheckState state, Alive* alive = nullptr);
+    void SetChecked(NodeData* node, bool checked) {
+        static_cast<void>(SetCheckState(node, checked ? Qt::Checked : Qt::Unchecked));
+    }
+    // Who raises checkStateChanged() (the view); Alive::No when the handler destroyed the store.
+    void SetCheckReporter(std::function<Alive(NodeData*, Qt::CheckState)> reporter) {
+        m_checkReporter = std::move(reporter);
+    }
+    // Counts the nodes that left the tree: a caller that raised a signal knows whether its handler
+    // removed any.
+    std::uint64_t Removals() const { return m_removals; }
+    // The children that load for `node` on demand now (null: none); in linked mode they take its
+    // state. Answers the node loading before.
+    NodeData* SetLoadingChildren(NodeData* node) { return std::exchange(m_loadingChildren, node); }
+    // Whether a filter hides the node; a linked toggle sets only the shown descendants while a
+    // filter could hide any (FilterStands()).
+    bool IsFilteredOut(const NodeData*) const { return false; }
+    bool FilterStands() const { return false; }
     // Expands the node's ancestors and asks the listeners to bring it into view.
     void ShowNode(NodeData* node);
 
@@ -265,6 +297,64 @@ private:
     void NoteSelection(SelectionSet::Spans&& selected, SelectionSet::Spans&& deselected,
                        std::vector<SelectionDelta::Change>* inOrder = nullptr);
 
+    // Linked checks (treemodel_checks.cpp). A stamp: a toggle's time and state, which the node's
+    // descendants stamped earlier take; and a barrier: the node's subtree takes no stamp of its
+    // ancestors made before it (a subtree moved in, a virtual branch whose source answered anew).
+    struct CheckStamp {
+        std::uint64_t time = 0;
+        std::uint64_t barrier = 0;
+        Qt::CheckState state = Qt::Unchecked;
+        bool hasState = false;
+    };
+    // The latest stamp that covers a node: among itself and its ancestors, past the barriers.
+    struct CheckCover {
+        std::uint64_t time = 0;
+        Qt::CheckState state = Qt::Unchecked;
+        bool any = false;
+    };
+    // A parent's children by state, valid while no cover is later than `time`.
+    struct CheckCounts {
+        std::uint64_t time = 0;
+        std::int32_t checked = 0;
+        std::int32_t partial = 0;
+    };
+    // What a change of a parent's children needs from before it.
+    struct CheckBefore {
+        NodeData* parent = nullptr;
+        CheckCounts counts;
+        Qt::CheckState state = Qt::Unchecked;
+        bool hadChildren = false;
+    };
+    CheckCover CoverOf(const NodeData* node) const;
+    CheckCounts CountsOf(const NodeData* parent, const CheckCover& cover) const;
+    Qt::CheckState LinkedStateOf(const NodeData* node, const CheckCover& cover) const;
+    static Qt::CheckState FlagState(const NodeData* node);
+    static Qt::CheckState Derive(const CheckCounts& c, std::int32_t children);
+    static void CountState(CheckCounts& c, Qt::CheckState s, int sign);
+    CheckStamp& StampOf(NodeData* node);
+    void SetStampState(NodeData* node, Qt::CheckState state);
+    void StoreCounts(NodeData* parent, const CheckCounts& counts, bool covered);
+    // Before and after `parent`'s children change: the counts move by `gone` and `came` (a child's
+    // state each), and the ancestors follow. Changes are reported to `changes` when given.
+    CheckBefore CheckBeforeChange(NodeData* parent) const;
+    void CheckAfterChange(const CheckBefore& before, Qt::CheckState gone, bool hasGone, Qt::CheckState came,
+                          bool hasCame, std::vector<std::pair<Node, Qt::CheckState>>* changes);
+    // Walks up from `child`, whose state went from `was` to `now`, updating counts.
+    void CheckPropagate(NodeData* child, Qt::CheckState was, Qt::CheckState now,
+                        std::vector<std::pair<Node, Qt::CheckState>>* changes);
+    // Linked hooks of the structural changes.
+    void CheckInserted(const CheckBefore& before, NodeData* node);
+    void CheckForget(NodeData* node);
+    // A virtual branch got new answers (`renew`: its rows show them again): its counts are made from
+    // its children, and its ancestors follow.
+    void CheckRecountBranch(NodeData* parent, Qt::CheckState was, bool renew);
+    // The state a virtual row answers, without a record.
+    Qt::CheckState AnsweredState(NodeData* parent, std::int32_t position);
+    // Sets the shown descendants of `node` one by one (a filter stands).
+    void CheckSetShown(NodeData* node, Qt::CheckState state);
+    bool LinkedSet(NodeData* node, Qt::CheckState state,
+                   std::vector<std::pair<Node, Qt::CheckState>>& changes);
+
     // The records' memory, declared first so that it outlives every reference the store holds.
     NodeSlab m_slab;
     RootData m_root;
@@ -284,6 +374,13 @@ private:
     std::vector<TreeListener*> m_listeners;
     TreeColors m_colors;
     std::deque<NodeData*> m_transients; // held, newest last
+    bool m_checksLinked = false;
+    std::uint64_t m_checkClock = 0;
+    std::uint64_t m_removals = 0;
+    NodeData* m_loadingChildren = nullptr;
+    std::unordered_map<const NodeData*, CheckStamp> m_checkStamps;  // kCheckMark
+    std::unordered_map<const NodeData*, CheckCounts> m_checkCounts; // kCheckCounts
+    std::function<Alive(NodeData*, Qt::CheckState)> m_checkReporter;
     std::uint64_t m_transientEpoch = 0;
     int m_answering = 0;
     ArrivalWatcher* m_arrivals = nullptr;

@@ -38,6 +38,10 @@ TreeView::TreeView(QWidget* parent)
     d->accessibility = MakeTreeAccessibilityListener(this, *d->model);
     d->model->AddListener(d->accessibility.get());
     d->model->SetSelectionReporter([p = d.get()] { return p->ReportSelection(); });
+    d->model->SetCheckReporter([p = d.get()](NodeData* node, Qt::CheckState state) {
+        const Node n(node);
+        return p->Raise([&] { emit p->q.checkStateChanged(n, state); });
+    });
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

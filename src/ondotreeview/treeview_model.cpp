@@ -25,6 +25,8 @@ void TreeView::setModel(QAbstractItemModel* model) {
                 [this, adapter](const Node& n) { emit indexActivated(adapter->indexOf(n)); });
     }
     d->modelAdapter->setModel(model);
+    // LinkedChecks links the tree's own nodes; a model's rows show the model's states.
+    d->model->SetChecksLinked(!model && d->s.checkMode == LinkedChecks);
 }
 
 QAbstractItemModel* TreeView::model() const {

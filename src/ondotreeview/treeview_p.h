@@ -62,6 +62,7 @@ struct ViewSettings {
     TreeView::BorderStyle borderStyle = TreeView::SunkenBorder;
     TreeView::DragMode dragMode = TreeView::NoDrag;
     TreeView::SelectionMode selectionMode = TreeView::SingleSelection;
+    TreeView::CheckMode checkMode = TreeView::IndependentChecks;
     bool dragAutoExpand = false;
     bool checkBoxes = false;
     bool fullRowSelect = false;

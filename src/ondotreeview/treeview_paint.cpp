@@ -204,6 +204,7 @@ struct RowPaint {
     QColor under;          // the row's background where its button is: the row's or a full row's
     QColor base;           // the row's background: the tree's, or AlternateBase on alternate rows
     PaintCaches& caches;
+    Qt::CheckState check; // the node's check state
 };
 
 // Tree lines: the ancestors' verticals that continue below, and this row's own elbow, from the
@@ -279,7 +280,9 @@ void PaintCheckBox(const RowPaint& r) {
         static_cast<QStyleOption&>(option) = r.setup.option;
         option.rect = r.g.check;
         option.state = (option.state & QStyle::State_Enabled) |
-                       (r.node->Has(kChecked) ? QStyle::State_On : QStyle::State_Off);
+                       (r.check == Qt::Checked            ? QStyle::State_On
+                        : r.check == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                          : QStyle::State_Off);
         option.features = QStyleOptionViewItem::HasCheckIndicator;
         r.widget->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &r.p, r.widget);
         return;
@@ -287,7 +290,13 @@ void PaintCheckBox(const RowPaint& r) {
     const QRect c = r.g.check.adjusted(0, 0, -1, -1);
     r.p.fillRect(r.g.check, r.base);
     FrameRect(r.p, r.g.check, r.setup.button);
-    if (!r.node->Has(kChecked))
+    if (r.check == Qt::PartiallyChecked) {
+        // Partly checked: a square in the check-mark color, as a tri-state box draws it.
+        const int inset = std::max(3, r.g.check.width() / 4);
+        r.p.fillRect(r.g.check.adjusted(inset, inset, -inset, -inset), r.setup.tick);
+        return;
+    }
+    if (r.check != Qt::Checked)
         return;
     QPen pen(r.setup.tick, 2.0);
     pen.setCapStyle(Qt::SquareCap);
@@ -464,7 +473,9 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const bool fullRow = s.fullRowSelect || s.historyStyle;
     // Drawn where the row shows: mirrored right to left.
     const RowBoxes vg = layout.Visual(g);
-    const RowPaint r{p, vg, node, setup, &q, fullRow ? backgroundColor : rowBase, rowBase, layout.Caches()};
+    const Qt::CheckState check = vg.check.isEmpty() ? Qt::Unchecked : model->CheckStateOf(node);
+    const RowPaint r{p,    vg, node, setup, &q, fullRow ? backgroundColor : rowBase, rowBase, layout.Caches(),
+                     check};
     const int textLeft = vg.label.left() + TreeLayout::kTextPadding;
 
     const QRect textBox = vg.Text();

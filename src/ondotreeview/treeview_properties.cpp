@@ -82,6 +82,17 @@ void TreeView::setCheckBoxes(bool on) {
     d->Apply(d->s.checkBoxes, on, TreeViewPrivate::Refresh::Metrics, &TreeView::checkBoxesChanged);
 }
 
+TreeView::CheckMode TreeView::checkMode() const {
+    return d->s.checkMode;
+}
+void TreeView::setCheckMode(CheckMode mode) {
+    if (mode == d->s.checkMode)
+        return;
+    // The store keeps what each node shows across the switch (treemodel_checks.cpp).
+    d->model->SetChecksLinked(mode == LinkedChecks && !model());
+    d->Apply(d->s.checkMode, mode, TreeViewPrivate::Refresh::Repaint, &TreeView::checkModeChanged);
+}
+
 bool TreeView::fullRowSelect() const {
     return d->s.fullRowSelect;
 }

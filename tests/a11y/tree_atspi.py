@@ -63,6 +63,7 @@ def states(acc):
         "expanded": pyatspi.STATE_EXPANDED,
         "collapsed": pyatspi.STATE_COLLAPSED,
         "checked": pyatspi.STATE_CHECKED,
+        "indeterminate": pyatspi.STATE_INDETERMINATE,
         "selectable": pyatspi.STATE_SELECTABLE,
         "focusable": pyatspi.STATE_FOCUSABLE,
         "multiselectable": pyatspi.STATE_MULTISELECTABLE,
@@ -181,6 +182,18 @@ def run(binary):
         do_action(row_named(checks, "Apple (1)"), "Toggle")
         wait_until("Apple ticked", lambda: "checked" in states(row_named(checks, "Apple (1)")))
         wait_until("the NodeCheck event", lambda: find_all(window, pyatspi.ROLE_LABEL, "NodeCheck: Apple"))
+        wait_until("a checked-state event for Apple", lambda: saw_event("object:state-changed:checked", "Apple (1)"))
+
+        # The three states: Cherry checked, Vegetables partly checked, Nuts unchecked. Toggling the
+        # partly checked row checks it.
+        cherry, vegetables, nuts = (states(row_named(checks, n)) for n in ("Cherry (3)", "Vegetables", "Nuts"))
+        expect("checked" in cherry and "indeterminate" not in cherry, f"Cherry states {cherry}")
+        expect("indeterminate" in vegetables and "checked" not in vegetables, f"Vegetables states {vegetables}")
+        expect("checked" not in nuts and "indeterminate" not in nuts, f"Nuts states {nuts}")
+        do_action(row_named(checks, "Vegetables"), "Toggle")
+        wait_until("Vegetables ticked", lambda: {"checked"} == {"checked", "indeterminate"} & states(
+            row_named(checks, "Vegetables")))
+        wait_until("a state event for Vegetables", lambda: saw_event("object:state-changed", "Vegetables"))
 
         # Select a row through the table interface, as a user's selection.
         table = checks.queryTable()

@@ -4,7 +4,7 @@
 // through the accessibility interfaces was a user's action.
 //
 //   "Checked tree": check boxes and item numbers; Fruit (Apple 1, Banana 2, Cherry 3, checked),
-//                   Vegetables (Leek, Onion), Nuts.
+//                   Vegetables (Leek, Onion; partly checked), Nuts.
 //   "Log":          a group "tvwDemo" with two entries; "&Append" adds the next entry, selects it
 //                   and scrolls it into view, as the events window logs an event.
 //   "&Quit" closes the window and ends the program with exit code 0.
@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     vegetables.Children().Add(Node(), 4, QStringLiteral("V1"), QStringLiteral("Leek"));
     vegetables.Children().Add(Node(), 4, QStringLiteral("V2"), QStringLiteral("Onion"));
     tvwChecks->GetNodes().Add(Node(), 0, QStringLiteral("N"), QStringLiteral("Nuts"));
+    vegetables.Core().setCheckState(Qt::PartiallyChecked);
 
     auto* lblLog = new platform::Label(&window);
     lblLog->SetCaption(QStringLiteral(" Log"));

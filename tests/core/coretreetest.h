@@ -156,6 +156,10 @@ public:
                 });
         connect(tree, &TreeView::nodeCheckToggled, this,
                 [=](const Node& n) { line("nodeCheckToggled " + name(n)); });
+        connect(tree, &TreeView::checkStateChanged, this, [=, this](const Node& n, Qt::CheckState state) {
+            if (withChecks)
+                line(QStringLiteral("checkStateChanged %1 %2").arg(name(n)).arg(int(state)));
+        });
         connect(tree, &TreeView::activated, this, [=](const Node& n) { line("activated " + name(n)); });
         connect(tree, &TreeView::selectedNodeChanged, this,
                 [=](const Node& n) { line("selected " + name(n)); });
@@ -223,6 +227,7 @@ public:
     QStringList lines;
     bool withMoves = false;     // mouseMoved written down too
     bool withSelection = false; // selectionChanged() and currentNodeChanged() written down too
+    bool withChecks = false;    // checkStateChanged() written down too (with the state's number)
     bool vetoExpand = false;
     bool vetoCollapse = false;
     bool swallowKeys = false;

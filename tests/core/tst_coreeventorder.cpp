@@ -198,6 +198,22 @@ private slots:
                            w.Click(w.b, TreeView::HitCheckBox);
                        }}
             << QStringList{"press", "nodeCheckToggled b", "clicked", "release"};
+        QTest::newRow("click on a check box, linked checks")
+            << Gesture{[](Window& w) {
+                           w.tree->setCheckBoxes(true);
+                           w.tree->setCheckMode(TreeView::LinkedChecks);
+                           w.log->withChecks = true;
+                           QCoreApplication::processEvents();
+                       },
+                       [](Window& w) {
+                           w.Click(w.a1, TreeView::HitCheckBox);
+                       }}
+            << QStringList{"press",
+                           "checkStateChanged a1 2",
+                           "checkStateChanged a 1",
+                           "nodeCheckToggled a1",
+                           "clicked",
+                           "release"};
         QTest::newRow("click on empty space")
             << Gesture{none,
                        [](Window& w) {
@@ -345,6 +361,16 @@ private slots:
                        },
                        key(Qt::Key_Space)}
             << QStringList{"keyPressed 20", "characterTyped  ", "nodeCheckToggled b"};
+        QTest::newRow("Space, linked checks") << Gesture{[](Window& w) {
+                                                             w.tree->setCheckBoxes(true);
+                                                             w.tree->setCheckMode(TreeView::LinkedChecks);
+                                                             w.a1.setChecked(true);
+                                                             w.a.setSelected(true);
+                                                             w.log->withChecks = true;
+                                                         },
+                                                         key(Qt::Key_Space)}
+                                              << QStringList{"keyPressed 20", "characterTyped  ",
+                                                             "checkStateChanged a 2", "nodeCheckToggled a"};
         QTest::newRow("F2, label editing") << Gesture{[](Window& w) {
                                                           w.tree->setLabelEditing(true);
                                                           w.b.setSelected(true);

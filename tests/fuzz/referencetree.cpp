@@ -69,6 +69,8 @@ void ReferenceTree::Insert(const Node& node, const Node& parent, int position, c
     entry->key = key;
     entry->serial = m_nextSerial++;
     entry->parent = Find(parent);
+    if (m_linked && entry->parent && entry->parent == m_loading)
+        entry->check = Shown(entry->parent);
     std::vector<Entry*>& siblings = MutableChildrenOf(entry->parent);
     const auto at = position < 0 ? siblings.size() : static_cast<std::size_t>(position);
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), entry.get());
@@ -80,6 +82,7 @@ void ReferenceTree::Remove(const Node& node) {
     Entry* e = Find(node);
     if (!e)
         return;
+    BeforeChildGoes(e->parent);
     std::vector<Entry*>& siblings = MutableChildrenOf(e->parent);
     siblings.erase(std::find(siblings.begin(), siblings.end(), e));
     Discard(e);
@@ -89,6 +92,8 @@ void ReferenceTree::RemoveChildren(const Node& parent) {
     Entry* p = Find(parent);
     if (!parent.isNull() && !p)
         return;
+    if (Linked() && p && !p->children.empty())
+        p->check = Shown(p); // it keeps the state it showed
     std::vector<Entry*> children = std::move(MutableChildrenOf(p));
     MutableChildrenOf(p).clear();
     for (Entry* c : children)
@@ -113,6 +118,8 @@ void ReferenceTree::Discard(Entry* top) {
     for (Entry* e : subtree) {
         if (e == m_current)
             m_current = nullptr;
+        if (e == m_loading)
+            m_loading = nullptr;
         KeepRemoved({e->handle, e->text, e->key, e->serial});
         m_entries.erase(e->handle.data_ptr());
     }

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
@@ -30,6 +31,7 @@ public:
         Entry* parent = nullptr;
         std::vector<Entry*> children;
         bool selected = false;
+        Qt::CheckState check = Qt::Unchecked; // its own state (see Shown())
     };
     // A removed node's handle with the caption and key it must keep.
     struct Removed {
@@ -92,11 +94,29 @@ public:
     // to the tree (the user's gestures): each node's flag and the current node.
     void Adopt(const OndoTreeView::TreeView& view);
 
+    // Check states (referencechecks.cpp), computed naively. Independent: each node's own state.
+    // Linked: a node with children shows Checked when all its children show Checked, Unchecked when
+    // none shows Checked or PartiallyChecked, else PartiallyChecked, walking its whole subtree;
+    // setting a node sets its own state and every descendant's; a child added takes Unchecked, or
+    // the state its parent showed while that parent's children load on demand; a parent that
+    // loses its last child keeps the state it showed.
+    bool Linked() const { return m_linked; }
+    // Leaving linked checks, every node keeps the state it showed.
+    void SetLinked(bool linked);
+    Qt::CheckState Shown(const Entry* entry) const;
+    void SetCheck(Entry* entry, Qt::CheckState state);
+    // The node whose children load on demand now (null: none); answers the one before.
+    Entry* SetLoading(Entry* entry) { return std::exchange(m_loading, entry); }
+    // moveTo(): false, changing nothing, where the tree refuses the move.
+    bool Move(const OndoTreeView::Node& node, const OndoTreeView::Node& parent, int position);
+
     const std::deque<Removed>& RemovedHandles() const { return m_removed; }
     const Removed* FindRemoved(const OndoTreeView::Node& node) const;
 
 private:
     std::vector<Entry*>& MutableChildrenOf(Entry* parent);
+    // Linked checks: `parent` is about to lose a child; it keeps its state if it was the last.
+    void BeforeChildGoes(Entry* parent);
     void Discard(Entry* top); // moves a detached subtree to the removed handles
     void KeepRemoved(Removed removed);
     // Current: the node; in SingleSelection it alone is selected.
@@ -110,6 +130,8 @@ private:
     std::uint64_t m_nextSerial = 0;
     Entry* m_current = nullptr;
     SelectionMode m_mode = OndoTreeView::TreeView::SingleSelection;
+    bool m_linked = false;
+    Entry* m_loading = nullptr;
 };
 
 } // namespace fuzz

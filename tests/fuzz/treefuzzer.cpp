@@ -43,6 +43,7 @@ const OpInfo kOps[] = {
     {"saveRestore", 1, &TreeFuzzer::OpSaveRestore},
     {"damagedState", 0.7, &TreeFuzzer::OpDamagedState},
     {"setChecked", 1.5, &TreeFuzzer::OpSetChecked},
+    {"checkStates", 2, &TreeFuzzer::OpCheckStates},
     {"ensureVisible", 2, &TreeFuzzer::OpEnsureVisible},
     {"format", 3, &TreeFuzzer::OpFormat},
     {"setting", 5, &TreeFuzzer::OpSetting},
@@ -87,7 +88,7 @@ bool LeavesSelectionToTree(const char* name) {
     static const char* const kNames[] = {
         "click",       "pressOrRelease", "doubleClick",   "move",           "dragGesture", "wheel",
         "key",         "typeAhead",      "labelEdit",     "focus",          "scroll",      "toolTip",
-        "contextMenu", "externalDrag",   "accessibility", "keyboardSearch", "edit"};
+        "contextMenu", "externalDrag",   "accessibility", "keyboardSearch", "edit",        "checkStates"};
     for (const char* n : kNames)
         if (qstrcmp(n, name) == 0)
             return true;
@@ -249,6 +250,7 @@ void TreeFuzzer::AfterViewGone() {
     }
     m_ref.Clear();
     m_ref.SetMode(TreeView::SingleSelection);
+    m_ref.SetLinked(false); // a new view starts with independent checks
     m_deletionPending = false;
     m_buttons = Qt::NoButton; // the window system's view of the buttons starts over with the new view
 }

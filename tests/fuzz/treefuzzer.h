@@ -100,6 +100,9 @@ public:
     void OpSetOnDemand();
     void OpSetSelected();
     void OpSetChecked();
+    // Check states (treefuzzer_checkstates.cpp): setCheckState() at any level, the check mode, and
+    // moves of nodes; the user's toggles come through the input operations.
+    void OpCheckStates();
     void OpEnsureVisible();
     void OpFormat();
     void OpSetting();
@@ -290,6 +293,11 @@ private:
 
     // Comparison with the reference (treefuzzer_checks.cpp).
     bool CheckAll();
+    // Every node's check state against the reference's (treefuzzer_checkstates.cpp).
+    bool CheckCheckStates();
+    // checkStateChanged(): the reference follows a change it did not make (the user's toggles),
+    // and the calls that record them (m_checkSignals) see it.
+    void OnCheckStateChanged(const OndoTreeView::Node& node, Qt::CheckState state);
     bool CheckStructure(OndoTreeView::TreeView* view, const ReferenceTree& ref, const char* which);
     bool CheckRows();
     bool CheckFind();
@@ -340,6 +348,9 @@ private:
     // reference takes the tree's selection after it.
     bool m_selectionUncertain = false;
     int m_fetches = 0; // fetchChildren() raised so far
+    // checkStateChanged() as raised while a call records them.
+    std::vector<std::pair<OndoTreeView::Node, Qt::CheckState>> m_checkSignals;
+    bool m_recordChecks = false;
 };
 
 } // namespace fuzz

@@ -36,7 +36,7 @@ bool TreeFuzzer::CheckAll() {
     if (!CheckStructure(View(), m_ref, "tree") || !CheckStructure(m_otherTree, m_otherRef, "other tree") ||
         !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry() || !CheckVisibleNodes())
         return false;
-    return CheckSelection();
+    return CheckSelection() && CheckCheckStates();
 }
 
 bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const char* which) {

@@ -86,6 +86,11 @@ void TreeFuzzer::Connect(FuzzTree* view) {
     };
     // The selection's signals: the mirror first, then the hostile handler.
     ConnectMirror(view);
+    // The check states: the reference first, then the hostile handler.
+    QObject::connect(view, &TV::checkStateChanged, view, [this](Node node, Qt::CheckState state) {
+        OnCheckStateChanged(node, state);
+        OnSignal({"checkStateChanged", node});
+    });
     // The settings' change signals, raised by code: a handler may still do anything there.
     QObject::connect(view, &TV::displayPartsChanged, view, plain("displayPartsChanged"));
     QObject::connect(view, &TV::lineStyleChanged, view, plain("lineStyleChanged"));
@@ -184,7 +189,10 @@ void TreeFuzzer::OnSignal(Signal s) {
     // selection its two signals.
     const bool selection =
         qstrcmp(s.name, "selectionChanged") == 0 || qstrcmp(s.name, "currentNodeChanged") == 0;
-    if (m_call && m_depth == m_callDepth && !fetch && !(m_callSelects && selection) &&
+    // Setting a check state raises checkStateChanged() for each change.
+    const bool checks = qstrcmp(s.name, "checkStateChanged") == 0 &&
+                        (qstrcmp(m_call, "setChecked") == 0 || qstrcmp(m_call, "setCheckState") == 0);
+    if (m_call && m_depth == m_callDepth && !fetch && !checks && !(m_callSelects && selection) &&
         !(m_callFocusMayCome && qstrcmp(s.name, "focusGained") == 0)) {
         Expect(false, __LINE__,
                QStringLiteral("%1(), a call made by code, raised %2(%3)")
@@ -199,7 +207,11 @@ void TreeFuzzer::OnSignal(Signal s) {
     const int focus = qstrcmp(s.name, "focusGained") == 0 || qstrcmp(s.name, "focusLost") == 0 ? 1 : 0;
     ++m_depth;
     m_focusHandlers += focus;
+    // Under linked checks the children a fetch adds take the fetched node's state.
+    ReferenceTree::Entry* const loading = fetch ? m_ref.SetLoading(m_ref.Find(s.node)) : nullptr;
     React(s);
+    if (fetch && Alive())
+        m_ref.SetLoading(loading);
     m_focusHandlers -= focus;
     --m_depth;
 }

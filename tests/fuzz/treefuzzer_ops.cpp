@@ -598,8 +598,11 @@ void TreeFuzzer::OpSetChecked() {
     const bool check = m_dice.Chance(0.5);
     const bool live = m_ref.Contains(node) || m_otherRef.Contains(node);
     Say(QStringLiteral("setChecked(%1) of %2").arg(check).arg(Label(node)));
+    const int reactions = m_stats.reactions;
     const bool done = ByCode("setChecked", [&] { return node.setChecked(check); });
-    if (FUZZ_EXPECT(done == live, QStringLiteral("setChecked answered %1").arg(done)) && done)
+    // A handler of checkStateChanged() may have removed the node or changed it again.
+    if (FUZZ_EXPECT(done == live, QStringLiteral("setChecked answered %1").arg(done)) && done &&
+        m_stats.reactions == reactions)
         FUZZ_EXPECT(node.isChecked() == check, QStringLiteral("setChecked does not read back"));
 }
 
