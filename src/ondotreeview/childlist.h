@@ -47,6 +47,8 @@ public:
     NodeData* Back() const { return m_count ? At(m_count - 1) : nullptr; }
     // The position of the first record from `position` on; Count() when none follows.
     std::int32_t NextRecordFrom(std::int32_t position) const;
+    // The position of the last record before `position`; -1 when none comes before it.
+    std::int32_t PrevRecordBefore(std::int32_t position) const;
     // A record's position (the record is in this list).
     std::int32_t PositionOf(const NodeData* record) const;
     // The rows shown by the children before `position`.
