@@ -33,6 +33,9 @@ void RunVirtual(Figures& figures, const Options& options);
 // Ctrl+A on 10^8 and 10^4 virtual rows, and a Ctrl+click and a clearing click among 10^5 selected
 // ranges, each with its paint.
 void RunSelect(Figures& figures, const Options& options);
+// findNodes() read to its end over 10^6 collapsed nodes, 1 % of them matching, against a plain loop
+// over the same captions.
+void RunFind(Figures& figures, const Options& options);
 // The control through its model adapter beside QTreeView on the same models: folders of the file
 // system model opened and expanded, a QStandardItemModel of 10^6 rows shown, scrolled, changed, and
 // the large flat models of RunLargeModels().

@@ -45,10 +45,6 @@ std::size_t ChildList::HeapBytes() const {
     return bytes;
 }
 
-NodeData* ChildList::Record(std::uint32_t item) const {
-    return static_cast<NodeData*>(m_slab->At(item));
-}
-
 std::int32_t ChildList::ItemRows(std::uint32_t item) const {
     return item & kRun ? std::int32_t(item & ~kRun) : Record(item)->Rows();
 }

@@ -38,8 +38,7 @@ bool FindWalk::Start(TreeModel& model, Place& at) const {
     return true;
 }
 
-bool FindWalk::Forward(TreeModel& model, Place& at) const {
-    NodeData* r = at.parent->children->At(at.position);
+bool FindWalk::Forward(TreeModel& model, Place& at, NodeData* r) const {
     if (r && r->children && !r->children->Empty()) {
         at = {r, 0};
         return true;
@@ -73,8 +72,29 @@ bool FindWalk::Backward(TreeModel& model, Place& at) const {
     return true;
 }
 
-bool FindWalk::Hits(TreeModel& model, NodeData* record) const {
-    return m_match.Matches(record->TextView()) && !(m_options.skipFiltered && model.IsFilteredOut(record));
+FindWalk::Scanned FindWalk::ScanLeaves(TreeModel& model, const Fetch& fetch, const ChildList& list,
+                                       Place& at) {
+    // The leaves that do not match are passed over in one pass over the list's chunks; anything
+    // else (a match, a node with children or to load, the wrap's end, a virtual row) is left to
+    // the steps of Search().
+    const NodeData* stop = m_wrapped ? m_from.data_ptr() : nullptr;
+    const std::int32_t end = list.ScanRecords(at.position, [&](NodeData* r) {
+        return r != stop && !(r->children && !r->children->Empty()) && !(fetch && r->Has(kOnDemand)) &&
+               !Hits(model, r);
+    });
+    if (end < list.Count()) {
+        at.position = end;
+        return Scanned::Stopped;
+    }
+    at.position = list.Count() - 1; // a leaf
+    return Climb(model, at) ? Scanned::Climbed : Scanned::AtEnd;
+}
+
+Q_ALWAYS_INLINE bool FindWalk::Hits(TreeModel& model, NodeData* record) const {
+    QLatin1StringView latin1;
+    const bool matches =
+        record->InlineLatin1Text(latin1) ? m_match.Matches(latin1) : m_match.Matches(record->TextView());
+    return matches && !(m_options.skipFiltered && model.IsFilteredOut(record));
 }
 
 int FindWalk::SourceFind(TreeModel& model, NodeData* parent, int from) const {
@@ -116,7 +136,15 @@ std::int32_t FindWalk::AskSource(TreeModel& model, NodeData* parent, std::int32_
 FindWalk::Found FindWalk::Search(TreeModel& model, const Fetch& fetch, Place& at, Node& match, bool& dead) {
     for (;;) {
         ChildList& list = *at.parent->children;
-        if (NodeData* r = list.At(at.position)) {
+        if (m_options.forward) {
+            const Scanned scanned = ScanLeaves(model, fetch, list, at);
+            if (scanned == Scanned::AtEnd)
+                return Found::End;
+            if (scanned == Scanned::Climbed)
+                continue;
+        }
+        NodeData* r = list.At(at.position);
+        if (r) {
             if (m_wrapped && r == m_from.data_ptr()) {
                 // Around to where the walk started: it ends here, with `from` when it was left out
                 // at the start.
@@ -148,8 +176,9 @@ FindWalk::Found FindWalk::Search(TreeModel& model, const Fetch& fetch, Place& at
             } else {
                 at.position = m_options.forward ? last : first;
             }
+            r = nullptr; // a virtual row, whose subtree is not loaded
         }
-        switch (Step(model, fetch, at, dead)) {
+        switch (Step(model, fetch, at, r, dead)) {
         case Stepped::Moved:
             break;
         case Stepped::AtEnd:
@@ -161,11 +190,10 @@ FindWalk::Found FindWalk::Search(TreeModel& model, const Fetch& fetch, Place& at
     }
 }
 
-FindWalk::Stepped FindWalk::Step(TreeModel& model, const Fetch& fetch, Place& at, bool& dead) {
+FindWalk::Stepped FindWalk::Step(TreeModel& model, const Fetch& fetch, Place& at, NodeData* r, bool& dead) {
     if (!m_options.forward)
         return Backward(model, at) ? Stepped::Moved : Stepped::AtEnd;
     if (fetch) {
-        NodeData* r = at.parent->children->At(at.position);
         if (r && r->Has(kOnDemand)) {
             const Node hold(r);
             if (!fetch(hold)) {
@@ -177,7 +205,7 @@ FindWalk::Stepped FindWalk::Step(TreeModel& model, const Fetch& fetch, Place& at
             at = PlaceOf(model, r);
         }
     }
-    return Forward(model, at) ? Stepped::Moved : Stepped::AtEnd;
+    return Forward(model, at, r) ? Stepped::Moved : Stepped::AtEnd;
 }
 
 Node FindWalk::Next(TreeModel& model, const Fetch& fetch, bool& dead) {
@@ -194,7 +222,7 @@ Node FindWalk::Next(TreeModel& model, const Fetch& fetch, bool& dead) {
             at = PlaceOf(model, m_from.data_ptr());
             placed = true;
             if (!m_options.fromIncluded) {
-                const Stepped s = Step(model, fetch, at, dead);
+                const Stepped s = Step(model, fetch, at, m_from.data_ptr(), dead);
                 if (s == Stepped::Over) {
                     m_ended = true;
                     return Node();
@@ -211,7 +239,7 @@ Node FindWalk::Next(TreeModel& model, const Fetch& fetch, bool& dead) {
             return Node();
         }
         at = PlaceOf(model, m_last.data_ptr());
-        const Stepped s = Step(model, fetch, at, dead);
+        const Stepped s = Step(model, fetch, at, m_last.data_ptr(), dead);
         if (s == Stepped::Over) {
             m_ended = true;
             return Node();

@@ -11,6 +11,7 @@
 // answers a match among them (RowSource::findRow(), or findPrefix() for type-ahead).
 
 #include "ondotreeview/callout.h"
+#include "ondotreeview/childlist.h"
 #include "ondotreeview/textmatch.h"
 #include <OndoTreeView/node.h>
 
@@ -57,19 +58,21 @@ private:
     };
     enum class Found { Match, End };
     enum class Stepped { Moved, AtEnd, Over };
+    enum class Scanned { Stopped, Climbed, AtEnd };
 
     // The place of a node of the tree.
     Place PlaceOf(const TreeModel& model, NodeData* node) const;
     // The first (last, backward) place of the whole tree; false for an empty tree.
     bool Start(TreeModel& model, Place& at) const;
     // One place on in display order, into a record's loaded children; false past the end.
-    bool Forward(TreeModel& model, Place& at) const;
+    // `r` is the record at the place, null for a virtual row.
+    bool Forward(TreeModel& model, Place& at, NodeData* r) const;
     // To the next sibling of the place or of its nearest ancestor that has one.
     bool Climb(TreeModel& model, Place& at) const;
     bool Backward(TreeModel& model, Place& at) const;
     // One step on from the place, loading a node's children on demand first when `fetch` is
     // given (forward only). Over: the walk is over (the node loaded left the tree, or the tree went).
-    Stepped Step(TreeModel& model, const Fetch& fetch, Place& at, bool& dead);
+    Stepped Step(TreeModel& model, const Fetch& fetch, Place& at, NodeData* r, bool& dead);
     // Goes on from `at` to the end (the beginning, backward), or up to `m_from` in the wrap:
     // `match` is the match found, `at` its place.
     Found Search(TreeModel& model, const Fetch& fetch, Place& at, Node& match, bool& dead);
@@ -79,7 +82,11 @@ private:
     // The source's first match from `from` on, to the end of the branch; -1 for none, -2 when the
     // source does not search.
     int SourceFind(TreeModel& model, NodeData* parent, int from) const;
-    bool Hits(TreeModel& model, NodeData* record) const;
+    // Forward over the leaves of `list` from the place that neither match nor need a step of their
+    // own: Stopped at the first that does, or at a virtual row; Climbed past the list's end to
+    // the next place; AtEnd past the tree's end.
+    Scanned ScanLeaves(TreeModel& model, const Fetch& fetch, const ChildList& list, Place& at);
+    Q_ALWAYS_INLINE bool Hits(TreeModel& model, NodeData* record) const;
 
     TextMatch m_match;
     Options m_options;

@@ -19,6 +19,7 @@ public:
     bool Matches(CharsView caption) const {
         return caption.Visit([this](auto chars) { return MatchesChars(chars); });
     }
+    bool Matches(QLatin1StringView caption) const { return MatchesChars(caption); }
     // The flags a row source is asked with: the same comparison, without the wrap, which is the
     // tree's business.
     Qt::MatchFlags SourceFlags() const { return m_flags & ~Qt::MatchFlags(Qt::MatchWrap); }
@@ -27,12 +28,12 @@ public:
 private:
     enum class Kind { Equal, Contains, StartsWith, EndsWith, Pattern };
 
-    template <class Chars> bool MatchesChars(Chars chars) const {
+    template <class Chars> Q_ALWAYS_INLINE bool MatchesChars(Chars chars) const {
         if (m_latin1Needle)
             return Compare(chars, QLatin1StringView(m_latin1));
         return Compare(chars, QStringView(m_text));
     }
-    template <class Chars, class Needle> bool Compare(Chars chars, Needle needle) const {
+    template <class Chars, class Needle> Q_ALWAYS_INLINE bool Compare(Chars chars, Needle needle) const {
         switch (m_kind) {
         case Kind::Equal:
             return chars.size() == needle.size() && chars.compare(needle, m_cs) == 0;
