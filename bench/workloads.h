@@ -36,6 +36,9 @@ void RunSelect(Figures& figures, const Options& options);
 // A linked toggle of a shown parent of 10^5 descendants by code, with its paint, beside
 // QTreeWidget's auto-tristate items.
 void RunChecks(Figures& figures, const Options& options);
+// findNodes() read to its end over 10^6 collapsed nodes, 1 % of them matching, against a plain loop
+// over the same captions.
+void RunFind(Figures& figures, const Options& options);
 // The control through its model adapter beside QTreeView on the same models: folders of the file
 // system model opened and expanded, a QStandardItemModel of 10^6 rows shown, scrolled, changed, and
 // the large flat models of RunLargeModels().

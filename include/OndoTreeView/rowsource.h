@@ -61,6 +61,12 @@ public:
     /// (ignoring case); -1 when none does. The default, -2, says the source does not search:
     /// type-ahead then passes over the branch's rows that are not nodes.
     virtual int findPrefix(const Node& parent, const QString& prefix, int from) const;
+    /// The first position from `from` on, up to the last one (no wrapping: the tree wraps), whose
+    /// caption matches `text` as `flags` say (the meanings of QAbstractItemModel::match(), on the
+    /// caption: see find.h); -1 when none does. The default, -2, says the source does not search:
+    /// TreeView::findNodes(), findNext(), findPrevious() and type-ahead over all nodes then pass
+    /// over the branch's rows that are not nodes (type-ahead still asks findPrefix()).
+    virtual int findRow(const Node& parent, const QString& text, Qt::MatchFlags flags, int from) const;
 
     /// A source; copies are sources of their own.
     RowSource();

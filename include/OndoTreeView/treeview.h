@@ -4,6 +4,7 @@
 // into view cost O(depth * log n) and painting costs O(visible rows) at millions of nodes.
 
 #include <OndoTreeView/color.h>
+#include <OndoTreeView/find.h>
 #include <OndoTreeView/imagesource.h>
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/ondotreeview_export.h>
@@ -203,6 +204,18 @@ class TreeViewPrivate;
 /// - What waits for a node goes once the user expands or collapses that node (a collapse takes what
 ///   waits inside the branch too), on clear(), and on another restoreState(). A tree with nothing
 ///   waiting pays nothing for it.
+/// Find: findNodes() reads every loaded node whose caption matches a text, collapsed branches
+/// included, in display order and lazily (find.h says what the match flags mean); with
+/// LoadOnDemand it loads the nodes marked as having children on demand that it reaches, raising
+/// fetchChildren() for each without opening it. findNext() and findPrevious() walk the same order
+/// from the node after (before) the current node, wrapping with Qt::MatchWrap, and make the match
+/// current and alone selected as setCurrentNode(node, ClearAndSelect) does: its ancestors open (as
+/// code opens them: no expand signals), its row scrolls into view, and selectionChanged() and
+/// currentNodeChanged() are raised as for any change by code. Nothing matching, they change nothing.
+/// With typeAheadScope TypeAheadAllNodes, type-ahead and keyboardSearch() reach collapsed nodes
+/// too and open the ancestors of the node found in the same way. All three pass over nodes a
+/// filter hides from the user. Rows of a virtual branch are searched by its source
+/// (RowSource::findRow()).
 ///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
@@ -321,6 +334,10 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     /// "Sticky ancestors" with the class.
     Q_PROPERTY(
         bool stickyAncestors READ stickyAncestors WRITE setStickyAncestors NOTIFY stickyAncestorsChanged)
+    /// Which nodes type-ahead and keyboardSearch() reach: the shown rows (TypeAheadShownRows, the
+    /// default) or every loaded node, collapsed branches included (TypeAheadAllNodes).
+    Q_PROPERTY(TypeAheadScope typeAheadScope READ typeAheadScope WRITE setTypeAheadScope NOTIFY
+                   typeAheadScopeChanged)
     /// The rows' background; see ColorRole BackgroundColor.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor RESET resetBackgroundColor
                    NOTIFY colorsChanged)
@@ -428,6 +445,13 @@ public:
     };
     Q_ENUM(HitPart)
 
+    /// Which nodes type-ahead and keyboardSearch() reach.
+    enum TypeAheadScope {
+        TypeAheadShownRows, ///< the shown rows (the default)
+        TypeAheadAllNodes,  ///< every loaded node; the ancestors of the node found open
+    };
+    Q_ENUM(TypeAheadScope)
+
     /// An empty tree.
     explicit TreeView(QWidget* parent = nullptr);
     ~TreeView() override;
@@ -515,6 +539,25 @@ public:
     /// typed within the keyboard input interval) and selects the node found; raises no
     /// selectedNodeChanged().
     void keyboardSearch(const QString& search);
+
+    // Find (see "Find" with the class)
+    /// The loaded nodes whose captions match `text` as `flags` say, in display order from `from`
+    /// (itself included; null: the first node), collapsed branches included, read lazily; with
+    /// Qt::MatchWrap, on from the first node up to `from`. With `scope` LoadOnDemand, nodes with
+    /// children on demand that the walk reaches are loaded (fetchChildren()) and searched too.
+    NodeMatches findNodes(const QString& text, Qt::MatchFlags flags = Qt::MatchContains,
+                          const Node& from = {}, FindScope scope = LoadedNodes) const;
+    /// Makes the next loaded node after the current node (from the first node without one) whose
+    /// caption matches current and alone selected, opening its ancestors and scrolling it into
+    /// view; with Qt::MatchWrap the search goes on from the first node up to the current node.
+    /// Returns it; null, changing nothing, when none matches.
+    Node findNext(const QString& text, Qt::MatchFlags flags = Qt::MatchContains | Qt::MatchWrap);
+    /// As findNext(), backward in display order: the match before the current node (from the last
+    /// node without one).
+    Node findPrevious(const QString& text, Qt::MatchFlags flags = Qt::MatchContains | Qt::MatchWrap);
+    TypeAheadScope typeAheadScope() const;        ///< see the typeAheadScope property
+    void setTypeAheadScope(TypeAheadScope scope); ///< see the typeAheadScope property
+
     /// The node of the top row of the viewport; null when the tree shows no row.
     Node firstVisibleNode() const;
     /// The node of the last row the viewport shows, even in part; null when the tree shows no row.
@@ -749,6 +792,7 @@ signals:
     void alternatingRowColorsChanged(bool on);                            ///< alternatingRowColors changed
     void captionToolTipsChanged(bool on);                                 ///< captionToolTips changed
     void stickyAncestorsChanged(bool on);                                 ///< stickyAncestors changed
+    void typeAheadScopeChanged(OndoTreeView::TreeView::TypeAheadScope scope); ///< typeAheadScope changed
     /// A tree-wide color was set or reset.
     void colorsChanged(OndoTreeView::TreeView::ColorRole role);
 

@@ -45,10 +45,6 @@ std::size_t ChildList::HeapBytes() const {
     return bytes;
 }
 
-NodeData* ChildList::Record(std::uint32_t item) const {
-    return static_cast<NodeData*>(m_slab->At(item));
-}
-
 std::int32_t ChildList::ItemRows(std::uint32_t item) const {
     return item & kRun ? std::int32_t(item & ~kRun) : Record(item)->Rows();
 }
@@ -152,6 +148,32 @@ std::int32_t ChildList::NextRecordFrom(std::int32_t position) const {
         base += c->count;
     }
     return m_count;
+}
+
+std::int32_t ChildList::PrevRecordBefore(std::int32_t position) const {
+    if (position > m_count)
+        position = m_count;
+    if (position <= 0 || m_records == 0)
+        return -1;
+    std::int32_t offset = 0;
+    const Chunk* c = ChunkAtPosition(position - 1, offset);
+    std::int32_t base = position - 1 - offset; // the chunk's first position
+    for (auto o = static_cast<std::ptrdiff_t>(c->order); o >= 0; --o) {
+        c = m_order[static_cast<std::size_t>(o)];
+        std::int32_t found = -1;
+        std::int32_t at = base;
+        for (std::uint16_t i = 0; i < c->used && at < position; ++i) {
+            const std::uint32_t item = c->items[i];
+            if (!(item & kRun))
+                found = at;
+            at += ItemCount(item);
+        }
+        if (found >= 0)
+            return found;
+        if (o > 0)
+            base -= m_order[static_cast<std::size_t>(o - 1)]->count;
+    }
+    return -1;
 }
 
 std::int32_t ChildList::PositionOf(const NodeData* record) const {

@@ -10,6 +10,8 @@
 // slot; moving items inside a chunk renumbers the slots of at most a chunk's records, splitting a
 // chunk renumbers the records that move. Chunks can be moved in memory (grown) freely.
 
+#include "ondotreeview/nodeslab.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,12 +19,13 @@
 namespace OndoTreeView {
 
 struct NodeData;
-class NodeSlab;
 class RowSource;
 
 class ChildList {
 public:
     static constexpr std::uint16_t kChunkItems = 64;
+    // How many records ahead ScanRecords() asks the cache for.
+    static constexpr std::int32_t kScanAhead = 4;
     // An item: a record's slab id, or kRun with a run's length.
     static constexpr std::uint32_t kRun = 0x80000000u;
 
@@ -42,11 +45,18 @@ public:
 
     // What is at a position: a record, or (null) a virtual row.
     NodeData* At(std::int32_t position) const;
+    // Calls `visit(record)` for the records from `position` on, in order, while it answers true;
+    // answers the position it stopped at: the record whose visit answered false, the first
+    // position of a chunk holding virtual rows (which it leaves to At()), or Count(). A search
+    // reads a list's records this way without a look-up per position.
+    template <class Visit> std::int32_t ScanRecords(std::int32_t position, Visit&& visit) const;
     // The first and last positions' records (null: virtual rows, or an empty list).
     NodeData* Front() const { return m_count ? At(0) : nullptr; }
     NodeData* Back() const { return m_count ? At(m_count - 1) : nullptr; }
     // The position of the first record from `position` on; Count() when none follows.
     std::int32_t NextRecordFrom(std::int32_t position) const;
+    // The position of the last record before `position`; -1 when none comes before it.
+    std::int32_t PrevRecordBefore(std::int32_t position) const;
     // A record's position (the record is in this list).
     std::int32_t PositionOf(const NodeData* record) const;
     // The rows shown by the children before `position`.
@@ -96,7 +106,7 @@ private:
     static Chunk* NewChunk(std::uint16_t capacity);
     static void FreeChunk(Chunk* chunk);
     Chunk* Grown(Chunk* chunk);
-    NodeData* Record(std::uint32_t item) const;
+    NodeData* Record(std::uint32_t item) const { return static_cast<NodeData*>(m_slab->At(item)); }
     static std::int32_t ItemCount(std::uint32_t item) { return item & kRun ? std::int32_t(item & ~kRun) : 1; }
     std::int32_t ItemRows(std::uint32_t item) const;
     // The chunk holding `position`, and the position's offset in it (an end position: the last
@@ -139,6 +149,27 @@ private:
     std::size_t m_records = 0;
     RowSource* m_source = nullptr;
 };
+
+template <class Visit> std::int32_t ChildList::ScanRecords(std::int32_t position, Visit&& visit) const {
+    if (position < 0 || position >= m_count)
+        return m_count;
+    std::int32_t offset = 0;
+    const Chunk* c = ChunkAtPosition(position, offset);
+    for (auto o = static_cast<std::size_t>(c->order); o < m_order.size(); ++o) {
+        c = m_order[o];
+        if (c->runs != 0)
+            return position;
+        for (std::int32_t i = offset; i < c->count; ++i, ++position) {
+            // The records a few steps on are fetched into the cache while this one is visited.
+            if (i + kScanAhead < c->count)
+                __builtin_prefetch(Record(c->items[i + kScanAhead]));
+            if (!visit(Record(c->items[i])))
+                return position;
+        }
+        offset = 0;
+    }
+    return position;
+}
 
 template <class Visit> void ChildList::ForEachRecord(Visit&& visit) const {
     for (const Chunk* c : m_order)

@@ -119,6 +119,19 @@ struct NodeData {
 
     CharsView KeyView() const;
     CharsView TextView() const;
+    // The caption as a Latin-1 view when the record keeps it itself, one byte a character, with
+    // the short lengths (Create's layout: two 16-bit lengths, the key, then the text): what a
+    // search reads of most records, without a call. False otherwise: TextView() answers.
+    bool InlineLatin1Text(QLatin1StringView& text) const {
+        if ((flags & (kLatin1 | kOwnStrings | kIsRoot)) != kLatin1)
+            return false;
+        const auto* header =
+            reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const char*>(this) + sizeof(NodeData));
+        if (header[0] == 0xffff) // the long form
+            return false;
+        text = QLatin1StringView(reinterpret_cast<const char*>(header + 2) + header[0], header[1]);
+        return true;
+    }
     // Replaces both strings; they then live in the side record.
     void SetStrings(QStringView key, QStringView text);
 

@@ -26,6 +26,10 @@ int RowSource::findPrefix(const Node&, const QString&, int) const {
     return -2;
 }
 
+int RowSource::findRow(const Node&, const QString&, Qt::MatchFlags, int) const {
+    return -2;
+}
+
 QObject* RowSource::lifetime() const {
     if (!m_lifetime)
         m_lifetime = std::make_unique<QObject>();

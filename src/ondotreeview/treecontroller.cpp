@@ -591,8 +591,13 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
         return ContextMenuKey();
     default:
         if (typed && TypeAheadKey(text, modifiers)) {
-            if (NodeData* found = m_typeAhead.Type(m_model, text))
+            if (NodeData* found = m_typeAhead.Type(m_model, text)) {
+                // Over all nodes the node found may lie in a collapsed branch: it opens, as code
+                // opens branches (no expand signals).
+                if (m_typeAhead.AllNodes() && !m_model.IsShown(found))
+                    m_model.ShowNode(found);
                 return SelectsMany() ? TypeAheadMany(found) : SelectByUser(found);
+            }
             return Alive::Yes;
         }
         handled = false;

@@ -182,6 +182,12 @@ public:
     std::uint64_t Gesture() const { return m_gesture; }
 
     TypeAhead& TypeAheadSearch() { return m_typeAhead; }
+    // Loads the children of a node marked as having children on demand without opening it (a
+    // search reaching it): fetchChildren() as for an expansion by code.
+    Alive FetchForSearch(const Node& node) {
+        bool opens = false;
+        return Fetch(node, opens);
+    }
     // Whether a second click's label editor is waiting for the double-click interval to pass.
     bool EditPending() const { return m_editTimer.isActive(); }
 

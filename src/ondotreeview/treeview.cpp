@@ -482,6 +482,8 @@ bool TreeView::scrollTo(const Node& node, ScrollHint hint) {
 
 void TreeView::keyboardSearch(const QString& search) {
     if (NodeData* found = d->controller.TypeAheadSearch().Type(*d->model, search)) {
+        if (!d->model->IsShown(found)) // found in a collapsed branch (TypeAheadAllNodes)
+            d->model->ShowNode(found);
         d->model->SetCurrent(found);
         d->ScrollToNode(found);
         // A change made by code raises selectionChanged() and currentNodeChanged() at once.

@@ -8,6 +8,7 @@
 
 #include "ondotreeview/typeahead.h"
 
+#include "ondotreeview/findwalk.h"
 #include "ondotreeview/treemodel.h"
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/rowsource.h>
@@ -109,25 +110,43 @@ NodeData* FindShownByPrefix(TreeModel& model, NodeData* from, QStringView prefix
     return from == first ? nullptr : SearchToEnd(model, first, prefix);
 }
 
+NodeData* FindAnyByPrefix(TreeModel& model, NodeData* from, bool fromIncluded, QStringView prefix) {
+    FindWalk::Options options;
+    options.wrap = true;
+    options.fromIncluded = fromIncluded || !from;
+    options.skipFiltered = true;
+    options.prefix = true;
+    FindWalk walk(prefix.toString(), Qt::MatchStartsWith, Node(from), options);
+    bool dead = false;
+    // The node found is a node of the tree (a virtual row became one), which keeps it.
+    return walk.Next(model, {}, dead).data_ptr();
+}
+
+NodeData* TypeAhead::Find(TreeModel& model, NodeData* from, bool fromIncluded, QStringView prefix) const {
+    if (m_allNodes)
+        return FindAnyByPrefix(model, from, fromIncluded, prefix);
+    return FindShownByPrefix(model, from && !fromIncluded ? NextWrapping(model, from) : from, prefix);
+}
+
 NodeData* TypeAhead::Type(TreeModel& model, QStringView typed) {
     const std::int64_t now = CurrentClock()();
     if (m_prefix.isEmpty() || now - m_last >= QApplication::keyboardInputInterval())
         m_prefix.clear();
     m_last = now;
     m_prefix += typed;
-    if (model.RowCount() == 0)
+    if (m_allNodes ? model.Root()->ChildCount() == 0 : model.RowCount() == 0)
         return nullptr;
-    NodeData* anchor = ShownAnchor(model);
+    // Over all nodes the search goes on from the current node itself, hidden or not.
+    NodeData* anchor = m_allNodes ? model.Current() : ShownAnchor(model);
     const QStringView prefix(m_prefix);
     if (prefix.isEmpty())
         return nullptr;
-    NodeData* after = anchor ? NextWrapping(model, anchor) : nullptr;
     if (prefix.size() == typed.size()) // a new search moves on from the current node
-        return FindShownByPrefix(model, after, prefix);
-    if (NodeData* found = FindShownByPrefix(model, anchor, prefix))
+        return Find(model, anchor, false, prefix);
+    if (NodeData* found = Find(model, anchor, true, prefix))
         return found;
     if (RepeatsOneCharacter(prefix))
-        return FindShownByPrefix(model, after, prefix.first(1));
+        return Find(model, anchor, false, prefix.first(1));
     return nullptr;
 }
 

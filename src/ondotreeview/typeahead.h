@@ -3,7 +3,9 @@
 // whose caption starts with it (ignoring case) becomes current, and the controller selects it as
 // the selection mode has it (treecontroller_selection.cpp). The prefix restarts after a pause of
 // QApplication::keyboardInputInterval(). Typing one character again and again steps through the
-// nodes that start with it. The clock can be replaced, so tests need not wait.
+// nodes that start with it. The clock can be replaced, so tests need not wait. Over all nodes
+// (TypeAheadAllNodes) the search reaches collapsed branches too, in display order, passing over
+// nodes a filter hides; the node found may then be hidden, and the caller opens its ancestors.
 
 #include <QString>
 #include <QStringView>
@@ -27,14 +29,23 @@ public:
     // Forgets the prefix: the next character starts a new search.
     void Reset() { m_prefix.clear(); }
     QString Prefix() const { return m_prefix; }
+    // Whether the search reaches every loaded node, not only the shown rows.
+    void SetAllNodes(bool all) { m_allNodes = all; }
+    bool AllNodes() const { return m_allNodes; }
 
 private:
+    NodeData* Find(TreeModel& model, NodeData* from, bool fromIncluded, QStringView prefix) const;
+
     QString m_prefix;
+    bool m_allNodes = false;
     std::int64_t m_last = 0;
 };
 
 // The first shown node in display order, starting at `from` (inclusive) and wrapping around
 // after the last row, whose caption starts with `prefix` ignoring case; null when none does.
 NodeData* FindShownByPrefix(TreeModel& model, NodeData* from, QStringView prefix);
+// The same over every loaded node, shown or not, starting at `from` (null: the first node) or,
+// unless `fromIncluded`, right after it, and ending with it.
+NodeData* FindAnyByPrefix(TreeModel& model, NodeData* from, bool fromIncluded, QStringView prefix);
 
 } // namespace OndoTreeView

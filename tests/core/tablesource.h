@@ -6,6 +6,7 @@
 #include <OndoTreeView/rowsource.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -57,6 +58,38 @@ public:
         return -1;
     }
 
+    // Compares captions as the tree does for the kinds of Qt::MatchFlags it needs: whole, start,
+    // end or anywhere, ignoring case unless Qt::MatchCaseSensitive.
+    int findRow(const OndoTreeView::Node& parent, const QString& text, Qt::MatchFlags flags,
+                int from) const override {
+        if (!findsRows)
+            return RowSource::findRow(parent, text, flags, from);
+        ++rowAnswers;
+        const Qt::CaseSensitivity cs =
+            flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        for (int p = std::max(0, from); p < static_cast<int>(rows.size()); ++p) {
+            const QString& t = rows[static_cast<std::size_t>(p)].text;
+            bool hit = false;
+            switch (flags.toInt() & 0x07) {
+            case Qt::MatchStartsWith:
+                hit = t.startsWith(text, cs);
+                break;
+            case Qt::MatchEndsWith:
+                hit = t.endsWith(text, cs);
+                break;
+            case Qt::MatchContains:
+                hit = t.contains(text, cs);
+                break;
+            default:
+                hit = t.compare(text, cs) == 0;
+                break;
+            }
+            if (hit)
+                return p;
+        }
+        return -1;
+    }
+
     // The rows' captions, in order.
     QStringList Captions() const {
         QStringList out;
@@ -68,9 +101,11 @@ public:
     std::vector<Row> rows;
     bool findsKeys = true; // positionOfKey() answers; false: the default, -2
     bool searches = true;  // findPrefix() answers; false: the default, -2
+    bool findsRows = true; // findRow() answers; false: the default, -2
     mutable int answers = 0;
     mutable int keyAnswers = 0;
     mutable int prefixAnswers = 0;
+    mutable int rowAnswers = 0;
     // Runs inside every row() answer, after the row is filled in.
     std::function<void(const OndoTreeView::Node&, int)> onAnswer;
     // Runs inside every positionOfKey() answer.
