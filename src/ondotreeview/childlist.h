@@ -25,7 +25,7 @@ class ChildList {
 public:
     static constexpr std::uint16_t kChunkItems = 64;
     // How many records ahead ScanRecords() asks the cache for.
-    static constexpr std::int32_t kScanAhead = 4;
+    static constexpr std::int32_t kScanAhead = 8;
     // An item: a record's slab id, or kRun with a run's length.
     static constexpr std::uint32_t kRun = 0x80000000u;
 
