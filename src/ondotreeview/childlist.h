@@ -155,15 +155,20 @@ template <class Visit> std::int32_t ChildList::ScanRecords(std::int32_t position
         return m_count;
     std::int32_t offset = 0;
     const Chunk* c = ChunkAtPosition(position, offset);
-    for (auto o = static_cast<std::size_t>(c->order); o < m_order.size(); ++o) {
+    // What the loop reads is held in locals, which the visits' calls leave alone.
+    const NodeSlab::Reader slab(*m_slab);
+    const std::size_t chunks = m_order.size();
+    for (auto o = static_cast<std::size_t>(c->order); o < chunks; ++o) {
         c = m_order[o];
         if (c->runs != 0)
             return position;
-        for (std::int32_t i = offset; i < c->count; ++i, ++position) {
+        const std::uint32_t* items = c->items;
+        const std::int32_t count = c->count;
+        for (std::int32_t i = offset; i < count; ++i, ++position) {
             // The records a few steps on are fetched into the cache while this one is visited.
-            if (i + kScanAhead < c->count)
-                __builtin_prefetch(Record(c->items[i + kScanAhead]));
-            if (!visit(Record(c->items[i])))
+            if (i + kScanAhead < count)
+                __builtin_prefetch(slab.At(items[i + kScanAhead]));
+            if (!visit(static_cast<NodeData*>(slab.At(items[i]))))
                 return position;
         }
         offset = 0;
