@@ -24,8 +24,6 @@ class RowSource;
 class ChildList {
 public:
     static constexpr std::uint16_t kChunkItems = 64;
-    // How many records ahead ScanRecords() asks the cache for.
-    static constexpr std::int32_t kScanAhead = 8;
     // An item: a record's slab id, or kRun with a run's length.
     static constexpr std::uint32_t kRun = 0x80000000u;
 
@@ -165,9 +163,6 @@ template <class Visit> std::int32_t ChildList::ScanRecords(std::int32_t position
         const std::uint32_t* items = c->items;
         const std::int32_t count = c->count;
         for (std::int32_t i = offset; i < count; ++i, ++position) {
-            // The records a few steps on are fetched into the cache while this one is visited.
-            if (i + kScanAhead < count)
-                __builtin_prefetch(slab.At(items[i + kScanAhead]));
             if (!visit(static_cast<NodeData*>(slab.At(items[i]))))
                 return position;
         }
