@@ -1,9 +1,10 @@
 // Finding captions across a whole collapsed tree: findNodes() over 10^6 nodes (100 roots of 100
 // children of 100 children, every branch collapsed), 1 % of the captions holding the word searched
-// for, the whole range read, against the floor: a plain loop over the same captions kept as the
-// control keeps them (one byte a character, in one block), in display order, each compared with
-// the same comparison (QLatin1StringView::contains() of the word as Latin-1, ignoring case), no
-// QString made per node. Every run checks that both found every match.
+// for, the whole range read, against the floor: plain records of the same tree, linked to their first
+// child, next sibling and parent, walked in display order, their captions kept as the control
+// keeps them (one byte a character), each compared with the same comparison (QLatin1StringView::contains() of
+// the word as Latin-1, ignoring case), no QString made per node. Every run checks that both found every
+// match.
 
 #include "bench/workloads.h"
 #include <OndoTreeView/find.h>
@@ -33,31 +34,57 @@ QString Caption(int n) {
                          : QStringLiteral("Item %1 hay %2").arg(n).arg(n % 7);
 }
 
-// The floor: every caption in display order, its characters one byte each in one block.
+// The floor: plain records in one vector, each with its first child, next sibling and parent, their
+// captions one byte a character in one block, walked in display order by the links.
 class FloorCaptions {
 public:
-    void Add(const QString& caption) {
+    using Id = std::int32_t; // -1: none
+
+    Id Add(Id parent, const QString& caption) {
         const QByteArray latin1 = caption.toLatin1();
-        m_spans.push_back(
-            {static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(latin1.size())});
+        const Id id = static_cast<Id>(m_recs.size());
+        m_recs.push_back({-1, -1, parent, static_cast<std::uint32_t>(m_chars.size()),
+                          static_cast<std::uint32_t>(latin1.size())});
         m_chars.insert(m_chars.end(), latin1.begin(), latin1.end());
+        Id& last = parent < 0 ? m_lastRoot : m_lastChild[static_cast<std::size_t>(parent)];
+        if (last >= 0)
+            m_recs[static_cast<std::size_t>(last)].next = id;
+        else if (parent >= 0)
+            m_recs[static_cast<std::size_t>(parent)].first = id;
+        last = id;
+        m_lastChild.push_back(-1);
+        return id;
     }
     std::int64_t Count(QLatin1StringView word) const {
         std::int64_t found = 0;
-        for (const Span& s : m_spans)
-            found += QLatin1StringView(m_chars.data() + s.offset, s.size).contains(word, Qt::CaseInsensitive)
+        Id id = m_recs.empty() ? -1 : 0;
+        while (id >= 0) {
+            const Rec& r = m_recs[static_cast<std::size_t>(id)];
+            found += QLatin1StringView(m_chars.data() + r.offset, r.size).contains(word, Qt::CaseInsensitive)
                          ? 1
                          : 0;
+            if (r.first >= 0) {
+                id = r.first;
+                continue;
+            }
+            // The next sibling of the record or of its nearest ancestor that has one.
+            Id up = id;
+            while (up >= 0 && m_recs[static_cast<std::size_t>(up)].next < 0)
+                up = m_recs[static_cast<std::size_t>(up)].parent;
+            id = up >= 0 ? m_recs[static_cast<std::size_t>(up)].next : -1;
+        }
         return found;
     }
 
 private:
-    struct Span {
-        std::uint32_t offset;
-        std::uint32_t size;
+    struct Rec {
+        Id first, next, parent;
+        std::uint32_t offset, size;
     };
+    std::vector<Rec> m_recs;
     std::vector<char> m_chars;
-    std::vector<Span> m_spans;
+    std::vector<Id> m_lastChild; // per record, its last child while building
+    Id m_lastRoot = -1;
 };
 
 } // namespace
@@ -68,18 +95,22 @@ void RunFind(Figures& figures, const Options& options) {
     FloorCaptions floor;
     std::int64_t expected = 0;
     int n = 0;
-    const auto add = [&](const Node& parent) {
+    const auto add = [&](const Node& parent, FloorCaptions::Id floorParent, FloorCaptions::Id& floorId) {
         const QString caption = Caption(n++);
         expected += caption.contains(kWord, Qt::CaseInsensitive) ? 1 : 0;
-        floor.Add(caption);
+        floorId = floor.Add(floorParent, caption);
         return tree.addNode(parent, QString(), caption);
     };
     for (int r = 0; r < kFanOut; ++r) {
-        const Node root = add(Node());
+        FloorCaptions::Id rootId = -1;
+        const Node root = add(Node(), -1, rootId);
         for (int c = 0; c < kFanOut; ++c) {
-            const Node child = add(root);
-            for (int g = 0; g < kFanOut; ++g)
-                add(child);
+            FloorCaptions::Id childId = -1;
+            const Node child = add(root, rootId, childId);
+            for (int g = 0; g < kFanOut; ++g) {
+                FloorCaptions::Id leafId = -1;
+                add(child, childId, leafId);
+            }
         }
     }
     const QByteArray word = kWord.toLatin1();

@@ -105,10 +105,11 @@ class TreeViewPrivate;
 ///   tree's parents, as in Qt's item views; the Menu key and Shift+F10 scroll the selection into
 ///   view and raise
 ///   nodeRightClicked() for it with reason Keyboard (nothing without a selection); any other
-///   printable character, without Ctrl or Alt, searches the shown captions by type-ahead and
-///   selects as the user: selectedNodeChanged()). Ignoring either key event swallows the key. The
-///   keyboard context-menu event the window system also sends for the Menu key raises nothing.
-///   While the label editor is open, keys go to the editor alone and raise nothing.
+///   printable character, without Ctrl or Alt, searches the shown captions by type-ahead (with
+///   TypeAheadAllNodes every loaded node's, the found node's branch opening with no expand
+///   signals) and selects as the user: selectedNodeChanged()). Ignoring either key event swallows the key.
+///   The keyboard context-menu event the window system also sends for the Menu key raises nothing. While the
+///   label editor is open, keys go to the editor alone and raise nothing.
 /// - Focus: focusGained() and focusLost() follow every focus change of the tree (its label editor
 ///   counts as the tree). A click on an unfocused tree raises focusGained() before
 ///   mousePressed(). A pop-up menu's focus change is none of the tree's.

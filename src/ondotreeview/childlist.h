@@ -24,8 +24,6 @@ class RowSource;
 class ChildList {
 public:
     static constexpr std::uint16_t kChunkItems = 64;
-    // How many records ahead ScanRecords() asks the cache for.
-    static constexpr std::int32_t kScanAhead = 4;
     // An item: a record's slab id, or kRun with a run's length.
     static constexpr std::uint32_t kRun = 0x80000000u;
 
@@ -155,15 +153,17 @@ template <class Visit> std::int32_t ChildList::ScanRecords(std::int32_t position
         return m_count;
     std::int32_t offset = 0;
     const Chunk* c = ChunkAtPosition(position, offset);
-    for (auto o = static_cast<std::size_t>(c->order); o < m_order.size(); ++o) {
+    // What the loop reads is held in locals, which the visits' calls leave alone.
+    const NodeSlab::Reader slab(*m_slab);
+    const std::size_t chunks = m_order.size();
+    for (auto o = static_cast<std::size_t>(c->order); o < chunks; ++o) {
         c = m_order[o];
         if (c->runs != 0)
             return position;
-        for (std::int32_t i = offset; i < c->count; ++i, ++position) {
-            // The records a few steps on are fetched into the cache while this one is visited.
-            if (i + kScanAhead < c->count)
-                __builtin_prefetch(Record(c->items[i + kScanAhead]));
-            if (!visit(Record(c->items[i])))
+        const std::uint32_t* items = c->items;
+        const std::int32_t count = c->count;
+        for (std::int32_t i = offset; i < count; ++i, ++position) {
+            if (!visit(static_cast<NodeData*>(slab.At(items[i]))))
                 return position;
         }
         offset = 0;

@@ -78,8 +78,9 @@ FindWalk::Scanned FindWalk::ScanLeaves(TreeModel& model, const Fetch& fetch, con
     // else (a match, a node with children or to load, the wrap's end, a virtual row) is left to
     // the steps of Search().
     const NodeData* stop = m_wrapped ? m_from.data_ptr() : nullptr;
+    const bool loads = static_cast<bool>(fetch);
     const std::int32_t end = list.ScanRecords(at.position, [&](NodeData* r) {
-        return r != stop && !(r->children && !r->children->Empty()) && !(fetch && r->Has(kOnDemand)) &&
+        return r != stop && !(r->children && !r->children->Empty()) && !(loads && r->Has(kOnDemand)) &&
                !Hits(model, r);
     });
     if (end < list.Count()) {

@@ -60,6 +60,9 @@ public:
     void* At(std::uint32_t id) const {
         return reinterpret_cast<char*>(m_chunks[id >> kOffsetBits]) + std::size_t{id & kOffsetMask} * 8;
     }
+    // The same for many ids in a row: the table of chunks taken once (valid while the slab makes
+    // no chunk), so that a reader's loop keeps it at hand across the calls it makes.
+    class Reader;
 
 private:
     struct Chunk;
@@ -88,6 +91,17 @@ private:
     void* m_owner = nullptr;
     std::size_t m_cut = 0;                  // offset of the block's first chunk not yet cut
     std::size_t m_blockBytes = kChunkBytes; // the size of the next block
+};
+
+class NodeSlab::Reader {
+public:
+    explicit Reader(const NodeSlab& slab) : m_table(slab.m_chunks.data()) {}
+    void* At(std::uint32_t id) const {
+        return reinterpret_cast<char*>(m_table[id >> kOffsetBits]) + std::size_t{id & kOffsetMask} * 8;
+    }
+
+private:
+    Chunk* const* m_table;
 };
 
 } // namespace OndoTreeView

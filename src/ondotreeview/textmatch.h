@@ -19,7 +19,7 @@ public:
     bool Matches(CharsView caption) const {
         return caption.Visit([this](auto chars) { return MatchesChars(chars); });
     }
-    bool Matches(QLatin1StringView caption) const { return MatchesChars(caption); }
+    Q_ALWAYS_INLINE bool Matches(QLatin1StringView caption) const { return MatchesChars(caption); }
     // The flags a row source is asked with: the same comparison, without the wrap, which is the
     // tree's business.
     Qt::MatchFlags SourceFlags() const { return m_flags & ~Qt::MatchFlags(Qt::MatchWrap); }

@@ -213,9 +213,6 @@ public:
     bool FilterStands() const { return false; }
     // Expands the node's ancestors and asks the listeners to bring it into view.
     void ShowNode(NodeData* node);
-    // Whether a filter hides the node from the user; searches that move the current node pass
-    // over such nodes. No filter stands yet: none is.
-    bool IsFilteredOut(const NodeData*) const { return false; }
 
     // Virtual rows (rowsource.h). Setting a source replaces the parent's children.
     void SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count);

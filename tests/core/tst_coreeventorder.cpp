@@ -394,6 +394,15 @@ private slots:
                                    << QStringList{"keyPressed 1000039", "nodeRightClicked b keyboard"};
         QTest::newRow("type-ahead") << Gesture{none, key(Qt::Key_D)}
                                     << QStringList{"keyPressed 44", "characterTyped d", "selected d"};
+        // Over all nodes type-ahead reaches a collapsed node: its branch opens as code opens it,
+        // with no expand signals.
+        QTest::newRow("type-ahead to a collapsed node, all nodes")
+            << Gesture{[](Window& w) {
+                           w.tree->setTypeAheadScope(TreeView::TypeAheadAllNodes);
+                           w.b.setSelected(true);
+                       },
+                       key(Qt::Key_B)}
+            << QStringList{"keyPressed 42", "characterTyped b", "selected b1"};
         QTest::newRow("a key swallowed") << Gesture{[](Window& w) {
                                                         w.a1.setSelected(true);
                                                         w.log->swallowKeys = true;
@@ -557,6 +566,18 @@ private slots:
                            w.Click(w.b);
                        }}
             << QStringList{"press", "selectionChanged", "nodeClicked b", "clicked", "release"};
+
+        // findNext() is a change by code: the selection's signals alone, its match's branch opening
+        // without expand signals.
+        QTest::newRow("findNext into a collapsed branch")
+            << Gesture{[](Window& w) {
+                           w.a.setSelected(true);
+                           w.log->withSelection = true;
+                       },
+                       [](Window& w) {
+                           QCOMPARE(w.tree->findNext("ban"), w.b1);
+                       }}
+            << QStringList{"selectionChanged", "current b1"};
 
         // Children on demand opened by code.
         QTest::newRow("setExpanded on a node with children on demand")

@@ -402,6 +402,32 @@ private slots:
         QCOMPARE(t->currentNode().key(), searched);
         QVERIFY(t->rowOf(t->currentNode()) >= 0);
     }
+
+    // Type-ahead over all nodes reaches a collapsed virtual branch's rows through its source:
+    // findRow(), or findPrefix() from a source that answers only that.
+    void typeAheadIntoVirtualRows_data() {
+        QTest::addColumn<bool>("findsRows");
+        QTest::newRow("findRow") << true;
+        QTest::newRow("findPrefix alone") << false;
+    }
+    void typeAheadIntoVirtualRows() {
+        QFETCH(bool, findsRows);
+        coretreetest::TypeAheadPauses clock;
+        TreeWindow<> w(QSize(200, 200));
+        TreeView* t = w.tree;
+        const Node v = t->addNode({}, "v", "virtual");
+        t->addNode({}, "w", "after");
+        coretreetest::TableSource source({"one", "two", "zeta"});
+        source.findsRows = findsRows;
+        t->setVirtualChildren(v, &source, 3);
+        t->setTypeAheadScope(TreeView::TypeAheadAllNodes);
+        QVERIFY(w.Show());
+        QTest::keyClick(t, Qt::Key_Z);
+        QCOMPARE(t->currentNode().text(), QString("zeta"));
+        QCOMPARE(t->currentNode().parent(), v);
+        QVERIFY(v.isExpanded());
+        QVERIFY(findsRows ? source.rowAnswers > 0 : source.prefixAnswers > 0);
+    }
 };
 
 QTEST_MAIN(TestCoreFind)

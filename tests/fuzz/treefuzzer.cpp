@@ -63,6 +63,7 @@ const OpInfo kOps[] = {
     {"expandToDepth", 1, &TreeFuzzer::OpExpandToDepth},
     {"scrollTo", 3, &TreeFuzzer::OpScrollTo},
     {"keyboardSearch", 2, &TreeFuzzer::OpKeyboardSearch},
+    {"findNext", 2, &TreeFuzzer::OpFindNext},
     {"layoutDirection", 1.5, &TreeFuzzer::OpLayoutDirection},
     // Input as the user gives it.
     {"click", 12, &TreeFuzzer::OpClick},

@@ -99,6 +99,8 @@ public:
     void OpSetExpanded();
     void OpSetOnDemand();
     void OpSetSelected();
+    // findNext() and findPrevious() (treefuzzer_find.cpp).
+    void OpFindNext();
     void OpSetChecked();
     // Check states (treefuzzer_checkstates.cpp): setCheckState() at any level, the check mode, and
     // moves of nodes; the user's toggles come through the input operations.
@@ -301,6 +303,12 @@ private:
     bool CheckStructure(OndoTreeView::TreeView* view, const ReferenceTree& ref, const char* which);
     bool CheckRows();
     bool CheckFind();
+    // findNodes() against a walk of the reference (treefuzzer_find.cpp).
+    bool CheckFindNodes();
+    // A search text: a piece of a caption mostly, or a letter; and flags of every kind findNodes()
+    // takes (a wildcard pattern made of the text).
+    QString PickFindText();
+    Qt::MatchFlags PickMatchFlags(QString& text, bool wrapOften);
     bool CheckRemovedHandles();
     bool CheckGeometry();
     bool CheckPartOrder(const OndoTreeView::Node& node);

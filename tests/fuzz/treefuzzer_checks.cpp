@@ -34,7 +34,8 @@ bool TreeFuzzer::CheckAll() {
     if (View()->layoutDirection() == Qt::RightToLeft)
         ++m_stats.rightToLeftChecks;
     if (!CheckStructure(View(), m_ref, "tree") || !CheckStructure(m_otherTree, m_otherRef, "other tree") ||
-        !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry() || !CheckVisibleNodes())
+        !CheckRows() || !CheckFind() || !CheckFindNodes() || !CheckRemovedHandles() || !CheckGeometry() ||
+        !CheckVisibleNodes())
         return false;
     return CheckSelection() && CheckCheckStates();
 }
