@@ -63,7 +63,11 @@ QString Node::text() const {
 bool Node::setText(const QString& text) const {
     if (!m_data)
         return false;
-    TreeModel::SetCaption(m_data, text);
+    if (!TreeModel::SetCaption(m_data, text))
+        return true; // the filter's test destroyed the tree
+    // A filter may have moved the selection off the node.
+    if (TreeModel* m = TreeModel::ModelOf(m_data))
+        static_cast<void>(m->Report());
     return true;
 }
 
@@ -128,6 +132,11 @@ bool Node::setChildrenOnDemand(bool onDemand) const {
     m_data->SetFlag(kOnDemand, onDemand);
     m->NoteNodeChanged(m_data, TreeListener::NodeChange::Expandable);
     return true;
+}
+
+bool Node::isFilteredOut() const {
+    const TreeModel* m = TreeModel::ModelOf(m_data);
+    return m && m->IsFilteredOut(m_data);
 }
 
 bool Node::isSelected() const {

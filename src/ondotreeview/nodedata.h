@@ -67,6 +67,9 @@ enum NodeFlag : std::uint32_t {
     kDisabled = 1u << 14,  // drawn disabled, skipped by the keyboard, takes no input
     kNotSelectable = 1u << 15, // takes no selection
     kNotEditable = 1u << 16,   // opens no label editor
+    // Set only while a filter stands (treemodel.h, "Filters"):
+    kFilteredOut = 1u << 24, // hidden by the filter: the node shows no rows, nor does its subtree
+    kFilterMatch = 1u << 25, // the node matches the filter
 };
 
 // 40 bytes. A record and its key and text are one piece of memory (Create) from the tree's slab:
@@ -100,11 +103,13 @@ struct NodeData {
     void SetFlag(NodeFlag f, bool on) { flags = on ? (flags | f) : (flags & ~std::uint32_t{f}); }
     // Rows of the children's subtrees, shown when the node is expanded.
     std::int32_t Inner() const;
-    // Rows this node's subtree occupies when the node itself is shown.
-    std::int32_t Rows() const { return 1 + (Has(kExpanded) ? Inner() : 0); }
+    // Rows this node's subtree occupies when the node itself is shown; none while a filter hides it.
+    std::int32_t Rows() const { return Has(kFilteredOut) ? 0 : 1 + (Has(kExpanded) ? Inner() : 0); }
     std::size_t ChildCount() const;
-    // Whether the node has or may have children: it shows an expand button.
-    bool Expandable() const { return ChildCount() != 0 || Has(kOnDemand); }
+    // Whether the node has or may have children that show: it shows an expand button. Every child
+    // shows at least a row but for one a filter hides, so this is ChildCount() != 0 while no filter
+    // stands.
+    bool Expandable() const { return Inner() != 0 || Has(kOnDemand); }
     std::int32_t SelectedImage() const {
         const NodeExtra* e = Extra();
         return e ? e->selectedImage : -1;

@@ -542,6 +542,12 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
             return MoveSelection(Qt::Key_Home);
         if (sel->Expandable() && !sel->Has(kExpanded))
             return ExpandByUser(sel);
+        if (m_model.FilterStands()) {
+            // The first child the filter shows: the row right below.
+            if (sel->Has(kExpanded) && sel->Inner() > 0)
+                return moveTo(m_model.NextShown(sel));
+            return Alive::Yes;
+        }
         if (sel->ChildCount())
             return moveTo(m_model.ChildAt(sel, 0));
         return Alive::Yes;

@@ -82,6 +82,8 @@ struct ViewSettings {
 
 // Tells the view what changed in its node store: it repaints the rows whose pixels changed, lays
 // out again, and drops its holds on nodes that left the tree (treeview_repaint.cpp).
+class TextMatcher;
+
 class ViewListener : public TreeListener {
 public:
     explicit ViewListener(TreeViewPrivate& view) : m_view(view) {}
@@ -91,6 +93,7 @@ public:
     void NodeMoved(NodeData*, std::int32_t, std::int32_t) override;
     void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override;
     void Cleared() override;
+    void RowsReset() override;
     void ExpansionChanged(NodeData*, std::int32_t) override;
     void CurrentChanged(NodeData*, NodeData*) override;
     void SelectionSpansChanged(const SelectionSet::Spans& selected,
@@ -237,6 +240,11 @@ public:
 
     TreeView& q;
     std::unique_ptr<TreeModel> model;
+    // The filter's settings (treeview_filter.cpp); the text filter that stands, null for none or a
+    // predicate.
+    TreeView::FilterMode filterMode = TreeView::FilterKeepAncestors;
+    bool filterHighlight = true;
+    std::shared_ptr<const TextMatcher> filterText;
     ViewSettings s;
     std::array<bool, 8> colorSet{}; // per ColorRole: assigned since the tree was made
     PaintCaches caches;             // every cache of the paint (paintcaches.h)

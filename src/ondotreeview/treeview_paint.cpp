@@ -67,6 +67,17 @@ void RowCursor::Next() {
     if (m_chain.empty())
         return;
     ++m_row;
+    if (m_model.FilterStands()) {
+        // Children and siblings the filter hides are passed over: the next row is sought.
+        NodeData* next = m_model.NodeAtRow(m_row);
+        if (!next) {
+            m_chain.clear();
+            m_hasNext.clear();
+            return;
+        }
+        Chain(next);
+        return;
+    }
     NodeData* n = m_chain.back();
     if (n->Has(kExpanded) && n->ChildCount()) {
         m_chain.push_back(m_model.ChildAt(n, 0));
