@@ -4,7 +4,7 @@
 # long with fresh seeds.
 tvd_add_test(tst_fuzztree
              SOURCES fuzz/tst_fuzztree.cpp fuzz/treefuzzer.cpp fuzz/treefuzzer_handlers.cpp fuzz/treefuzzer_ops.cpp
-                     fuzz/treefuzzer_input.cpp fuzz/treefuzzer_checks.cpp fuzz/treefuzzer_calls.cpp fuzz/virtualfuzzer.cpp fuzz/referencetree.cpp fuzz/referenceselection.cpp fuzz/treefuzzer_selection.cpp fuzz/fuzzdice.cpp
+                     fuzz/treefuzzer_input.cpp fuzz/treefuzzer_checks.cpp fuzz/treefuzzer_calls.cpp fuzz/virtualfuzzer.cpp fuzz/referencetree.cpp fuzz/referenceselection.cpp fuzz/treefuzzer_selection.cpp fuzz/treefuzzer_filter.cpp fuzz/fuzzdice.cpp
                      fuzz/fuzzinput.cpp fuzz/fuzztrail.cpp
              LIBS Qt6::Widgets)
 set_property(TEST tst_fuzztree APPEND PROPERTY ENVIRONMENT "FUZZ_SEED=1;FUZZ_SEEDS=3;FUZZ_OPS=5000")

@@ -205,7 +205,8 @@ class TreeViewPrivate;
 /// node, as a row source is: it must not change the tree (its changes are refused) and may destroy
 /// the tree, which ends the filtering; it may read the node and its ancestors. The rows of virtual
 /// branches (setVirtualChildren()) show unfiltered, for text filters and predicates alike: the tree
-/// never reads a whole branch from its source.
+/// never reads a whole branch from its source. ensureVisible() and scrollTo() of a node the filter
+/// hides open its ancestors and scroll nowhere: the node stays hidden.
 ///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
@@ -472,7 +473,8 @@ public:
     // fetchChildren() for a node with children on demand that it opens.
     /// Opens the label editor on `node` (its ancestors expanded, its row scrolled into view), as F2
     /// does, whether or not labelEditing is on; raises no labelEditRequested(). The user's commit
-    /// raises labelEdited(). False when the node is not in this tree or an editor is open.
+    /// raises labelEdited(). False when the node is not in this tree, a filter hides it or an
+    /// editor is open.
     bool edit(const Node& node);
     /// Expands every node that has children; fetches nothing: a node with children on demand stays
     /// closed, since expanding all could read a whole file system.

@@ -187,7 +187,12 @@ bool Node::remove() const {
         return false;
     // The store refuses a row of a virtual branch (its source removes it) and any change while a
     // source answers.
-    return m->Remove(m_data);
+    if (!m->Remove(m_data))
+        return false;
+    // While a filter stands, ancestors the removal hides leave the selection, as told.
+    if (m->FilterStands())
+        static_cast<void>(m->Report());
+    return true;
 }
 
 int Node::image() const {
@@ -349,7 +354,12 @@ bool Node::moveTo(const Node& parent, int position) const {
     if (TreeModel::ModelOf(to) != m ||
         (position >= 0 && static_cast<std::size_t>(position) > to->ChildCount()))
         return false;
-    return m->Move(m_data, to, position == -1 ? SIZE_MAX : static_cast<std::size_t>(position));
+    if (!m->Move(m_data, to, position == -1 ? SIZE_MAX : static_cast<std::size_t>(position)))
+        return false;
+    // While a filter stands, the nodes the move hides leave the selection, as told.
+    if (m->FilterStands())
+        static_cast<void>(m->Report());
+    return true;
 }
 
 QVariant Node::data(int role) const {

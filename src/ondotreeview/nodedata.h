@@ -106,10 +106,11 @@ struct NodeData {
     // Rows this node's subtree occupies when the node itself is shown; none while a filter hides it.
     std::int32_t Rows() const { return Has(kFilteredOut) ? 0 : 1 + (Has(kExpanded) ? Inner() : 0); }
     std::size_t ChildCount() const;
-    // Whether the node has or may have children that show: it shows an expand button. Every child
-    // shows at least a row but for one a filter hides, so this is ChildCount() != 0 while no filter
-    // stands.
-    bool Expandable() const { return Inner() != 0 || Has(kOnDemand); }
+    // Whether the node has or may have children.
+    bool Expandable() const { return ChildCount() != 0 || Has(kOnDemand); }
+    // Whether it has or may have children that show: it shows an expand button. Every child shows
+    // at least a row but one a filter hides, so this is Expandable() while no filter stands.
+    bool ShowsButton() const { return Inner() != 0 || Has(kOnDemand); }
     std::int32_t SelectedImage() const {
         const NodeExtra* e = Extra();
         return e ? e->selectedImage : -1;

@@ -83,7 +83,7 @@ RowBoxes TreeLayout::RowStart(const NodeData* node, int depth, std::int32_t row)
     const int columns = depth + RootColumns();
     if ((m_options.lines || m_options.buttons) && columns >= 1) {
         g.cell = QRect(x0 + (columns - 1) * kIndentWidth, y, kIndentWidth, rowH);
-        if (m_options.buttons && node->Expandable())
+        if (m_options.buttons && node->ShowsButton())
             g.button = QRect(g.cell.left() + (kIndentWidth - kButtonSize) / 2, y + (rowH - kButtonSize) / 2,
                              kButtonSize, kButtonSize);
     }

@@ -36,7 +36,7 @@ bool TreeFuzzer::CheckAll() {
     if (!CheckStructure(View(), m_ref, "tree") || !CheckStructure(m_otherTree, m_otherRef, "other tree") ||
         !CheckRows() || !CheckFind() || !CheckRemovedHandles() || !CheckGeometry() || !CheckVisibleNodes())
         return false;
-    return CheckSelection();
+    return ReconcileFilter() && CheckSelection();
 }
 
 bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const char* which) {
@@ -99,9 +99,12 @@ bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const 
 std::vector<const ReferenceTree::Entry*> TreeFuzzer::ShownRows() const {
     std::vector<const ReferenceTree::Entry*> rows;
     std::vector<const ReferenceTree::Entry*> work(m_ref.Roots().rbegin(), m_ref.Roots().rend());
+    const std::unordered_set<const ReferenceTree::Entry*> hidden = FilterHidden();
     while (!work.empty()) {
         const ReferenceTree::Entry* e = work.back();
         work.pop_back();
+        if (hidden.count(e))
+            continue; // a filter hides it with its subtree
         rows.push_back(e);
         if (e->handle.isExpanded())
             work.insert(work.end(), e->children.rbegin(), e->children.rend());
