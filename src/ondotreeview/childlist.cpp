@@ -175,6 +175,14 @@ std::int32_t ChildList::RowsBefore(std::int32_t position) const {
     std::int32_t rows = RowsBeforeChunk(c);
     if (c->rows == c->count && c->hidden == 0)
         return rows + offset;
+    if (c->runs == 0 && offset > c->used / 2) {
+        // Records alone, a position a slot: the rows after it are the fewer to count (a child
+        // appended to a list a filter hides some children of asks for the last slot).
+        std::int32_t after = 0;
+        for (auto i = static_cast<std::uint16_t>(offset); i < c->used; ++i)
+            after += ItemRows(c->items[i]);
+        return rows + c->rows - after;
+    }
     for (std::uint16_t i = 0; i < c->used && offset > 0; ++i) {
         const std::uint32_t item = c->items[i];
         const std::int32_t n = ItemCount(item);

@@ -18,6 +18,7 @@
 #include "ondotreeview/captiontext.h"
 #include "ondotreeview/contrast.h"
 #include "ondotreeview/rastertarget.h"
+#include "ondotreeview/textmatch.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
@@ -443,6 +444,19 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const QString shown = OneLineCaption(node->TextView(), kMaxDrawnChars);
     bool imageable = setup.captionImages && !shown.isEmpty() && g.label.left() >= 0;
     const QRawFont raw = layout.RawFontFor(node); // a node font is looked up by its key: once per row
+    // A text filter's match shows its matched characters on a mark of the highlight color.
+    qsizetype markStart = 0;
+    qsizetype markLength = 0;
+    QColor markColor;
+    if (filterText && filterHighlight && model->IsFilterMatch(node) &&
+        filterText->Span(shown, markStart, markLength)) {
+        const QColor highlight = q.palette().color(QPalette::Highlight);
+        markColor = QColor::fromRgbF(backgroundColor.redF() * 0.6f + highlight.redF() * 0.4f,
+                                     backgroundColor.greenF() * 0.6f + highlight.greenF() * 0.4f,
+                                     backgroundColor.blueF() * 0.6f + highlight.blueF() * 0.4f);
+    } else {
+        markLength = 0;
+    }
     CaptionImages::Key key;
     CaptionImages::Entry* known = nullptr;
     if (imageable) {
@@ -454,7 +468,10 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
                g.row.height(),
                setup.ratio,
                setup.format,
-               rtl ? Qt::RightToLeft : Qt::LeftToRight};
+               rtl ? Qt::RightToLeft : Qt::LeftToRight,
+               markStart,
+               markLength,
+               markLength > 0 ? markColor.rgba() : 0u};
         known = layout.Caches().captionImages.Find(key);
     }
     std::optional<CaptionText> caption;
@@ -497,6 +514,10 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
                                                                                 vg.label, box, textLeft)))) {
         p.drawImage(box.topLeft(), known->image);
     } else {
+        if (markLength > 0)
+            p.fillRect(MarkBox(raw, shown, markStart, markLength, textLeft, layOut().Width(), vg.row.top(),
+                               vg.row.height(), shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight),
+                       markColor);
         PaintCaption(r, layOut(), foregroundColor);
         // Drawn alike by the last paint too, it gets its entry, and the next paint that shows it so
         // makes its image. A caption taller than its row is drawn clipped, always.

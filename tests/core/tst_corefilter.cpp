@@ -83,6 +83,8 @@ private slots:
     void predicateMayDestroyTree();
     void predicateCannotChangeTree();
     void virtualRowsShowUnfiltered();
+    void emphasisDrawn_data();
+    void emphasisDrawn();
 };
 
 void tst_CoreFilter::modes_data() {
@@ -452,6 +454,45 @@ void tst_CoreFilter::virtualRowsShowUnfiltered() {
     QCOMPARE(f.t.rowCount(), 2 + 100);
     QVERIFY(!f.c1.child(7).isFilteredOut());
     QVERIFY(IndexHolds(f.t));
+}
+
+void tst_CoreFilter::emphasisDrawn_data() {
+    QTest::addColumn<int>("direction");
+    QTest::newRow("left to right") << int(Qt::LeftToRight);
+    QTest::newRow("right to left") << int(Qt::RightToLeft);
+}
+
+void tst_CoreFilter::emphasisDrawn() {
+    QFETCH(int, direction);
+    TreeWindow<> w(QSize(240, 120));
+    w.tree->setLayoutDirection(static_cast<Qt::LayoutDirection>(direction));
+    w.tree->addNode({}, "n", "pineapple");
+    w.tree->addNode({}, "o", "pear");
+    QVERIFY(w.Show());
+    const auto shot = [&w] {
+        QCoreApplication::processEvents();
+        return w.Viewport()->grab().toImage();
+    };
+    // The matched characters show on a mark; without it, the row is drawn as an unfiltered one.
+    w.tree->setFilterText("apple");
+    const QImage marked = shot();
+    w.tree->setFilterHighlight(false);
+    const QImage plain = shot();
+    QVERIFY(marked != plain);
+    w.tree->clearFilter();
+    w.tree->addNode({}, "p", "plum"); // the filter showed one row: so does this tree
+    w.tree->findNode("o").remove();
+    w.tree->findNode("p").remove();
+    QCOMPARE(shot(), plain);
+    // Marking matches draws them bold, the others as they are.
+    w.tree->addNode({}, "o", "pear");
+    const QImage unmarked = shot();
+    w.tree->setFilterMode(TreeView::FilterMarkMatches);
+    w.tree->setFilterText("apple");
+    const QImage bold = shot();
+    QVERIFY(bold != unmarked);
+    QCOMPARE(bold.copy(0, w.tree->rowHeight(), bold.width(), w.tree->rowHeight()),
+             unmarked.copy(0, w.tree->rowHeight(), unmarked.width(), w.tree->rowHeight()));
 }
 
 QTEST_MAIN(tst_CoreFilter)
