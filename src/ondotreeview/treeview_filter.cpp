@@ -84,9 +84,9 @@ void TreeView::setFilterMode(FilterMode mode) {
     if (d->filterMode == mode || d->model->Answering())
         return;
     d->filterMode = mode;
-    if (!d->model->SetFilterMode(StoreMode(mode)))
+    // A predicate, or a handler of the selection's signals, may destroy the tree.
+    if (!d->model->SetFilterMode(StoreMode(mode)) || !d->model->Report())
         return;
-    static_cast<void>(d->model->Report());
     emit filterModeChanged(mode);
 }
 
