@@ -52,6 +52,8 @@ private:
     std::int32_t m_row = -1;
     bool m_pinned = false;
     void Chain(NodeData* node);
+    // Next() while a filter stands.
+    void NextFiltered();
 };
 
 struct ViewSettings {

@@ -69,14 +69,7 @@ void RowCursor::Next() {
         return;
     ++m_row;
     if (m_model.FilterStands()) {
-        // Children and siblings the filter hides are passed over: the next row is sought.
-        NodeData* next = m_model.NodeAtRow(m_row);
-        if (!next) {
-            m_chain.clear();
-            m_hasNext.clear();
-            return;
-        }
-        Chain(next);
+        NextFiltered();
         return;
     }
     NodeData* n = m_chain.back();
@@ -97,6 +90,54 @@ void RowCursor::Next() {
             return;
         }
     }
+}
+
+void RowCursor::NextFiltered() {
+    // Children and siblings the filter hides show no row: a few are passed over where they are,
+    // a longer run by seeking the next row through the index.
+    constexpr std::int32_t kSkipped = 8;
+    const auto shownFrom = [this](NodeData* parent, std::int32_t position) -> NodeData* {
+        const std::int32_t end = std::min<std::int32_t>(position + kSkipped, parent->children->Count());
+        for (std::int32_t p = position; p < end; ++p) {
+            NodeData* c = m_model.ChildAt(parent, static_cast<std::size_t>(p));
+            if (c && !c->Has(kFilteredOut))
+                return c;
+        }
+        return nullptr;
+    };
+    const auto push = [this](NodeData* c) {
+        m_chain.push_back(c);
+        m_hasNext.push_back(m_model.HasNextSibling(c));
+    };
+    NodeData* n = m_chain.back();
+    if (n->Has(kExpanded) && n->Inner() > 0) {
+        if (NodeData* c = shownFrom(n, 0)) {
+            push(c);
+            return;
+        }
+    } else {
+        while (!m_chain.empty() && !m_hasNext.back()) {
+            m_chain.pop_back();
+            m_hasNext.pop_back();
+        }
+        if (m_chain.empty())
+            return;
+        NodeData* last = m_chain.back();
+        NodeData* parent = last->parent;
+        if (NodeData* s = shownFrom(parent, static_cast<std::int32_t>(m_model.PositionOf(last)) + 1)) {
+            m_chain.pop_back();
+            m_hasNext.pop_back();
+            push(s);
+            return;
+        }
+    }
+    NodeData* next = m_model.NodeAtRow(m_row);
+    if (!next) {
+        m_chain.clear();
+        m_hasNext.clear();
+        return;
+    }
+    Chain(next);
 }
 
 // --- Painting ---------------------------------------------------------------------------------

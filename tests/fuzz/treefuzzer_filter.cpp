@@ -106,6 +106,9 @@ void TreeFuzzer::OpFilter() {
     const int reactions = m_stats.reactions;
     const ReferenceTree::Entry* current = m_ref.Current();
     const int what = m_dice.Below(10);
+    // Whether the call tests every node, moving the current node off hidden rows; an open label
+    // editor keeps its node current: a filter does not close it.
+    bool tested = Editor() == nullptr;
     if (what < 4) {
         static const std::vector<QString> texts = {
             QStringLiteral("a"),  QStringLiteral("al"),    QStringLiteral("b"),    QStringLiteral("ga"),
@@ -141,6 +144,7 @@ void TreeFuzzer::OpFilter() {
     } else {
         const auto mode = static_cast<TreeView::FilterMode>(m_dice.Below(3));
         Say(QStringLiteral("setFilterMode(%1)").arg(mode));
+        tested = tested && mode != m_filterMode; // the same mode tests nothing again
         m_filterMode = mode;
         BySelectionCall("setFilterMode", [&] { View()->setFilterMode(mode); });
     }
@@ -151,7 +155,7 @@ void TreeFuzzer::OpFilter() {
                 QStringLiteral("isFilterActive() is %1").arg(View()->isFilterActive()));
     // Unless a handler moved it on, a current node the filter hid went to the nearest shown
     // ancestor, else the next shown row, else the previous one.
-    if (m_stats.reactions != reactions || !current || m_filterKind == FilterKind::None ||
+    if (!tested || m_stats.reactions != reactions || !current || m_filterKind == FilterKind::None ||
         !m_ref.Find(current->handle))
         return;
     const ReferenceTree::Entry* to = FilterTarget(current);
