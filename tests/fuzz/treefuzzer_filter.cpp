@@ -83,10 +83,15 @@ bool TreeFuzzer::ReconcileFilter() {
 }
 
 const ReferenceTree::Entry* TreeFuzzer::FilterTarget(const ReferenceTree::Entry* current) const {
+    // A node the filter does not hide stays current, shown or inside a collapsed branch.
+    const std::unordered_set<const ReferenceTree::Entry*> hidden = FilterHidden();
+    bool gone = false;
+    for (const ReferenceTree::Entry* a = current; a && !gone; a = a->parent)
+        gone = hidden.count(a) != 0;
+    if (!gone)
+        return current;
     const std::vector<const ReferenceTree::Entry*> rows = ShownRows();
     const std::unordered_set<const ReferenceTree::Entry*> shown(rows.begin(), rows.end());
-    if (shown.count(current))
-        return current;
     // The nearest shown ancestor, else the next shown row, else the previous one.
     for (const ReferenceTree::Entry* a = current->parent; a; a = a->parent)
         if (shown.count(a))
