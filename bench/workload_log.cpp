@@ -7,6 +7,7 @@
 #include "bench/workloads.h"
 
 #include <QApplication>
+#include <functional>
 
 namespace bench {
 namespace {
@@ -66,7 +67,7 @@ LogInput MakeLogInput(int entries, int tickEvery) {
 }
 
 Sample MeasureLog(Figures& figures, const QString& workload, SubjectKind kind, const LogInput& in,
-                  int tickEvery) {
+                  int tickEvery, const std::function<void(TreeSubject&)>& prepare = {}) {
     const std::unique_ptr<TreeSubject> subject = ShowSubject(kind, {kLogSize, BenchFont(), true});
     if (in.prefilled > 0) {
         subject->BulkBegin();
@@ -75,6 +76,10 @@ Sample MeasureLog(Figures& figures, const QString& workload, SubjectKind kind, c
         subject->BulkEnd();
         subject->ExpandAll();
         subject->SelectKey(EntryKey(in.prefilled));
+        QApplication::processEvents();
+    }
+    if (prepare) {
+        prepare(*subject);
         QApplication::processEvents();
     }
     Ticker ticker(*subject);
@@ -105,6 +110,11 @@ Sample MeasureLog(Figures& figures, const QString& workload, SubjectKind kind, c
 Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kind, int entries,
                       int tickEvery) {
     return MeasureLog(figures, workload, kind, MakeLogInput(entries, tickEvery), tickEvery);
+}
+
+Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kind, int entries, int tickEvery,
+                      const std::function<void(TreeSubject&)>& prepare) {
+    return MeasureLog(figures, workload, kind, MakeLogInput(entries, tickEvery), tickEvery, prepare);
 }
 
 void RunLog(Figures& figures, const Options& options, int tickEvery) {

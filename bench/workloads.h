@@ -3,6 +3,8 @@
 
 #include "bench/harness.h"
 
+#include <functional>
+
 namespace bench {
 
 struct Options {
@@ -18,6 +20,13 @@ void RunLog(Figures& figures, const Options& options, int tickEvery);
 // One run of the log pattern for one subject; failed checks are flagged on `workload`.
 Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kind, int entries,
                       int tickEvery);
+// The same with `prepare` called on the subject, filled, before the timed appends (a filter set).
+Sample MeasureLogOnce(Figures& figures, const QString& workload, SubjectKind kind, int entries, int tickEvery,
+                      const std::function<void(TreeSubject&)>& prepare);
+// Filters on a tree of 100 x 100 x 100 nodes: a filter text typed key by key and cleared, each with
+// its paint, beside QTreeView over a recursive QSortFilterProxyModel; and the log appending with a
+// filter standing.
+void RunFilter(Figures& figures, const Options& options);
 // One session per subject and run on 1,000 roots of 1,000 children: bulk add and the heap kept per
 // node, then, expanded, page-down, hit-test and click, then clear.
 void RunBigTree(Figures& figures, const Options& options);

@@ -18,5 +18,6 @@ tvd_add_test(tst_fuzztree
                      fuzz/fuzztrail.cpp
                      fuzz/treefuzzer_state.cpp
                      fuzz/treefuzzer_find.cpp
+                     fuzz/treefuzzer_filter.cpp
              LIBS Qt6::Widgets)
 set_property(TEST tst_fuzztree APPEND PROPERTY ENVIRONMENT "FUZZ_SEED=1;FUZZ_SEEDS=3;FUZZ_OPS=5000")

@@ -84,6 +84,9 @@ public:
     bool setChildrenOnDemand(bool onDemand) const;
     /// True when the node is selected (in SingleSelection: it is its tree's current node).
     bool isSelected() const;
+    /// True when the filter that stands hides the node (TreeView, "Filters"); false while none
+    /// stands, and for a row of a virtual branch, which shows unfiltered.
+    bool isFilteredOut() const;
     /// Selects or deselects the node. In SingleSelection selecting makes it the current node and
     /// the selection, and deselecting the current node leaves none; in the modes that select many,
     /// the other nodes and the current node stay. Raises the tree's selectionChanged() and

@@ -20,6 +20,7 @@
 #include <QModelIndex>
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 class QAbstractItemModel;
@@ -29,6 +30,9 @@ class QMimeData;
 namespace OndoTreeView {
 
 class ModelAdapter;
+
+/// A filter's test of a node (TreeView::setFilter()): true when the node matches.
+using NodeFilter = std::function<bool(const OndoTreeView::Node&)>;
 
 class TreeViewPrivate;
 
@@ -218,6 +222,32 @@ class TreeViewPrivate;
 /// filter hides from the user. Rows of a virtual branch are searched by its source
 /// (RowSource::findRow()).
 ///
+/// Filters (setFilterText(), setFilter()): a filter tests every node and, by filterMode, shows
+/// - FilterKeepAncestors (the default): the matches and their ancestors;
+/// - FilterKeepSubtrees: the matches with their whole subtrees, and their ancestors;
+/// - FilterMarkMatches: every node, the matches drawn emphasised (bold).
+/// The rows a filter hides leave the rows: rowCount(), nodeAtRow(), the keys, page moves,
+/// hit-testing, the scroll range, the tree lines (a last shown child draws its line as the last)
+/// and assistive technology see only the shown rows; Node::isFilteredOut() tells a hidden node,
+/// matchesFilter() a match. While a filter stands the ancestors of its matches show open. The
+/// expansion from before the filter is saved when a filter starts (not when its text changes) and
+/// comes back when it is cleared, with the current node's ancestors open and its row scrolled into
+/// view. Expanding or collapsing a node while a filter stands, by the user or by code, counts as
+/// the user's choice for after the filter, and shows at once; the next change of the filter opens
+/// the ancestors of its matches again. Nodes added while a filter stands, and nodes whose caption
+/// changes, are tested as they change, in O(depth); children on demand are tested as they load.
+/// Selected nodes the filter hides are deselected (selectionChanged()), and a current node it hides
+/// moves to its nearest shown ancestor, else to the next shown row, else to the previous one
+/// (currentNodeChanged()); setting, changing and clearing a filter raises these two signals alone,
+/// and no expand signals, as other changes by code. Text filters (setFilterText()) match captions
+/// as QAbstractItemModel::match() matches with the same Qt::MatchFlags; with filterHighlight (the
+/// default) the matched characters are drawn bold. A predicate (setFilter()) is called for every
+/// node, as a row source is: it must not change the tree (its changes are refused) and may destroy
+/// the tree, which ends the filtering; it may read the node and its ancestors. The rows of virtual
+/// branches (setVirtualChildren()) show unfiltered, for text filters and predicates alike: the tree
+/// never reads a whole branch from its source. ensureVisible() and scrollTo() of a node the filter
+/// hides open its ancestors and scroll nowhere: the node stays hidden.
+///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images
 ///   show only with an image source whose images have a size. lineStyle RootLines (the default)
@@ -363,7 +393,21 @@ class ONDOTREEVIEW_EXPORT TreeView : public QAbstractScrollArea {
     Q_PROPERTY(QColor itemNumberColor READ itemNumberColor WRITE setItemNumberColor RESET resetItemNumberColor
                    NOTIFY colorsChanged)
 
+    /// What a filter shows (see "Filters" with the class).
+    Q_PROPERTY(FilterMode filterMode READ filterMode WRITE setFilterMode NOTIFY filterModeChanged)
+    /// Whether a text filter's matched characters are drawn bold (on by default).
+    Q_PROPERTY(
+        bool filterHighlight READ filterHighlight WRITE setFilterHighlight NOTIFY filterHighlightChanged)
+
 public:
+    /// What a filter shows (see "Filters" with the class).
+    enum FilterMode {
+        FilterKeepAncestors, ///< the matches and their ancestors (the default)
+        FilterKeepSubtrees,  ///< the matches with their subtrees, and their ancestors
+        FilterMarkMatches,   ///< every node, the matches drawn emphasised
+    };
+    Q_ENUM(FilterMode)
+
     /// The parts a row shows besides its caption.
     enum DisplayPart {
         Images = 0x1,  ///< the node's image from the image source
@@ -519,7 +563,8 @@ public:
     // fetchChildren() for a node with children on demand that it opens.
     /// Opens the label editor on `node` (its ancestors expanded, its row scrolled into view), as F2
     /// does, whether or not labelEditing is on; raises no labelEditRequested(). The user's commit
-    /// raises labelEdited(). False when the node is not in this tree or an editor is open.
+    /// raises labelEdited(). False when the node is not in this tree, a filter hides it or an
+    /// editor is open.
     bool edit(const Node& node);
     /// Expands every node that has children; fetches nothing: a node with children on demand stays
     /// closed, since expanding all could read a whole file system.
@@ -563,6 +608,30 @@ public:
     Node firstVisibleNode() const;
     /// The node of the last row the viewport shows, even in part; null when the tree shows no row.
     Node lastVisibleNode() const;
+
+    // Filters (see "Filters" with the class). Each raises selectionChanged() and
+    // currentNodeChanged() as it moves them, and no other signal.
+    /// Shows the nodes whose caption matches `text` as QAbstractItemModel::match() matches with
+    /// `flags` (the match type and Qt::MatchCaseSensitive; the other flags mean nothing here),
+    /// replacing the filter that stands; an empty text clears the filter.
+    void setFilterText(const QString& text, Qt::MatchFlags flags = Qt::MatchContains);
+    /// Shows the nodes for which `filter` answers true, replacing the filter that stands; an empty
+    /// function clears the filter. See "Filters" for what the function may do.
+    void setFilter(NodeFilter filter);
+    /// Drops the filter: every node shows again, with the expansion from before it.
+    void clearFilter();
+    /// Tests every node again with the filter that stands (after changes the tree cannot see, such
+    /// as what a predicate reads elsewhere).
+    void invalidateFilter();
+    /// Whether a filter stands.
+    bool isFilterActive() const;
+    /// Whether the node matched the filter that stands when it last tested it; false while none
+    /// stands.
+    bool matchesFilter(const Node& node) const;
+    FilterMode filterMode() const;       ///< see filterMode
+    void setFilterMode(FilterMode mode); ///< see filterMode; applies to the filter that stands
+    bool filterHighlight() const;        ///< see filterHighlight
+    void setFilterHighlight(bool on);    ///< see filterHighlight
 
     // Rows
     /// The number of shown rows (nodes whose ancestors are all expanded).
@@ -794,6 +863,8 @@ signals:
     void captionToolTipsChanged(bool on);                                 ///< captionToolTips changed
     void stickyAncestorsChanged(bool on);                                 ///< stickyAncestors changed
     void typeAheadScopeChanged(OndoTreeView::TreeView::TypeAheadScope scope); ///< typeAheadScope changed
+    void filterModeChanged(OndoTreeView::TreeView::FilterMode mode);      ///< filterMode changed
+    void filterHighlightChanged(bool on);                                 ///< filterHighlight changed
     /// A tree-wide color was set or reset.
     void colorsChanged(OndoTreeView::TreeView::ColorRole role);
 

@@ -8,7 +8,8 @@
 namespace OndoTreeView {
 
 size_t qHash(const CaptionImages::Key& key, size_t seed) {
-    return qHashMulti(seed, key.text, key.font, key.fore, key.back, key.drawnWidth, key.rowHeight);
+    return qHashMulti(seed, key.text, key.font, key.fore, key.back, key.drawnWidth, key.rowHeight,
+                      key.markStart, key.markLength);
 }
 
 void CaptionImages::BeginPaint(bool full) {
@@ -60,6 +61,11 @@ bool CaptionImages::MakeImage(Entry& entry, const Key& key, const CaptionText& c
     image.setDevicePixelRatio(key.ratio);
     image.fill(QColor::fromRgba(key.back));
     QPainter painter(&image);
+    if (key.markLength > 0)
+        painter.fillRect(MarkBox(key.font.raw, key.text, key.markStart, key.markLength, textLeft - box.left(),
+                                 caption.Width(), 0, key.rowHeight,
+                                 key.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight),
+                         QColor::fromRgba(key.mark));
     painter.setPen(QColor::fromRgba(key.fore));
     caption.Draw(painter, textLeft - box.left(), 0, key.rowHeight);
     painter.end();

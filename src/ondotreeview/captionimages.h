@@ -29,6 +29,11 @@ public:
         qreal ratio = 1;
         QImage::Format format = QImage::Format_Invalid;  // of the image the tree is painted on
         Qt::LayoutDirection direction = Qt::LeftToRight; // the paragraph's, for text laid out in full
+        // The characters a text filter's match emphasises (filterHighlight), drawn on `mark`;
+        // none while markLength is 0.
+        qsizetype markStart = 0;
+        qsizetype markLength = 0;
+        QRgb mark = 0;
         bool operator==(const Key&) const = default;
     };
 

@@ -1,5 +1,7 @@
 #include "ondotreeview/captiontext.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QTextLayout>
 #include <QtMath>
@@ -228,6 +230,24 @@ QRectF CaptionText::InkBounds(int left, int top, int rowHeight) const {
     for (std::size_t i = 0; i < m_drawn; ++i)
         ink |= raw.boundingRect(m_shape->glyphs[i]).translated(origin + m_shape->positions[i]);
     return ink.isNull() ? ink : ink.adjusted(-1, -1, 1, 1);
+}
+
+QRectF MarkBox(const QRawFont& raw, const QString& text, qsizetype start, qsizetype length, int left,
+               int width, int top, int rowHeight, Qt::LayoutDirection direction) {
+    const auto advance = [&raw](QStringView part) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(part.toString());
+        qreal sum = 0;
+        for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs))
+            sum += a.x();
+        return sum;
+    };
+    const QStringView all(text);
+    start = std::clamp<qsizetype>(start, 0, all.size());
+    length = std::clamp<qsizetype>(length, 0, all.size() - start);
+    const qreal before = advance(all.left(start));
+    const qreal span = advance(all.mid(start, length));
+    const qreal x = direction == Qt::RightToLeft ? left + width - before - span : left + before;
+    return QRectF(x, top, span, rowHeight);
 }
 
 } // namespace OndoTreeView

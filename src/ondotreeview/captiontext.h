@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <QStringView>
 #include <QtMath>
@@ -90,6 +91,14 @@ private:
 };
 
 size_t qHash(const CaptionShapes::Key& key, size_t seed = 0);
+
+// The box of the `length` characters from `start` of `text`, a caption drawn with `raw` from `left`
+// (`width` wide) in a row from `top` of height `rowHeight`: what a filter's match emphasises.
+// `direction` is the text's own (a right-to-left script runs from the caption's right end, Latin
+// text from its left end in either layout). The glyphs' advances are added without shaping:
+// close enough for a mark behind the characters.
+QRectF MarkBox(const QRawFont& raw, const QString& text, qsizetype start, qsizetype length, int left,
+               int width, int top, int rowHeight, Qt::LayoutDirection direction);
 
 class CaptionText {
 public:

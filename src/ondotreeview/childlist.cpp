@@ -190,13 +190,21 @@ std::int32_t ChildList::PositionOf(const NodeData* record) const {
 std::int32_t ChildList::RowsBefore(std::int32_t position) const {
     if (position <= 0 || m_count == 0)
         return 0;
-    if (m_rows == m_count)
+    if (m_rows == m_count && m_hidden == 0)
         return position; // every child shows one row
     std::int32_t offset = 0;
     const Chunk* c = ChunkAtPosition(position, offset);
     std::int32_t rows = RowsBeforeChunk(c);
-    if (c->rows == c->count)
+    if (c->rows == c->count && c->hidden == 0)
         return rows + offset;
+    if (c->runs == 0 && offset > c->used / 2) {
+        // Records alone, a position a slot: the rows after it are the fewer to count (a child
+        // appended to a list a filter hides some children of asks for the last slot).
+        std::int32_t after = 0;
+        for (auto i = static_cast<std::uint16_t>(offset); i < c->used; ++i)
+            after += ItemRows(c->items[i]);
+        return rows + c->rows - after;
+    }
     for (std::uint16_t i = 0; i < c->used && offset > 0; ++i) {
         const std::uint32_t item = c->items[i];
         const std::int32_t n = ItemCount(item);
@@ -209,7 +217,7 @@ std::int32_t ChildList::RowsBefore(std::int32_t position) const {
 }
 
 std::int32_t ChildList::PositionAtRow(std::int32_t row, std::int32_t& rowsBefore) const {
-    if (m_rows == m_count) {
+    if (m_rows == m_count && m_hidden == 0) {
         rowsBefore = row;
         return row;
     }
@@ -231,7 +239,7 @@ std::int32_t ChildList::PositionAtRow(std::int32_t row, std::int32_t& rowsBefore
         c = m_order[std::min(at, n - 1)];
         rowBase = row - remRow;
     }
-    if (c->rows == c->count) {
+    if (c->rows == c->count && c->hidden == 0) {
         rowsBefore = rowBase + remRow;
         return countBase + remRow;
     }
@@ -348,10 +356,13 @@ ChildList::Chunk* ChildList::Split(Chunk* chunk) {
         c->count = 0;
         c->rows = 0;
         c->runs = 0;
+        c->hidden = 0;
         for (std::uint16_t i = 0; i < c->used; ++i) {
+            const std::int32_t rows = ItemRows(c->items[i]);
             c->count += ItemCount(c->items[i]);
-            c->rows += ItemRows(c->items[i]);
+            c->rows += rows;
             c->runs += (c->items[i] & kRun) ? 1 : 0;
+            c->hidden += rows == 0 ? 1 : 0;
         }
     }
     Renumber(upper, 0);
@@ -457,7 +468,10 @@ void ChildList::InsertRecord(std::int32_t position, NodeData* record) {
     Room(c, slot);
     InsertItem(c, slot, NodeSlab::IdOf(record));
     ++m_records;
-    AddToChunk(c, 1, record->Rows());
+    const std::int32_t rows = record->Rows();
+    AddToChunk(c, 1, rows);
+    if (rows == 0)
+        AddHidden(c, 1);
 }
 
 void ChildList::InsertVirtual(std::int32_t position, std::int32_t count) {
@@ -519,6 +533,8 @@ void ChildList::TakeRange(std::int32_t position, std::int32_t count, std::vector
                 EraseItem(c, slot);
                 --m_records;
                 AddToChunk(c, -1, -rows);
+                if (rows == 0)
+                    AddHidden(c, -1);
                 if (records)
                     records->push_back(r);
                 --count;
@@ -536,7 +552,31 @@ void ChildList::TakeRange(std::int32_t position, std::int32_t count, std::vector
 }
 
 void ChildList::RowsChanged(const NodeData* record, std::int32_t delta) {
-    AddToChunk(m_byNumber[record->chunk], 0, delta);
+    Chunk* c = m_byNumber[record->chunk];
+    AddToChunk(c, 0, delta);
+    // The record's rows are the new ones already: a record shown again, or hidden now.
+    const std::int32_t now = record->Rows();
+    if ((now == 0) != (now - delta == 0))
+        AddHidden(c, now == 0 ? 1 : -1);
+}
+
+std::int32_t ChildList::Recount() {
+    const std::int32_t before = m_rows;
+    m_rows = 0;
+    m_hidden = 0;
+    for (Chunk* c : m_order) {
+        c->rows = 0;
+        c->hidden = 0;
+        for (std::uint16_t i = 0; i < c->used; ++i) {
+            const std::int32_t rows = ItemRows(c->items[i]);
+            c->rows += rows;
+            c->hidden += rows == 0 ? 1 : 0;
+        }
+        m_rows += c->rows;
+        m_hidden += c->hidden;
+    }
+    m_sumsStale = true;
+    return m_rows - before;
 }
 
 std::vector<NodeData*> ChildList::RecordsInOrder() const {
@@ -556,12 +596,14 @@ bool ChildList::Check() const {
         std::int32_t cc = 0;
         std::int32_t cr = 0;
         std::uint16_t runs = 0;
+        std::uint16_t hidden = 0;
         if (c->order != std::int32_t(o) || m_byNumber[c->number] != c || c->used == 0)
             ok = false;
         for (std::uint16_t i = 0; i < c->used; ++i) {
             const std::uint32_t item = c->items[i];
             cc += ItemCount(item);
             cr += ItemRows(item);
+            hidden += ItemRows(item) == 0 ? 1 : 0;
             if (item & kRun) {
                 ++runs;
             } else {
@@ -571,7 +613,7 @@ bool ChildList::Check() const {
                     ok = false;
             }
         }
-        if (cc != c->count || cr != c->rows || runs != c->runs)
+        if (cc != c->count || cr != c->rows || runs != c->runs || hidden != c->hidden)
             ok = false;
         // The sums, where they are current, against the recount of the chunks before.
         if (!m_sumsStale && m_order.size() > 1 && (CountBefore(c) != count || RowsBeforeChunk(c) != rows))

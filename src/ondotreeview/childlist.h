@@ -78,6 +78,9 @@ public:
     void Materialize(std::int32_t position, NodeData* record);
     // A record in the list now shows `delta` more rows.
     void RowsChanged(const NodeData* record, std::int32_t delta);
+    // Counts every record's rows again, after a filter changed many of them at once; answers the
+    // change of Rows().
+    std::int32_t Recount();
     // Calls `visit` for every record, in order.
     template <class Visit> void ForEachRecord(Visit&& visit) const;
     // Every record in order; virtual rows left out.
@@ -98,8 +101,9 @@ private:
         std::int32_t rows = 0;  // rows
         std::uint16_t used = 0; // items
         std::uint16_t capacity = 0;
-        std::uint16_t runs = 0; // items that are runs: without, a position is a slot
-        std::uint32_t items[1]; // `capacity` of them
+        std::uint16_t runs = 0;   // items that are runs: without, a position is a slot
+        std::uint16_t hidden = 0; // records that show no row (a filter hides them)
+        std::uint32_t items[1];   // `capacity` of them
     };
     static Chunk* NewChunk(std::uint16_t capacity);
     static void FreeChunk(Chunk* chunk);
@@ -130,6 +134,10 @@ private:
     void RemoveChunk(Chunk* chunk);
     void Renumber(Chunk* chunk, std::uint16_t from);
     void AddToChunk(Chunk* chunk, std::int32_t count, std::int32_t rows);
+    void AddHidden(Chunk* chunk, std::int32_t hidden) {
+        chunk->hidden = static_cast<std::uint16_t>(chunk->hidden + hidden);
+        m_hidden += hidden;
+    }
     void BuildSums() const;
     // Extends the current sums by the empty chunk just appended at the end of the order.
     void AppendSums();
@@ -144,6 +152,7 @@ private:
     mutable bool m_sumsStale = true;
     std::int32_t m_count = 0;
     std::int32_t m_rows = 0;
+    std::int32_t m_hidden = 0; // records that show no row: while none does, rows == positions
     std::size_t m_records = 0;
     RowSource* m_source = nullptr;
 };

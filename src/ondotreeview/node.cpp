@@ -63,7 +63,11 @@ QString Node::text() const {
 bool Node::setText(const QString& text) const {
     if (!m_data)
         return false;
-    TreeModel::SetCaption(m_data, text);
+    if (!TreeModel::SetCaption(m_data, text))
+        return true; // the filter's test destroyed the tree
+    // A filter may have moved the selection off the node.
+    if (TreeModel* m = TreeModel::ModelOf(m_data))
+        static_cast<void>(m->Report());
     return true;
 }
 
@@ -130,6 +134,11 @@ bool Node::setChildrenOnDemand(bool onDemand) const {
     return true;
 }
 
+bool Node::isFilteredOut() const {
+    const TreeModel* m = TreeModel::ModelOf(m_data);
+    return m && m->IsFilteredOut(m_data);
+}
+
 bool Node::isSelected() const {
     const TreeModel* m = TreeModel::ModelOf(m_data);
     return m && m->IsSelected(m_data);
@@ -194,7 +203,12 @@ bool Node::remove() const {
         return false;
     // The store refuses a row of a virtual branch (its source removes it) and any change while a
     // source answers.
-    return m->Remove(m_data);
+    if (!m->Remove(m_data))
+        return false;
+    // While a filter stands, ancestors the removal hides leave the selection, as told.
+    if (m->FilterStands())
+        static_cast<void>(m->Report());
+    return true;
 }
 
 int Node::image() const {
@@ -356,7 +370,12 @@ bool Node::moveTo(const Node& parent, int position) const {
     if (TreeModel::ModelOf(to) != m ||
         (position >= 0 && static_cast<std::size_t>(position) > to->ChildCount()))
         return false;
-    return m->Move(m_data, to, position == -1 ? SIZE_MAX : static_cast<std::size_t>(position));
+    if (!m->Move(m_data, to, position == -1 ? SIZE_MAX : static_cast<std::size_t>(position)))
+        return false;
+    // While a filter stands, the nodes the move hides leave the selection, as told.
+    if (m->FilterStands())
+        static_cast<void>(m->Report());
+    return true;
 }
 
 QVariant Node::data(int role) const {

@@ -70,6 +70,9 @@ enum NodeFlag : std::uint32_t {
     kPartial = 1u << 17,       // partly checked (with kChecked clear)
     kCheckMark = 1u << 18,     // the store keeps a toggle's stamp for it (linked checks)
     kCheckCounts = 1u << 19,   // the store keeps its children's check counts (linked checks)
+    // Set only while a filter stands (treemodel.h, "Filters"):
+    kFilteredOut = 1u << 24, // hidden by the filter: the node shows no rows, nor does its subtree
+    kFilterMatch = 1u << 25, // the node matches the filter
 };
 
 // 40 bytes. A record and its key and text are one piece of memory (Create) from the tree's slab:
@@ -103,11 +106,14 @@ struct NodeData {
     void SetFlag(NodeFlag f, bool on) { flags = on ? (flags | f) : (flags & ~std::uint32_t{f}); }
     // Rows of the children's subtrees, shown when the node is expanded.
     std::int32_t Inner() const;
-    // Rows this node's subtree occupies when the node itself is shown.
-    std::int32_t Rows() const { return 1 + (Has(kExpanded) ? Inner() : 0); }
+    // Rows this node's subtree occupies when the node itself is shown; none while a filter hides it.
+    std::int32_t Rows() const { return Has(kFilteredOut) ? 0 : 1 + (Has(kExpanded) ? Inner() : 0); }
     std::size_t ChildCount() const;
-    // Whether the node has or may have children: it shows an expand button.
+    // Whether the node has or may have children.
     bool Expandable() const { return ChildCount() != 0 || Has(kOnDemand); }
+    // Whether it has or may have children that show: it shows an expand button. Every child shows
+    // at least a row but one a filter hides, so this is Expandable() while no filter stands.
+    bool ShowsButton() const { return Inner() != 0 || Has(kOnDemand); }
     std::int32_t SelectedImage() const {
         const NodeExtra* e = Extra();
         return e ? e->selectedImage : -1;

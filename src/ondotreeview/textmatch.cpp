@@ -1,9 +1,4 @@
 // TextMatch: the flags read once, into the comparison every caption goes through.
-//
-// Decisions, after QAbstractItemModel::match(): Qt::MatchExactly compares the whole caption
-// case-sensitively (a variant comparison of two strings); Qt::MatchFixedString compares it whole
-// too, and like the substring kinds ignores case unless Qt::MatchCaseSensitive is given. A
-// wildcard pattern must match the whole caption; a regular expression matches anywhere in it.
 
 #include "ondotreeview/textmatch.h"
 
@@ -48,6 +43,8 @@ TextMatch::TextMatch(const QString& text, Qt::MatchFlags flags) : m_text(text), 
         m_pattern = QRegularExpression(pattern, m_cs == Qt::CaseInsensitive
                                                     ? QRegularExpression::CaseInsensitiveOption
                                                     : QRegularExpression::NoPatternOption);
+        if (!m_pattern.isValid())
+            m_kind = Kind::Never;
         break;
     }
     default: // no kind of Qt's: the whole caption
@@ -58,6 +55,44 @@ TextMatch::TextMatch(const QString& text, Qt::MatchFlags flags) : m_text(text), 
         m_latin1Needle = true;
         m_latin1 = m_text.toLatin1();
     }
+}
+
+bool TextMatch::Span(QStringView caption, qsizetype& start, qsizetype& length) const {
+    length = m_text.size();
+    switch (m_kind) {
+    case Kind::Never:
+        return false;
+    case Kind::Pattern: {
+        const QRegularExpressionMatch match = m_pattern.match(caption.toString());
+        if (!match.hasMatch())
+            return false;
+        start = match.capturedStart();
+        length = match.capturedLength();
+        break;
+    }
+    case Kind::Equal:
+        if (!Compare(caption, QStringView(m_text)))
+            return false;
+        start = 0;
+        length = caption.size();
+        break;
+    case Kind::Contains:
+        start = caption.indexOf(m_text, 0, m_cs);
+        if (start < 0)
+            return false;
+        break;
+    case Kind::StartsWith:
+        if (!caption.startsWith(m_text, m_cs))
+            return false;
+        start = 0;
+        break;
+    case Kind::EndsWith:
+        if (!caption.endsWith(m_text, m_cs))
+            return false;
+        start = caption.size() - length;
+        break;
+    }
+    return length > 0;
 }
 
 } // namespace OndoTreeView

@@ -1,13 +1,21 @@
 #pragma once
-// TextMatch: a caption compared with a search text as Qt::MatchFlags say, on the record's own
-// characters: a Latin-1 caption is compared as it is kept, one byte a character, without a QString
-// made for it; only wildcard and regular-expression searches make one.
+// TextMatch: a caption compared with a text as Qt::MatchFlags say, after QAbstractItemModel::match(),
+// on the record's own characters: a Latin-1 caption is compared as it is kept, one byte a character,
+// without a QString made for it; only wildcard and regular-expression texts make one. Filters test
+// every caption with it at each key typed, and find reads captions through it.
+//
+// Qt::MatchExactly compares the whole caption case-sensitively (a comparison of two values);
+// Qt::MatchFixedString compares it whole too and, like the substring kinds (MatchContains,
+// MatchStartsWith, MatchEndsWith), ignores case unless Qt::MatchCaseSensitive is given. A wildcard
+// pattern must match the whole caption; a regular expression matches anywhere in it; an invalid
+// pattern matches nothing.
 
 #include "ondotreeview/charsview.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringView>
 #include <Qt>
 
 namespace OndoTreeView {
@@ -19,21 +27,23 @@ public:
     bool Matches(CharsView caption) const {
         return caption.Visit([this](auto chars) { return MatchesChars(chars); });
     }
-    Q_ALWAYS_INLINE bool Matches(QLatin1StringView caption) const { return MatchesChars(caption); }
+    // Where the text matches in `caption`: the first match's start and length (a whole-caption
+    // match gives the whole caption). False when it does not match, or matches an empty span.
+    bool Span(QStringView caption, qsizetype& start, qsizetype& length) const;
     // The flags a row source is asked with: the same comparison, without the wrap, which is the
     // tree's business.
     Qt::MatchFlags SourceFlags() const { return m_flags & ~Qt::MatchFlags(Qt::MatchWrap); }
     const QString& Text() const { return m_text; }
 
 private:
-    enum class Kind { Equal, Contains, StartsWith, EndsWith, Pattern };
+    enum class Kind { Equal, Contains, StartsWith, EndsWith, Pattern, Never };
 
-    template <class Chars> Q_ALWAYS_INLINE bool MatchesChars(Chars chars) const {
+    template <class Chars> bool MatchesChars(Chars chars) const {
         if (m_latin1Needle)
             return Compare(chars, QLatin1StringView(m_latin1));
         return Compare(chars, QStringView(m_text));
     }
-    template <class Chars, class Needle> Q_ALWAYS_INLINE bool Compare(Chars chars, Needle needle) const {
+    template <class Chars, class Needle> bool Compare(Chars chars, Needle needle) const {
         switch (m_kind) {
         case Kind::Equal:
             return chars.size() == needle.size() && chars.compare(needle, m_cs) == 0;
@@ -45,6 +55,8 @@ private:
             return chars.endsWith(needle, m_cs);
         case Kind::Pattern:
             return m_pattern.match(chars.toString()).hasMatch();
+        case Kind::Never:
+            break;
         }
         return false;
     }

@@ -419,7 +419,7 @@ QAccessible::State TreeItemAccessible::state() const {
     s.focusable = true;
     s.selected = model.IsSelected(d);
     s.focused = model.Current() == d && tree->hasFocus();
-    if (d->Expandable()) {
+    if (d->ShowsButton()) {
         s.expandable = true;
         s.expanded = d->Has(kExpanded);
         s.collapsed = !s.expanded;
@@ -474,7 +474,7 @@ QStringList TreeItemAccessible::actionNames() const {
     if (!Tree())
         return names;
     NodeData* d = m_node.data_ptr();
-    if (d->Expandable())
+    if (d->ShowsButton())
         names << (d->Has(kExpanded) ? CollapseAction() : ExpandAction());
     if (HasCheckBox())
         names << toggleAction();

@@ -98,6 +98,14 @@ public:
         SendTableChange(m_tree, QAccessibleTableModelChangeEvent::ModelReset, -1, -1);
     }
 
+    void RowsReset() override {
+        // A filter changed which nodes show: every row may be another node's.
+        if (!QAccessible::isActive())
+            return;
+        DropAllRows(m_tree);
+        SendTableChange(m_tree, QAccessibleTableModelChangeEvent::ModelReset, -1, -1);
+    }
+
     void ExpansionChanged(NodeData* node, std::int32_t row) override {
         if (row < 0 || !QAccessible::isActive())
             return;

@@ -264,7 +264,7 @@ Alive TreeController::CollapseByUser(NodeData* data) {
 Alive TreeController::ToggleByUser(NodeData* data) {
     if (!data)
         return Alive::Yes;
-    if (data->Has(kExpanded) && data->Expandable())
+    if (data->Has(kExpanded) && data->ShowsButton())
         return CollapseByUser(data);
     return ExpandByUser(data);
 }
@@ -544,7 +544,7 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
     case Qt::Key_Left:
         if (!sel)
             return MoveSelection(Qt::Key_Home);
-        if (sel->Has(kExpanded) && sel->Expandable())
+        if (sel->Has(kExpanded) && sel->ShowsButton())
             return CollapseByUser(sel);
         if (sel->parent && !sel->parent->Has(kIsRoot))
             return moveTo(sel->parent);
@@ -552,8 +552,14 @@ Alive TreeController::Key(int key, const QString& text, Qt::KeyboardModifiers mo
     case Qt::Key_Right:
         if (!sel)
             return MoveSelection(Qt::Key_Home);
-        if (sel->Expandable() && !sel->Has(kExpanded))
+        if (sel->ShowsButton() && !sel->Has(kExpanded))
             return ExpandByUser(sel);
+        if (m_model.FilterStands()) {
+            // The first child the filter shows: the row right below.
+            if (sel->Has(kExpanded) && sel->Inner() > 0)
+                return moveTo(m_model.NextShown(sel));
+            return Alive::Yes;
+        }
         if (sel->ChildCount())
             return moveTo(m_model.ChildAt(sel, 0));
         return Alive::Yes;

@@ -243,6 +243,7 @@ private:
         void NodeMoved(NodeData*, std::int32_t, std::int32_t) override { m_c.ForgetCommand(); }
         void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override { m_c.ForgetCommand(); }
         void Cleared() override { m_c.ForgetCommand(); }
+        void RowsReset() override { m_c.ForgetCommand(); }
         void ExpansionChanged(NodeData*, std::int32_t) override {}
         void CurrentChanged(NodeData*, NodeData*) override {}
         void SelectionSpansChanged(const SelectionSet::Spans&, const SelectionSet::Spans&) override {

@@ -54,10 +54,19 @@ int TreeLayout::RootColumns() const {
     return (m_options.lines || m_options.buttons) && m_options.rootLines ? 1 : 0;
 }
 
+namespace {
+
+// A filter that marks its matches draws them bold, whatever nodeFormatting says.
+bool MarkedBold(const TreeModel& model, const NodeData* node) {
+    return model.IsFilterMatch(node) && model.CurrentFilterMode() == TreeModel::FilterMode::MarkMatches;
+}
+
+} // namespace
+
 QFont TreeLayout::NodeFont(const NodeData* node) const {
     const bool custom = m_options.nodeFormatting;
     QFont f = custom && node->Extra() && node->Extra()->hasFont ? node->Extra()->font : m_font;
-    if (custom && node->Has(kBold))
+    if ((custom && node->Has(kBold)) || MarkedBold(m_model, node))
         f.setBold(true);
     return f;
 }
@@ -65,7 +74,8 @@ QFont TreeLayout::NodeFont(const NodeData* node) const {
 const QRawFont& TreeLayout::RawFontFor(const NodeData* node) const {
     if (m_options.nodeFormatting && node->Extra() && node->Extra()->hasFont)
         return m_caches.rawFonts.Get(NodeFont(node));
-    return m_caches.rawFonts.ForTree(m_options.nodeFormatting && node->Has(kBold));
+    return m_caches.rawFonts.ForTree((m_options.nodeFormatting && node->Has(kBold)) ||
+                                     MarkedBold(m_model, node));
 }
 
 QString TreeLayout::ItemNumberText(const NodeData* node) const {
@@ -83,7 +93,7 @@ RowBoxes TreeLayout::RowStart(const NodeData* node, int depth, std::int32_t row)
     const int columns = depth + RootColumns();
     if ((m_options.lines || m_options.buttons) && columns >= 1) {
         g.cell = QRect(x0 + (columns - 1) * kIndentWidth, y, kIndentWidth, rowH);
-        if (m_options.buttons && node->Expandable())
+        if (m_options.buttons && node->ShowsButton())
             g.button = QRect(g.cell.left() + (kIndentWidth - kButtonSize) / 2, y + (rowH - kButtonSize) / 2,
                              kButtonSize, kButtonSize);
     }

@@ -40,6 +40,9 @@ public:
     virtual void RowsRemoved(NodeData* parent, bool wasLast, std::int32_t row, std::int32_t count) = 0;
     // Every node left the tree.
     virtual void Cleared() = 0;
+    // The shown rows changed all at once (a filter set, changed or cleared): every row may be
+    // another node's now. No node left the tree.
+    virtual void RowsReset() {}
     // `node` (at `row`, -1 when not shown) was expanded or collapsed.
     virtual void ExpansionChanged(NodeData* node, std::int32_t row) = 0;
     // The current node moved from `previous` to `current` (either may be null).

@@ -4,6 +4,8 @@
 
 #include "ondotreeview/treemodel.h"
 
+#include "ondotreeview/filterstate.h"
+
 #include "ondotreeview/systempages.h"
 #include <OndoTreeView/node.h>
 #include <OndoTreeView/rowsource.h>
@@ -40,6 +42,7 @@ TreeModel::~TreeModel() {
     // A source may destroy the tree while it answers: the store still lets go of every node.
     m_answering = 0;
     m_listeners.clear();
+    m_filter.reset();
     DropAllTransients();
     RemoveChildren(&m_root);
 }
@@ -58,14 +61,16 @@ void TreeModel::Propagate(NodeData* node, std::int32_t delta) {
     for (NodeData* n = node; delta && n && !n->Has(kIsRoot); n = n->parent) {
         NodeData* p = n->parent;
         p->children->RowsChanged(n, delta);
-        if (!p->Has(kExpanded))
+        // A collapsed parent, or one a filter hides, shows the same rows as before.
+        if (!p->Has(kExpanded) || p->Has(kFilteredOut))
             break;
     }
 }
 
 void TreeModel::PropagateInner(NodeData* parent, std::int32_t delta) {
-    // The parent's list already counts the change; its own row shows it when it is expanded.
-    if (parent->Has(kExpanded))
+    // The parent's list already counts the change; its own row shows it when it is expanded (and
+    // no filter hides it).
+    if ((parent->flags & (kExpanded | kFilteredOut)) == kExpanded)
         Propagate(parent, delta);
 }
 
@@ -110,6 +115,14 @@ NodeData* TreeModel::Insert(NodeData* parent, std::size_t position, QStringView 
         m_keys.Insert(d, keyHash);
     }
     ++m_nodeCount;
+    bool filterRows = false;
+    if (m_filter && !FilterInserted(d, filterRows))
+        return nullptr; // the filter's test destroyed the tree
+    if (filterRows) {
+        // The node's ancestors show now: the rows changed beyond the node's own.
+        Tell([](TreeListener& l) { l.RowsReset(); });
+        return d;
+    }
     const std::int32_t row = WantsRows() ? RowOf(d) : -1;
     Tell([&](TreeListener& l) { l.NodeInserted(d, row); });
     if (m_checksLinked)
@@ -132,6 +145,7 @@ bool TreeModel::Remove(NodeData* node) {
     const bool wasLast = pos + 1 == list.Count();
     const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
     const Qt::CheckState gone = m_checksLinked ? CheckStateOf(node) : Qt::Unchecked;
+    const std::int32_t matches = m_filter ? FilterMatchesIn(node) : 0;
     list.TakeAt(pos);
     m_selection.Removed(parent, pos, 1);
     const bool emptied = list.Empty();
@@ -144,6 +158,8 @@ bool TreeModel::Remove(NodeData* node) {
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
     if (m_checksLinked)
         CheckAfterChange(checks, gone, true, Qt::Unchecked, false, nullptr);
+    if (m_filter && matches)
+        FilterRemoved(parent, matches);
     return true;
 }
 
@@ -160,6 +176,8 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
     DropTransients(parent);
     m_selection.DropParent(parent);
     const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
+    const std::int32_t matches =
+        m_filter && parent != &m_root ? FilterMatchesIn(parent) - (parent->Has(kFilterMatch) ? 1 : 0) : 0;
     std::unique_ptr<ChildList> list = std::move(parent->children);
     const std::int32_t rows = list->Rows();
     PropagateInner(parent, -rows);
@@ -189,6 +207,8 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
     NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
     if (m_checksLinked)
         CheckAfterChange(checks, Qt::Unchecked, false, Qt::Unchecked, false, nullptr);
+    if (m_filter && matches)
+        FilterRemoved(parent, matches);
     return true;
 }
 
@@ -208,6 +228,8 @@ void TreeModel::Discard(NodeData* top, bool unindex) {
             m_current = nullptr;
         if (n == m_anchor)
             m_anchor = nullptr;
+        if (m_filter)
+            m_filter->below.erase(n);
         if (n->children) {
             DropTransients(n);
             if (m_selection.DropParent(n))
@@ -235,6 +257,7 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     NodeData* oldParent = node->parent;
     ChildList& from = *oldParent->children;
     const std::int32_t rows = node->Rows();
+    const std::int32_t matches = m_filter ? FilterMatchesIn(node) : 0;
     const std::int32_t oldRow = WantsRows() ? RowOf(node) : -1;
     const std::int32_t oldPos = from.PositionOf(node);
     const bool wasLast = oldPos + 1 == from.Count();
@@ -291,6 +314,8 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
     Tell([&](TreeListener& l) { l.NodeMoved(node, row, rows); });
     if (checks)
         CheckAfterChange(checksTo, Qt::Unchecked, false, moved, true, nullptr);
+    if (m_filter)
+        FilterMoved(node, oldParent, matches);
     return true;
 }
 
@@ -305,9 +330,11 @@ NodeData* TreeModel::FindKey(QStringView key) {
 bool TreeModel::IsShown(const NodeData* node) const {
     if (!node || node->Has(kRemoved) || node->Has(kIsRoot))
         return false;
+    if (node->Has(kFilteredOut))
+        return false;
     const NodeData* p = node->parent;
     for (; p && !p->Has(kIsRoot); p = p->parent)
-        if (!p->Has(kExpanded))
+        if ((p->flags & (kExpanded | kFilteredOut)) != kExpanded)
             return false;
     return p != nullptr;
 }
@@ -357,6 +384,11 @@ NodeData* TreeModel::ChildAt(NodeData* parent, std::size_t i) {
 
 bool TreeModel::HasNextSibling(const NodeData* node) const {
     const NodeData* p = node->parent;
+    if (p && m_filter) {
+        // A sibling the filter hides draws no line: only a shown one after counts.
+        const ChildList& list = *p->children;
+        return list.Rows() > list.RowsBefore(static_cast<std::int32_t>(PositionOf(node)) + 1);
+    }
     return p && static_cast<std::int32_t>(PositionOf(node)) + 1 < p->children->Count();
 }
 
@@ -374,6 +406,10 @@ NodeData* TreeModel::PrevSibling(NodeData* node) {
 }
 
 NodeData* TreeModel::NextShown(NodeData* node) {
+    if (m_filter) {
+        const std::int32_t row = RowOf(node);
+        return row < 0 ? nullptr : NodeAtRow(row + 1);
+    }
     if (node->Has(kExpanded) && node->ChildCount())
         return ChildAt(node, 0);
     for (NodeData* n = node; n && !n->Has(kIsRoot); n = n->parent)
@@ -383,6 +419,10 @@ NodeData* TreeModel::NextShown(NodeData* node) {
 }
 
 NodeData* TreeModel::PrevShown(NodeData* node) {
+    if (m_filter) {
+        const std::int32_t row = RowOf(node);
+        return row <= 0 ? nullptr : NodeAtRow(row - 1);
+    }
     NodeData* s = PrevSibling(node);
     if (!s) {
         NodeData* p = node->parent;
@@ -394,6 +434,8 @@ NodeData* TreeModel::PrevShown(NodeData* node) {
 }
 
 NodeData* TreeModel::LastShown() {
+    if (m_filter)
+        return RowCount() > 0 ? NodeAtRow(RowCount() - 1) : nullptr;
     NodeData* n = &m_root;
     while (n->Has(kExpanded) && n->ChildCount())
         n = ChildAt(n, n->ChildCount() - 1);
@@ -408,6 +450,8 @@ void TreeModel::SetExpanded(NodeData* node, bool expanded) {
     const std::int32_t before = node->Rows();
     node->SetFlag(kExpanded, expanded);
     Propagate(node, node->Rows() - before);
+    if (m_filter)
+        FilterExpansionChanged(node);
     const std::int32_t row = WantsRows() ? RowOf(node) : -1;
     Tell([&](TreeListener& l) { l.ExpansionChanged(node, row); });
 }
@@ -421,10 +465,13 @@ Alive TreeModel::OpenOnDemand(NodeData* node) {
     return Alive::Yes;
 }
 
-void TreeModel::SetCaption(NodeData* node, QStringView text) {
+Alive TreeModel::SetCaption(NodeData* node, QStringView text) {
     node->SetStrings(node->KeyView().toString(), text);
-    if (TreeModel* m = ModelOf(node))
-        m->NoteNodeChanged(node, TreeListener::NodeChange::Caption);
+    TreeModel* m = ModelOf(node);
+    if (!m)
+        return Alive::Yes;
+    m->NoteNodeChanged(node, TreeListener::NodeChange::Caption);
+    return m->m_filter && !node->Has(kTransient) ? m->FilterCaptionChanged(node) : Alive::Yes;
 }
 
 void TreeModel::ShowNode(NodeData* node) {
@@ -699,8 +746,8 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
             return Alive::No;
         if (r->Has(kRemoved))
             continue;
-        if (r->TextView() != QStringView(row.text))
-            SetCaption(r, row.text);
+        if (r->TextView() != QStringView(row.text) && !SetCaption(r, row.text))
+            return Alive::No;
         ApplyRow(r, row);
         if (m_checksLinked && !r->children) {
             // Its new answer is later than any toggle.

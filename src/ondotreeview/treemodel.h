@@ -178,7 +178,8 @@ public:
 
     // A node's caption, by code and by label editing alike; also on a removed node, which then
     // tells no one.
-    static void SetCaption(NodeData* node, QStringView text);
+    // While a filter stands the node is tested again: Alive::No when the test destroyed the store.
+    static Alive SetCaption(NodeData* node, QStringView text);
 
     // Check states (treemodel_checks.cpp). Independent: each node keeps its own state in its flags.
     // Linked: a parent's state follows its children's, and setting a node sets its whole subtree;
@@ -207,10 +208,6 @@ public:
     // The children that load for `node` on demand now (null: none); in linked mode they take its
     // state. Answers the node loading before.
     NodeData* SetLoadingChildren(NodeData* node) { return std::exchange(m_loadingChildren, node); }
-    // Whether a filter hides the node; a linked toggle sets only the shown descendants while a
-    // filter could hide any (FilterStands()).
-    bool IsFilteredOut(const NodeData*) const { return false; }
-    bool FilterStands() const { return false; }
     // Expands the node's ancestors and asks the listeners to bring it into view.
     void ShowNode(NodeData* node);
 
@@ -230,6 +227,43 @@ public:
                       const std::vector<std::pair<NodeData*, std::int32_t>>& keep);
     // A transient is taken by a handle: it becomes a node of the tree in its row's place.
     void Materialize(NodeData* transient);
+
+    // Filters (treemodel_filter.cpp). While a filter stands, the nodes it hides are flagged
+    // kFilteredOut and show no rows: the row index, and all that reads it, sees the shown rows
+    // only. The ancestors of matches are open; the expansion from before the filter comes back
+    // when it is cleared, with the user's expansions and collapses made while it stood. Nodes
+    // added, moved and renamed while it stands are tested as they change, in O(depth): the counts
+    // of matches below each node live in a side table that exists only while a filter stands.
+    // Virtual branches are never scanned: their rows show unfiltered.
+    enum class FilterMode { KeepAncestors, KeepSubtrees, MarkMatches };
+    // Whether a node matches; `callsOut` when it runs the caller's code, which then runs as a row
+    // source's answer does: the tree's nodes do not change while it runs, and it may destroy the
+    // tree.
+    struct FilterTest {
+        std::function<bool(NodeData*)> matches;
+        bool callsOut = false;
+    };
+    // Applies the filter to every node (replacing one that stands) and moves the selection and the
+    // current node off the rows it hides (told as selection changes, to Report()). Alive::No when a
+    // test destroyed the store. Nothing happens while a source answers.
+    Alive SetFilter(FilterTest test, FilterMode mode);
+    // Tests every node again with the filter that stands.
+    Alive Refilter();
+    // Applies the filter that stands in another mode.
+    Alive SetFilterMode(FilterMode mode);
+    // Drops the filter: every node shows again, with the expansion from before the filter, the
+    // current node's ancestors open and its row brought into view.
+    void ClearFilter();
+    bool FilterStands() const { return m_filter != nullptr; }
+    FilterMode CurrentFilterMode() const;
+    // Whether the filter that stands hides the node; false while none stands.
+    bool IsFilteredOut(const NodeData* node) const {
+        return m_filter && node && !node->Has(kRemoved) && node->Has(kFilteredOut);
+    }
+    // Whether the node matches the filter that stands; false while none stands.
+    bool IsFilterMatch(const NodeData* node) const {
+        return m_filter && node && !node->Has(kRemoved) && node->Has(kFilterMatch);
+    }
 
     // Recounts every row and sum from scratch and compares (a test aid).
     bool CheckIndex();
@@ -354,6 +388,29 @@ private:
     void CheckSetShown(NodeData* node, Qt::CheckState state);
     bool LinkedSet(NodeData* node, Qt::CheckState state,
                    std::vector<std::pair<Node, Qt::CheckState>>& changes);
+    struct FilterState;
+    // The filter's part of the changes below: what they call while a filter stands.
+    Alive FilterInserted(NodeData* node, bool& rowsChanged);
+    // The matches at and below a node, taken out when it leaves its place.
+    std::int32_t FilterMatchesIn(const NodeData* node) const;
+    void FilterRemoved(NodeData* parent, std::int32_t matches);
+    void FilterMoved(NodeData* node, NodeData* oldParent, std::int32_t matches);
+    Alive FilterCaptionChanged(NodeData* node);
+    void FilterExpansionChanged(NodeData* node);
+    // Tests every node; `saving`: the first pass of a filter, which saves the expansion.
+    Alive FilterPass(bool saving);
+    // Adds `delta` matches below every node from `from` up; the nodes whose shown state changes
+    // are updated and their rows propagated. True when any changed.
+    bool AddMatchesBelow(NodeData* from, std::int32_t delta);
+    // Sets a node's shown state and filter expansion from its flags and counts; true on a change.
+    bool UpdateFilterShown(NodeData* node);
+    // Flags a subtree again after its ancestors' matches changed (for KeepSubtrees).
+    void ReflagSubtree(NodeData* top);
+    // Moves the selection and the current node off the rows the filter hides: the nodes the last
+    // change hid, or `everything` selected.
+    void LeaveHiddenRows(bool everything = false);
+    // Whether any ancestor of `node` matches.
+    bool AncestorMatches(const NodeData* node) const;
 
     // The records' memory, declared first so that it outlives every reference the store holds.
     NodeSlab m_slab;
@@ -384,6 +441,7 @@ private:
     std::uint64_t m_transientEpoch = 0;
     int m_answering = 0;
     ArrivalWatcher* m_arrivals = nullptr;
+    std::unique_ptr<FilterState> m_filter; // null while no filter stands
 };
 
 template <class Visit>

@@ -133,6 +133,15 @@ void TreeModel::AddShownBelow(NodeData* parent, std::int32_t from, std::int32_t 
         open.clear();
         std::int32_t at = item.from;
         const std::int32_t end = item.to + 1;
+        if (m_filter) {
+            // Children a filter hides show no row, so the sums tell no more which children show
+            // rows below them: each child is looked at.
+            for (std::int32_t i = at; i < end; ++i)
+                if (NodeData* c = list.At(i);
+                    c && c->children && c->Has(kExpanded) && !c->Has(kFilteredOut) && c->Inner() > 0)
+                    open.push_back(c);
+            at = end;
+        }
         while (at < end) {
             const std::int32_t base = list.RowsBefore(at) - at;
             if (list.RowsBefore(end) - end == base)
@@ -204,6 +213,23 @@ SelectionSet::Spans TreeModel::SpansOfRows(std::int32_t first, std::int32_t last
         from = 0;
         if (p && !p->children)
             break;
+    }
+    if (m_filter) {
+        // The runs leave out the children a filter hides: they take no selection.
+        SelectionSet::Spans shown;
+        for (const SelectionSet::Span& span : out) {
+            const ChildList& list = *span.parent->children;
+            std::int32_t start = span.first;
+            for (std::int32_t i = span.first; i <= span.last + 1; ++i) {
+                const NodeData* c = i <= span.last ? list.At(i) : nullptr;
+                if (i <= span.last && !(c && c->Has(kFilteredOut)))
+                    continue;
+                if (start < i)
+                    shown.push_back({span.parent, start, i - 1});
+                start = i + 1;
+            }
+        }
+        out = std::move(shown);
     }
     return out;
 }

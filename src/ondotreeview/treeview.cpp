@@ -337,9 +337,12 @@ void TreeView::clear() {
 
 bool TreeView::removeChildren(const Node& parent) {
     NodeData* owner = parent.isNull() ? d->model->Root() : d->Own(parent);
-    if (!owner)
+    if (!owner || !d->model->RemoveChildren(owner))
         return false;
-    return d->model->RemoveChildren(owner);
+    // While a filter stands, ancestors the removal hides leave the selection, as told.
+    if (d->model->FilterStands())
+        static_cast<void>(d->model->Report());
+    return true;
 }
 
 Node TreeView::selectedNode() const {
@@ -459,7 +462,7 @@ bool TreeView::scrollTo(const Node& node, ScrollHint hint) {
         d->model->SetExpanded(p, true);
     const std::int32_t row = d->model->RowOf(data);
     if (row < 0)
-        return false;
+        return true; // a filter hides the node: there is no row to scroll to
     const int visible = d->VisibleRows();
     switch (hint) {
     case EnsureVisible:

@@ -83,7 +83,7 @@ void TreeViewPrivate::SetDropTarget(NodeData* node) {
         return;
     const Node old = std::exchange(dropTarget, Node(node));
     autoExpandTimer.stop();
-    if (node && s.dragAutoExpand && node->Expandable() && !node->Has(kExpanded))
+    if (node && s.dragAutoExpand && node->ShowsButton() && !node->Has(kExpanded))
         autoExpandTimer.start(kAutoExpandDelayMs);
     RepaintNode(old.data_ptr());
     RepaintNode(node);

@@ -54,6 +54,8 @@ private:
     std::int32_t m_row = -1;
     bool m_pinned = false;
     void Chain(NodeData* node);
+    // Next() while a filter stands.
+    void NextFiltered();
 };
 
 struct ViewSettings {
@@ -85,6 +87,8 @@ struct ViewSettings {
 
 // Tells the view what changed in its node store: it repaints the rows whose pixels changed, lays
 // out again, and drops its holds on nodes that left the tree (treeview_repaint.cpp).
+class TextMatch;
+
 class ViewListener : public TreeListener {
 public:
     explicit ViewListener(TreeViewPrivate& view) : m_view(view) {}
@@ -94,6 +98,7 @@ public:
     void NodeMoved(NodeData*, std::int32_t, std::int32_t) override;
     void RowsRemoved(NodeData*, bool, std::int32_t, std::int32_t) override;
     void Cleared() override;
+    void RowsReset() override;
     void ExpansionChanged(NodeData*, std::int32_t) override;
     void CurrentChanged(NodeData*, NodeData*) override;
     void SelectionSpansChanged(const SelectionSet::Spans& selected,
@@ -240,6 +245,11 @@ public:
 
     TreeView& q;
     std::unique_ptr<TreeModel> model;
+    // The filter's settings (treeview_filter.cpp); the text filter that stands, null for none or a
+    // predicate.
+    TreeView::FilterMode filterMode = TreeView::FilterKeepAncestors;
+    bool filterHighlight = true;
+    std::shared_ptr<const TextMatch> filterText;
     ViewSettings s;
     std::array<bool, 8> colorSet{}; // per ColorRole: assigned since the tree was made
     PaintCaches caches;             // every cache of the paint (paintcaches.h)

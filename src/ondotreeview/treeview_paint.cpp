@@ -18,6 +18,7 @@
 #include "ondotreeview/captiontext.h"
 #include "ondotreeview/contrast.h"
 #include "ondotreeview/rastertarget.h"
+#include "ondotreeview/textmatch.h"
 #include "ondotreeview/treeview_p.h"
 #include <OndoTreeView/treeview.h>
 
@@ -67,6 +68,10 @@ void RowCursor::Next() {
     if (m_chain.empty())
         return;
     ++m_row;
+    if (m_model.FilterStands()) {
+        NextFiltered();
+        return;
+    }
     NodeData* n = m_chain.back();
     if (n->Has(kExpanded) && n->ChildCount()) {
         m_chain.push_back(m_model.ChildAt(n, 0));
@@ -85,6 +90,54 @@ void RowCursor::Next() {
             return;
         }
     }
+}
+
+void RowCursor::NextFiltered() {
+    // Children and siblings the filter hides show no row: a few are passed over where they are,
+    // a longer run by seeking the next row through the index.
+    constexpr std::int32_t kSkipped = 8;
+    const auto shownFrom = [this](NodeData* parent, std::int32_t position) -> NodeData* {
+        const std::int32_t end = std::min<std::int32_t>(position + kSkipped, parent->children->Count());
+        for (std::int32_t p = position; p < end; ++p) {
+            NodeData* c = m_model.ChildAt(parent, static_cast<std::size_t>(p));
+            if (c && !c->Has(kFilteredOut))
+                return c;
+        }
+        return nullptr;
+    };
+    const auto push = [this](NodeData* c) {
+        m_chain.push_back(c);
+        m_hasNext.push_back(m_model.HasNextSibling(c));
+    };
+    NodeData* n = m_chain.back();
+    if (n->Has(kExpanded) && n->Inner() > 0) {
+        if (NodeData* c = shownFrom(n, 0)) {
+            push(c);
+            return;
+        }
+    } else {
+        while (!m_chain.empty() && !m_hasNext.back()) {
+            m_chain.pop_back();
+            m_hasNext.pop_back();
+        }
+        if (m_chain.empty())
+            return;
+        NodeData* last = m_chain.back();
+        NodeData* parent = last->parent;
+        if (NodeData* s = shownFrom(parent, static_cast<std::int32_t>(m_model.PositionOf(last)) + 1)) {
+            m_chain.pop_back();
+            m_hasNext.pop_back();
+            push(s);
+            return;
+        }
+    }
+    NodeData* next = m_model.NodeAtRow(m_row);
+    if (!next) {
+        m_chain.clear();
+        m_hasNext.clear();
+        return;
+    }
+    Chain(next);
 }
 
 // --- Painting ---------------------------------------------------------------------------------
@@ -441,6 +494,19 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
     const QString shown = OneLineCaption(node->TextView(), kMaxDrawnChars);
     bool imageable = setup.captionImages && !shown.isEmpty() && g.label.left() >= 0;
     const QRawFont raw = layout.RawFontFor(node); // a node font is looked up by its key: once per row
+    // A text filter's match shows its matched characters on a mark of the highlight color.
+    qsizetype markStart = 0;
+    qsizetype markLength = 0;
+    QColor markColor;
+    if (filterText && filterHighlight && model->IsFilterMatch(node) &&
+        filterText->Span(shown, markStart, markLength)) {
+        const QColor highlight = q.palette().color(QPalette::Highlight);
+        markColor = QColor::fromRgbF(backgroundColor.redF() * 0.6f + highlight.redF() * 0.4f,
+                                     backgroundColor.greenF() * 0.6f + highlight.greenF() * 0.4f,
+                                     backgroundColor.blueF() * 0.6f + highlight.blueF() * 0.4f);
+    } else {
+        markLength = 0;
+    }
     CaptionImages::Key key;
     CaptionImages::Entry* known = nullptr;
     if (imageable) {
@@ -452,7 +518,10 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
                g.row.height(),
                setup.ratio,
                setup.format,
-               rtl ? Qt::RightToLeft : Qt::LeftToRight};
+               rtl ? Qt::RightToLeft : Qt::LeftToRight,
+               markStart,
+               markLength,
+               markLength > 0 ? markColor.rgba() : 0u};
         known = layout.Caches().captionImages.Find(key);
     }
     std::optional<CaptionText> caption;
@@ -497,6 +566,10 @@ int TreeViewPrivate::PaintRow(QPainter& p, NodeData* node, const RowCursor& curs
                                                                                 vg.label, box, textLeft)))) {
         p.drawImage(box.topLeft(), known->image);
     } else {
+        if (markLength > 0)
+            p.fillRect(MarkBox(raw, shown, markStart, markLength, textLeft, layOut().Width(), vg.row.top(),
+                               vg.row.height(), shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight),
+                       markColor);
         PaintCaption(r, layOut(), foregroundColor);
         // Drawn alike by the last paint too, it gets its entry, and the next paint that shows it so
         // makes its image. A caption taller than its row is drawn clipped, always.

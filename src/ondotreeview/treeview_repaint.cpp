@@ -85,6 +85,11 @@ void ViewListener::Cleared() {
     m_view.RepaintAll();
 }
 
+void ViewListener::RowsReset() {
+    m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows);
+    m_view.RepaintAll();
+}
+
 void ViewListener::ExpansionChanged(NodeData*, std::int32_t row) {
     m_view.OnStoreChange(TreeViewPrivate::StoreChange::Rows);
     if (row >= 0)

@@ -178,6 +178,9 @@ bool TreeView::moveNodes(const QList<Node>& nodes, const Node& parent, int posit
         if (!m.Move(r, to, at))
             return false;
     }
+    // While a filter stands, the nodes the moves hide leave the selection, as told.
+    if (m.FilterStands())
+        static_cast<void>(m.Report());
     return true;
 }
 

@@ -229,6 +229,14 @@ def run(binary):
         wait_until("a selected-state event for the new row",
                    lambda: saw_event("object:state-changed:selected", "MouseMove (3)"))
 
+        # A filter: the rows it hides leave the table, its row count and its row indices.
+        filter_button = find_one(window, pyatspi.ROLE_PUSH_BUTTON, "Filter")
+        do_action(filter_button, filter_button.queryAction().getName(0))
+        wait_until("the filtered rows", lambda: [n for n, _ in rows(checks)] == ["Fruit", "Banana"])
+        table = checks.queryTable()
+        expect(table.nRows == 2, f"the filtered table has {table.nRows} rows")
+        expect(table.getAccessibleAt(1, 0).name == "Banana", "row 1 of the filtered table")
+
         # Quit by its caption: the program ends cleanly.
         quit_cleanly(window, program)
         log("all checks passed")

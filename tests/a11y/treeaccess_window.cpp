@@ -8,6 +8,7 @@
 //   "Log":          a group "tvwDemo" with two entries; "&Append" adds the next entry, selects it
 //                   and scrolls it into view, as the events window logs an event.
 //   "&Quit" closes the window and ends the program with exit code 0.
+//   "&Filter" filters the checked tree by the text "an": Fruit and Banana show.
 //
 // With --extended the checked tree selects many nodes (ExtendedSelection), and the status label
 // shows its selection after every change: "Selection: " and the selected nodes' captions, in
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     auto* cmdQuit = new platform::CommandButton(&window);
     cmdQuit->SetCaption(QStringLiteral("&Quit"));
     cmdQuit->setGeometry(104, 240, 90, 26);
+    auto* cmdFilter = new platform::CommandButton(&window);
+    cmdFilter->SetCaption(QStringLiteral("&Filter"));
+    cmdFilter->setGeometry(200, 240, 60, 26);
     auto* chkNumbers = new platform::CheckBox(&window);
     chkNumbers->SetCaption(QStringLiteral("&Item Numbering"));
     chkNumbers->SetValue(1);
@@ -116,12 +120,14 @@ int main(int argc, char** argv) {
     }
     QObject::connect(cmdAppend, &platform::CommandButton::Click, tvwLog, append);
     QObject::connect(cmdQuit, &platform::CommandButton::Click, &window, &QWidget::close);
+    QObject::connect(cmdFilter, &platform::CommandButton::Click, tvwChecks,
+                     [tvwChecks] { tvwChecks->setFilterText(QStringLiteral("an")); });
     QObject::connect(chkNumbers, &platform::CheckBox::Click, tvwChecks,
                      [tvwChecks, chkNumbers] { tvwChecks->SetItemNumbering(chkNumbers->Value() == 1); });
 
     int tab = 0;
     for (platform::Control* c : std::initializer_list<platform::Control*>{
-             lblChecks, tvwChecks, lblLog, tvwLog, cmdAppend, cmdQuit, chkNumbers, lblStatus}) {
+             lblChecks, tvwChecks, lblLog, tvwLog, cmdAppend, cmdQuit, cmdFilter, chkNumbers, lblStatus}) {
         c->SetTabIndex(tab++);
         tabOrder.push_back(c);
     }

@@ -586,6 +586,41 @@ private slots:
                            QVERIFY(w.c.setExpanded(true));
                        }}
             << QStringList{"fetchChildren c"};
+
+        // Filters set and cleared by code: the selection and the current node leave hidden rows,
+        // and the branches the filter opens or closes raise no expand signals.
+        const auto currentA1 = [](Window& w) {
+            w.log->withSelection = true;
+            w.a1.setSelected(true);
+        };
+        QTest::newRow("a filter hiding the current node") << Gesture{currentA1,
+                                                                     [](Window& w) {
+                                                                         w.tree->setFilterText("Beta");
+                                                                     }}
+                                                          << QStringList{"selectionChanged", "current b"};
+        QTest::newRow("a filter showing the current node") << Gesture{currentA1,
+                                                                      [](Window& w) {
+                                                                          w.tree->setFilterText("Apple");
+                                                                      }}
+                                                           << QStringList{};
+        QTest::newRow("a filter opening a branch, the current node to the previous row")
+            << Gesture{[](Window& w) {
+                           w.log->withSelection = true;
+                           w.d.setSelected(true);
+                       },
+                       [](Window& w) {
+                           w.tree->setFilterText("Banana");
+                       }}
+            << QStringList{"selectionChanged", "current b1"};
+        QTest::newRow("a filter cleared") << Gesture{[](Window& w) {
+                                                         w.log->withSelection = true;
+                                                         w.b1.setSelected(true);
+                                                         w.tree->setFilterText("Banana");
+                                                     },
+                                                     [](Window& w) {
+                                                         w.tree->clearFilter();
+                                                     }}
+                                          << QStringList{};
     }
 
     void gestures() {

@@ -232,6 +232,35 @@ private slots:
             Settle();
             w.Move(w.At(w.gamma.child(3)));
         });
+        // Filters: the rows they leave, a match marked bold, the matched characters on a mark, and
+        // that mark right to left; the caption images must tell a marked caption from a plain one.
+        QTest::newRow("filter text") << Change(
+            [](Window& w) { w.tree->setFilterText(QStringLiteral("lea")); });
+        QTest::newRow("filter text changed") << Change([](Window& w) {
+            w.tree->setFilterText(QStringLiteral("Gamma"));
+            Settle();
+            w.tree->setFilterText(QStringLiteral("leaf 1"));
+        });
+        QTest::newRow("filter marking matches") << Change([](Window& w) {
+            w.tree->setFilterMode(TreeView::FilterMarkMatches);
+            w.tree->setFilterText(QStringLiteral("ta"));
+        });
+        QTest::newRow("filter highlight off") << Change([](Window& w) {
+            w.tree->setFilterMode(TreeView::FilterMarkMatches);
+            w.tree->setFilterText(QStringLiteral("ta"));
+            Settle();
+            w.tree->setFilterHighlight(false);
+        });
+        QTest::newRow("filter, right to left") << Change([](Window& w) {
+            w.tree->setLayoutDirection(Qt::RightToLeft);
+            Settle();
+            w.tree->setFilterText(QStringLiteral("leaf"));
+        });
+        QTest::newRow("filter cleared") << Change([](Window& w) {
+            w.tree->setFilterText(QStringLiteral("Deep"));
+            Settle();
+            w.tree->clearFilter();
+        });
         QTest::newRow("check state by a click") << Change([](Window& w) {
             QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.alpha2, TreeView::HitCheckBox));
         });

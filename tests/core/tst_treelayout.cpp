@@ -266,7 +266,7 @@ void TestTreeLayout::paintedRowsDroppedByEveryChange_data() {
     QTest::newRow("expand") << StoreChange([](Store& s) { s.model.SetExpanded(s.a1, true); });
     QTest::newRow("select") << StoreChange([](Store& s) { s.model.SetCurrent(s.b); });
     QTest::newRow("caption") << StoreChange(
-        [](Store& s) { TreeModel::SetCaption(s.a1, u"A much longer caption"); });
+        [](Store& s) { static_cast<void>(TreeModel::SetCaption(s.a1, u"A much longer caption")); });
     QTest::newRow("bold") << StoreChange([](Store& s) { Node(s.a1).setBold(true); });
     QTest::newRow("scroll down") << StoreChange([](Store& s) { s.layout.SetTopRow(1); });
     QTest::newRow("scroll right") << StoreChange([](Store& s) { s.layout.SetXOffset(7); });

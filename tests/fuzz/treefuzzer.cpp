@@ -81,6 +81,7 @@ const OpInfo kOps[] = {
     {"contextMenu", 1, &TreeFuzzer::OpContextMenu},
     {"externalDrag", 2, &TreeFuzzer::OpExternalDrag},
     {"accessibility", 1.5, &TreeFuzzer::OpAccessibility},
+    {"filter", 2, &TreeFuzzer::OpFilter},
 };
 
 // The operations whose effect on the selection is the tree's to decide: the user's gestures, and
@@ -252,6 +253,8 @@ void TreeFuzzer::AfterViewGone() {
     m_ref.Clear();
     m_ref.SetMode(TreeView::SingleSelection);
     m_ref.SetLinked(false); // a new view starts with independent checks
+    m_filterKind = FilterKind::None; // a new view has no filter
+    m_filterMode = TreeView::FilterKeepAncestors;
     m_deletionPending = false;
     m_buttons = Qt::NoButton; // the window system's view of the buttons starts over with the new view
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fuzz {
@@ -131,6 +132,9 @@ public:
     void OpContextMenu();
     void OpExternalDrag();
     void OpAccessibility();
+    // Filters (treefuzzer_filter.cpp): a text or a predicate set, cleared, tested again, or the
+    // mode changed.
+    void OpFilter();
     // The calls of Qt's tree views (treefuzzer_calls.cpp).
     void OpEdit();
     void OpExpandAll();
@@ -220,6 +224,9 @@ private:
     // itself, after an operation whose effect on the selection is the tree's to decide.
     bool CheckSelectionAlone();
     bool CheckSelection();
+    // While a filter stands: the nodes it hides, as the reference works them out; the selection
+    // and current node the tree moved off them taken into the reference where the rule says so.
+    bool ReconcileFilter();
     void AdoptSelection();
 
     // Choices (treefuzzer_ops.cpp).
@@ -267,8 +274,10 @@ private:
         bool m_selects;
     };
     // Runs `call` in a CodeCall scope and answers what it answers.
+    // While a filter stands, a change may hide selected nodes or the current one: the call then
+    // raises the selection's signals as it moves them.
     template <class Call> auto ByCode(const char* name, Call&& call, bool focusMayCome = false) {
-        const CodeCall scope(*this, name, focusMayCome);
+        const CodeCall scope(*this, name, focusMayCome, m_filterKind != FilterKind::None);
         return call();
     }
     template <class Call> auto BySelectionCall(const char* name, Call&& call) {
@@ -286,6 +295,21 @@ private:
     // The nodes shown as rows, as the reference walks them with each node's expansion as the tree
     // tells it.
     std::vector<const ReferenceTree::Entry*> ShownRows() const;
+    // The filter the fuzzer set: its kind, text and flags, or the predicate's divisor, and mode.
+    enum class FilterKind { None, Text, Predicate };
+    FilterKind m_filterKind = FilterKind::None;
+    QString m_filterText;
+    Qt::MatchFlags m_filterFlags = Qt::MatchContains;
+    int m_filterDivisor = 2;
+    OndoTreeView::TreeView::FilterMode m_filterMode = OndoTreeView::TreeView::FilterKeepAncestors;
+    // Whether the reference's caption of a node matches the filter, worked out naively.
+    bool FilterMatches(const ReferenceTree::Entry* e) const;
+    // The nodes the filter hides (with their subtrees); empty while none stands.
+    std::unordered_set<const ReferenceTree::Entry*> FilterHidden() const;
+    // Where a filter leaves the current node `current`: itself when it shows.
+    const ReferenceTree::Entry* FilterTarget(const ReferenceTree::Entry* current) const;
+    // A filter stood or changed since the last comparison.
+    bool m_filterTouched = false;
     // After an expanding call with no reaction: each node of `before` that `opened` says the call
     // reached has opened if it has children, and was fetched if it was closed on demand; every
     // other node kept its expansion and mark, or is closed where `closesOthers`. False at the

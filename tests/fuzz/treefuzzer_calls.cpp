@@ -95,7 +95,8 @@ void TreeFuzzer::OpEdit() {
     const Node selected = View()->selectedNode();
     const Node node = !selected.isNull() && m_dice.Chance(0.3) ? selected : PickAny();
     const bool open = Editor() != nullptr;
-    const bool expected = m_ref.Contains(node) && !open;
+    // A node a filter hides has no row to edit on.
+    const bool expected = m_ref.Contains(node) && !open && !FilterHidden().count(m_ref.Find(node));
     // The editor takes the focus; from outside the tree that is the tree's focus gain.
     QWidget* focus = QApplication::focusWidget();
     const bool focusInside = focus && (focus == View() || View()->isAncestorOf(focus));
@@ -263,6 +264,9 @@ void TreeFuzzer::OpScrollTo() {
     for (Node p = node.parent(); !p.isNull(); p = p.parent())
         if (!FUZZ_EXPECT(p.isExpanded(), QStringLiteral("scrollTo() left ancestor %1 closed").arg(Label(p))))
             return;
+    // A node a filter hides stays hidden: nothing scrolls to it.
+    if (FilterHidden().count(m_ref.Find(node)))
+        return;
     // Where the hint puts the row, as far as the scroll range allows.
     const int row = v->rowOf(node);
     const int visible = WholeRows(v);

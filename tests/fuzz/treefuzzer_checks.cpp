@@ -37,7 +37,7 @@ bool TreeFuzzer::CheckAll() {
         !CheckRows() || !CheckFind() || !CheckFindNodes() || !CheckRemovedHandles() || !CheckGeometry() ||
         !CheckVisibleNodes())
         return false;
-    return CheckSelection() && CheckCheckStates();
+    return ReconcileFilter() && CheckSelection() && CheckCheckStates();
 }
 
 bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const char* which) {
@@ -100,9 +100,12 @@ bool TreeFuzzer::CheckStructure(TreeView* view, const ReferenceTree& ref, const 
 std::vector<const ReferenceTree::Entry*> TreeFuzzer::ShownRows() const {
     std::vector<const ReferenceTree::Entry*> rows;
     std::vector<const ReferenceTree::Entry*> work(m_ref.Roots().rbegin(), m_ref.Roots().rend());
+    const std::unordered_set<const ReferenceTree::Entry*> hidden = FilterHidden();
     while (!work.empty()) {
         const ReferenceTree::Entry* e = work.back();
         work.pop_back();
+        if (hidden.count(e))
+            continue; // a filter hides it with its subtree
         rows.push_back(e);
         if (e->handle.isExpanded())
             work.insert(work.end(), e->children.rbegin(), e->children.rend());

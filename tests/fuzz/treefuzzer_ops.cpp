@@ -620,6 +620,9 @@ void TreeFuzzer::OpEnsureVisible() {
         if (!FUZZ_EXPECT(p.isExpanded(),
                          QStringLiteral("ensureVisible left ancestor %1 closed").arg(Label(p))))
             return;
+    // A node a filter hides stays hidden.
+    if (m_ref.Contains(node) && FilterHidden().count(m_ref.Find(node)))
+        return;
     FUZZ_EXPECT(View()->rowOf(node) >= 0, QStringLiteral("ensureVisible left the node without a row"));
 }
 
