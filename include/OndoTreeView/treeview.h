@@ -863,8 +863,8 @@ signals:
     void captionToolTipsChanged(bool on);                                 ///< captionToolTips changed
     void stickyAncestorsChanged(bool on);                                 ///< stickyAncestors changed
     void typeAheadScopeChanged(OndoTreeView::TreeView::TypeAheadScope scope); ///< typeAheadScope changed
-    void filterModeChanged(OndoTreeView::TreeView::FilterMode mode);      ///< filterMode changed
-    void filterHighlightChanged(bool on);                                 ///< filterHighlight changed
+    void filterModeChanged(OndoTreeView::TreeView::FilterMode mode);          ///< filterMode changed
+    void filterHighlightChanged(bool on);                                     ///< filterHighlight changed
     /// A tree-wide color was set or reset.
     void colorsChanged(OndoTreeView::TreeView::ColorRole role);
 

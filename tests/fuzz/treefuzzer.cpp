@@ -252,7 +252,7 @@ void TreeFuzzer::AfterViewGone() {
     }
     m_ref.Clear();
     m_ref.SetMode(TreeView::SingleSelection);
-    m_ref.SetLinked(false); // a new view starts with independent checks
+    m_ref.SetLinked(false);          // a new view starts with independent checks
     m_filterKind = FilterKind::None; // a new view has no filter
     m_filterMode = TreeView::FilterKeepAncestors;
     m_deletionPending = false;
