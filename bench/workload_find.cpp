@@ -114,12 +114,13 @@ void RunFind(Figures& figures, const Options& options) {
         }
     }
     const QByteArray word = kWord.toLatin1();
-    figures.Begin({kFind1e6,
-                   QStringLiteral("findNodes() read to its end over %1 collapsed nodes (%2 x %2 x %2), "
-                                  "1 % of the captions matching (floor: a loop over the same captions)")
-                       .arg(n)
-                       .arg(kFanOut),
-                   QStringLiteral("ms per read")});
+    figures.Begin(
+        {kFind1e6,
+         QStringLiteral("findNodes() read to its end over %1 collapsed nodes (%2 x %2 x %2), "
+                        "1 % of the captions matching (floor: plain linked records of the same captions)")
+             .arg(n)
+             .arg(kFanOut),
+         QStringLiteral("ms per read")});
     figures.SetGoal(kFind1e6, QStringLiteral("floor"), 1.5);
 
     Alternate({SubjectKind::Control, SubjectKind::Floor}, options.runs, [&](SubjectKind kind) {
