@@ -5,6 +5,8 @@
 
 #include "treefuzzer.h"
 
+#include <unordered_set>
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <iterator>
@@ -132,12 +134,14 @@ void TreeFuzzer::OpFindNext() {
     for (int i = 0; i < n && current; ++i)
         if (order[static_cast<std::size_t>(i)] == current)
             at = i;
+    // Nodes a filter hides are passed over.
+    const std::unordered_set<const ReferenceTree::Entry*> hidden = FilterHidden();
     ReferenceTree::Entry* expected = nullptr;
     const int steps = at < 0 ? n : (flags.testFlag(Qt::MatchWrap) ? n : (forward ? n - 1 - at : at));
     for (int i = 0; i < steps && !expected; ++i) {
         const int k = at < 0 ? (forward ? i : n - 1 - i) : (forward ? at + 1 + i : at - 1 - i);
         ReferenceTree::Entry* e = order[static_cast<std::size_t>(((k % n) + n) % n)];
-        if (Matches(e->text, text, flags))
+        if (Matches(e->text, text, flags) && !hidden.count(e))
             expected = e;
     }
     const Node expectedNode = expected ? expected->handle : Node();
