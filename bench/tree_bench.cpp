@@ -6,8 +6,8 @@
 // per workload, the medians of the control, the best peer and the floor, so runs can be compared.
 //
 // Usage: tree_bench [--quick] [--runs N] [--merge FILE.json] [--json FILE.json]
-//                   [log|bulk|insert|expand|virtual|model|select|checks|filter|find|windows|memory|
-//                    heap|log-a11y]...
+//                   [log|bulk|insert|expand|virtual|model|select|checks|filter|find|state|windows|
+//                    memory|heap|log-a11y]...
 //   (log, bulk, insert, expand, virtual, model and select when none is named; --merge adds the workloads of
 //   another benchmark's JSON object, such as start-up's, to the last line; --json also writes that line to a
 //   file, for another run to merge; --quick: 3 runs and logs up to 10^5.)
@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
             RunFind(figures, options);
         } else if (w == QLatin1String("filter")) {
             RunFilter(figures, options);
+        } else if (w == QLatin1String("state")) {
+            RunState(figures, options);
         } else if (w == QLatin1String("windows")) {
             RunWindows(figures, options);
         } else if (w == QLatin1String("memory")) {

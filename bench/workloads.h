@@ -58,6 +58,8 @@ void RunLargeModels(Figures& figures, int runs);
 // The program's main window opened with "&New..." and closed, over and over: the heap kept per cycle,
 // the Events log's new entries left out.
 void RunWindows(Figures& figures, const Options& options);
+// The view's saved state of 101,000 expanded nodes: saved, restored into a fresh tree, and its bytes.
+void RunState(Figures& figures, const Options& options);
 // The resident set after clearing a shown tree of 10^7 nodes; run in a process of its own.
 void RunMemory(Figures& figures, const Options& options);
 

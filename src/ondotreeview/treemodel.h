@@ -37,7 +37,8 @@ namespace OndoTreeView {
 // Told that children arrived in a branch: nodes inserted, virtual rows inserted, or a virtual
 // branch's rows reset. A restored state that waits for nodes not loaded yet watches so
 // (treestate.h); the store has a watcher only while one waits, so that a tree pays one test per
-// insert otherwise. The watcher may expand, select and make current, and change nothing else.
+// insert otherwise. The watcher may expand, select, make current and make virtual rows nodes of
+// the tree, and change nothing else.
 class ArrivalWatcher {
 public:
     virtual ~ArrivalWatcher() = default;

@@ -312,6 +312,7 @@ void PendingState::Apply(StateEntry&& entry, NodeData* node) {
         Expand(node);
     if (entry.flags & StateEntry::kCurrent) {
         m_model.SetCurrent(node);
+        m_model.SetAnchor(node); // a range selected with Shift starts there, as after a click
         m_changed = true;
     }
     if (m_topWaits && (entry.holdsTop || (entry.flags & StateEntry::kTop))) {

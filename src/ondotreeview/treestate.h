@@ -76,6 +76,8 @@ public:
     void ChildrenArrived(NodeData* parent, std::int32_t position, std::int32_t count) override;
     // The view laid out its rows: a horizontal offset that waits for rows that wide applies now.
     void LaidOut();
+    // The view scrolled horizontally: the offset that waits goes.
+    void ScrolledAcross() { m_x = -1; }
 
 private:
     // What waits for the children of one found node.

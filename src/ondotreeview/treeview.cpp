@@ -169,9 +169,9 @@ void TreeViewPrivate::DoLayout() {
     QScrollBar* hbar = q.horizontalScrollBar();
     SetBarRange(hbar, std::max(0, contentWidth - viewport->width()));
     SetBarSteps(hbar, std::max(1, viewport->width()), TreeLayout::kIndentWidth);
-    // A range change with the bar's signals blocked may have moved its value silently.
     if (pendingState)
         pendingState->LaidOut();
+    // A range change with the bar's signals blocked may have moved its value silently.
     layout.SetXOffset(hbar->value());
     SyncScroll();
     SyncBand();
@@ -228,7 +228,10 @@ void TreeView::resizeEvent(QResizeEvent* event) {
     d->DoLayout();
 }
 
-void TreeView::scrollContentsBy(int, int) {
+void TreeView::scrollContentsBy(int dx, int) {
+    // A horizontal scroll after a restore wins over the restored offset still waiting.
+    if (dx != 0 && d->pendingState)
+        d->pendingState->ScrolledAcross();
     d->layout.SetTopRow(verticalScrollBar()->value());
     d->layout.SetXOffset(horizontalScrollBar()->value());
     d->SyncScroll();

@@ -401,6 +401,28 @@ private slots:
         QVERIFY(!f.tree->selectionModel()->isSelected(model.index(3, 0, model.index(2, 0))));
     }
 
+    void handlerDestroysTree() {
+        // A selectionChanged() handler of the restore may destroy the tree; later arrivals' reports
+        // from the event loop go with it.
+        Fixture saved(Naming::Keys, false);
+        Arrange(saved, TreeView::ExtendedSelection);
+        const QByteArray state = saved.tree->saveState();
+        Fixture f(Naming::Keys, true);
+        f.tree->setSelectionMode(TreeView::ExtendedSelection);
+        QVERIFY(f.Show());
+        f.Fill(f.At({0}));
+        QObject::connect(f.tree, &TreeView::selectionChanged, f.tree, [&f] { delete f.tree; });
+        QVERIFY(f.tree->restoreState(state));
+        QVERIFY(f.tree.isNull());
+
+        Fixture g(Naming::Keys, true);
+        g.tree->setSelectionMode(TreeView::ExtendedSelection);
+        QVERIFY(g.tree->restoreState(state));
+        g.Load(); // reports from the event loop, which the tree does not see
+        delete g.tree;
+        QCoreApplication::processEvents();
+    }
+
     void corrupt_data() {
         QTest::addColumn<QString>("damage");
         for (const char* d : {"empty", "marker", "version", "length", "checksum", "truncated", "cut body",
