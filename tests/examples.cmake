@@ -8,3 +8,7 @@ if(TARGET virtual-example)
   add_test(NAME virtual_example_opens_an_hour
            COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:virtual-example> -P ${CMAKE_CURRENT_SOURCE_DIR}/check_virtual.cmake)
 endif()
+if(TARGET packages-example)
+  add_test(NAME packages_example_checks_filters_finds
+           COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:packages-example> -P ${CMAKE_CURRENT_SOURCE_DIR}/check_packages.cmake)
+endif()
