@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -158,7 +159,8 @@ Node NodeCaptioned(TreeView& tree, const QString& caption) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     PackageWindow window;
-    window.resize(640, 720);
+    // 640 x 720, or less on a screen too small for it.
+    window.resize(QSize(640, 720).boundedTo(window.screen()->availableGeometry().size() * 0.9));
 
     // The steps of the command line, in order.
     const QStringList args = QApplication::arguments();
