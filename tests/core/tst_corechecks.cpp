@@ -387,6 +387,39 @@ private slots:
             QCOMPARE(f.States(), QStringLiteral("b-"));
     }
 
+    // The three states paint three different boxes: the style's (State_NoChange for partial) and
+    // the tree's own, left to right and right to left.
+    void paintsThreeStates_data() {
+        QTest::addColumn<bool>("ownColours");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("style") << false << false;
+        QTest::newRow("style, right to left") << false << true;
+        QTest::newRow("own colours") << true << false;
+        QTest::newRow("own colours, right to left") << true << true;
+    }
+    void paintsThreeStates() {
+        QFETCH(bool, ownColours);
+        QFETCH(bool, rightToLeft);
+        Fixture f(QStringLiteral("Leaf"));
+        f.tree->setCheckMode(TreeView::IndependentChecks);
+        if (ownColours)
+            f.tree->setButtonColor(QColor(0x20, 0x40, 0xa0));
+        if (rightToLeft)
+            f.tree->setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(f.Show());
+        const Node leaf = f.N("leaf");
+        QList<QImage> boxes;
+        for (const Qt::CheckState s : {Qt::Unchecked, Qt::PartiallyChecked, Qt::Checked}) {
+            QVERIFY(leaf.setCheckState(s));
+            const QRect box = f.tree->partRect(leaf, TreeView::HitCheckBox);
+            QVERIFY(!box.isEmpty());
+            boxes << f.Viewport()->grab(box).toImage();
+        }
+        QVERIFY(boxes[0] != boxes[1]);
+        QVERIFY(boxes[1] != boxes[2]);
+        QVERIFY(boxes[0] != boxes[2]);
+    }
+
     // A model shown through the adapter: partial states show as partial, and Space steps an item's
     // state as QTreeView does over the same model: through all three states with
     // Qt::ItemIsUserTristate, else between Checked and Unchecked (a partly checked item to
