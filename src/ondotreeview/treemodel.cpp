@@ -610,8 +610,6 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         }
     DropTransients(parent);
     DropTransients(to);
-    const Qt::CheckState wasFrom = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
-    const Qt::CheckState wasTo = m_checksLinked ? CheckStateOf(to) : Qt::Unchecked;
     // Out: the records with their offsets in the range.
     const std::int32_t firstRow = ChildRow(parent, position);
     const bool wasLast = position + count == from->Count();
@@ -660,11 +658,8 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         if (into->Count() == count && !to->Has(kIsRoot))
             NoteNodeChanged(to, TreeListener::NodeChange::Expandable);
     }
-    if (m_checksLinked) {
-        CheckRecountBranch(parent, wasFrom, false);
-        if (to != parent)
-            CheckRecountBranch(to, wasTo, false);
-    }
+    if (m_checksLinked)
+        CheckRecountPaths({parent, to});
     return true;
 }
 
