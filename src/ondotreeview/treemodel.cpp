@@ -529,16 +529,16 @@ void TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int
     RemoveChildren(parent);
     if (!source)
         return;
-    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     parent->children = std::make_unique<ChildList>(m_slab);
     parent->children->SetSource(source);
     parent->SetFlag(kOnDemand, false);
     InsertVirtual(parent, 0, count);
     if (count == 0 && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
-    // The rows show the source's answers, whatever toggles came before.
+    // The rows show the source's answers, whatever toggles came before. The ancestors count the
+    // state the rows show now: InsertVirtual() told them.
     if (m_checksLinked)
-        CheckRecountBranch(parent, was, true);
+        CheckRecountBranch(parent, CheckStateOf(parent), true);
 }
 
 std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {

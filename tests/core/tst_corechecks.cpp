@@ -346,6 +346,22 @@ private slots:
         QCOMPARE(v.checkState(), Qt::Checked);
     }
 
+    // A branch given to a source below a parent: the parent counts the branch's state once.
+    void virtualBranchBelowAParent() {
+        Fixture f(QStringLiteral("A(V W)"));
+        coretreetest::TableSource source({"r0", "r1"});
+        for (auto& row : source.rows)
+            row.checkState = Qt::Checked;
+        QVERIFY(f.N("w").setChecked(true));
+        QVERIFY(f.tree->setVirtualChildren(f.N("v"), &source, 2));
+        QCOMPARE(f.States(), QStringLiteral("a+ v+ r0+ r1+ w+"));
+        QVERIFY(f.N("w").setChecked(false));
+        QCOMPARE(f.N("a").checkState(), Qt::PartiallyChecked);
+        QVERIFY(f.tree->setVirtualChildren(f.N("v"), &source, 0));
+        QVERIFY(f.N("v").setChecked(false));
+        QCOMPARE(f.N("a").checkState(), Qt::Unchecked);
+    }
+
     // Switching the mode keeps what each node shows.
     void switchMode() {
         Fixture f;
