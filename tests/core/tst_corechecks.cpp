@@ -88,8 +88,8 @@ struct Fixture : coretreetest::TreeWindow<> {
         QString results;
         for (const QString& step : steps) {
             signals_.clear();
-            const QStringList parts = step.split('=');
-            results += N(parts[0]).setCheckState(StateOf(parts[1].at(0))) ? 'y' : 'n';
+            const QStringList sides = step.split('=');
+            results += N(sides[0]).setCheckState(StateOf(sides[1].at(0))) ? 'y' : 'n';
         }
         return results;
     }
