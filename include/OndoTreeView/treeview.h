@@ -315,7 +315,9 @@ class TreeViewPrivate;
 /// - Signals: checkStateChanged() for the node set (its subtree took the state: no signal per
 ///   descendant), then one for each ancestor whose state changed, innermost first; then, for a
 ///   user's toggle, nodeCheckToggled(). States that follow from inserting, removing or moving
-///   nodes raise nothing. A handler that removes nodes or destroys the tree ends the reports.
+///   nodes raise nothing. A handler that removes nodes, changes a state still to be reported (by
+///   adding children, say) or destroys the tree ends the reports, and a user's toggle then raises
+///   no nodeCheckToggled() when nodes went or the tree did.
 /// - Switching checkMode keeps what each node shows: to LinkedChecks parents take the states
 ///   their children give them, to IndependentChecks every node keeps the state it showed (rows of
 ///   a virtual branch without a record show their answers); O(n) once.

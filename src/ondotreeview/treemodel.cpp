@@ -578,16 +578,16 @@ void TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int
     RemoveChildren(parent);
     if (!source)
         return;
-    const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     parent->children = std::make_unique<ChildList>(m_slab);
     parent->children->SetSource(source);
     parent->SetFlag(kOnDemand, false);
     InsertVirtual(parent, 0, count);
     if (count == 0 && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
-    // The rows show the source's answers, whatever toggles came before.
+    // The rows show the source's answers, whatever toggles came before. The ancestors count the
+    // state the rows show now: InsertVirtual() told them.
     if (m_checksLinked)
-        CheckRecountBranch(parent, was, true);
+        CheckRecountBranch(parent, CheckStateOf(parent), true);
 }
 
 std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {
@@ -661,8 +661,6 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         }
     DropTransients(parent);
     DropTransients(to);
-    const Qt::CheckState wasFrom = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
-    const Qt::CheckState wasTo = m_checksLinked ? CheckStateOf(to) : Qt::Unchecked;
     // Out: the records with their offsets in the range.
     const std::int32_t firstRow = ChildRow(parent, position);
     const bool wasLast = position + count == from->Count();
@@ -711,11 +709,8 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         if (into->Count() == count && !to->Has(kIsRoot))
             NoteNodeChanged(to, TreeListener::NodeChange::Expandable);
     }
-    if (m_checksLinked) {
-        CheckRecountBranch(parent, wasFrom, false);
-        if (to != parent)
-            CheckRecountBranch(to, wasTo, false);
-    }
+    if (m_checksLinked)
+        CheckRecountPaths({parent, to});
     return true;
 }
 

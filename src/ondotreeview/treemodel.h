@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -383,6 +384,9 @@ private:
     // A virtual branch got new answers (`renew`: its rows show them again): its counts are made from
     // its children, and its ancestors follow.
     void CheckRecountBranch(NodeData* parent, Qt::CheckState was, bool renew);
+    // Recounts every node on the paths from each of `from` up to the root, from their children
+    // (rows of branches moved between branches nested in each other).
+    void CheckRecountPaths(std::initializer_list<NodeData*> from);
     // The state a virtual row answers, without a record.
     Qt::CheckState AnsweredState(NodeData* parent, std::int32_t position);
     // Sets the shown descendants of `node` one by one (a filter stands).

@@ -210,10 +210,11 @@ bool TreeModel::SetCheckState(NodeData* node, Qt::CheckState state, Alive* alive
     }
     if (!m_checkReporter)
         return true;
-    // A handler that removes nodes ends the reports: the states it would tell of may be gone.
+    // A handler that removes nodes ends the reports: the states it would tell of may be gone; so
+    // does one that changed a state still to be told (by adding children, say).
     const std::uint64_t removals = m_removals;
     for (const auto& [n, s] : changes) {
-        if (n.isRemoved() || m_removals != removals)
+        if (n.isRemoved() || m_removals != removals || CheckStateOf(n.data_ptr()) != s)
             break;
         // A copy: the handler may replace the reporter.
         const std::function<Alive(NodeData*, Qt::CheckState)> report = m_checkReporter;
@@ -423,6 +424,33 @@ void TreeModel::CheckRecountBranch(NodeData* parent, Qt::CheckState was, bool re
         NoteNodeChanged(parent, TreeListener::NodeChange::Checked);
         CheckPropagate(parent, was, now, nullptr);
     }
+}
+
+void TreeModel::CheckRecountPaths(std::initializer_list<NodeData*> from) {
+    // Deepest first, so that each node counts children already recounted.
+    std::vector<std::pair<int, NodeData*>> nodes;
+    for (NodeData* start : from)
+        for (NodeData* p = start; p && !p->Has(kIsRoot); p = p->parent)
+            if (std::none_of(nodes.begin(), nodes.end(), [p](const auto& n) { return n.second == p; }))
+                nodes.emplace_back(Depth(p), p);
+    std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, n] : nodes) {
+        const std::int32_t count = ChildCountOf(n);
+        if (count == 0)
+            continue;
+        const CheckCover cover = CoverOf(n);
+        CheckCounts c;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const NodeData* r = n->children->At(i);
+            CountState(c,
+                       r           ? LinkedStateOf(r, CoverOf(r))
+                       : cover.any ? cover.state
+                                   : AnsweredState(n, i),
+                       1);
+        }
+        StoreCounts(n, c, cover.any);
+    }
+    NoteNodeChanged(nullptr, TreeListener::NodeChange::Looks);
 }
 
 } // namespace OndoTreeView

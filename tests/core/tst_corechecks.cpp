@@ -88,8 +88,8 @@ struct Fixture : coretreetest::TreeWindow<> {
         QString results;
         for (const QString& step : steps) {
             signals_.clear();
-            const QStringList parts = step.split('=');
-            results += N(parts[0]).setCheckState(StateOf(parts[1].at(0))) ? 'y' : 'n';
+            const QStringList sides = step.split('=');
+            results += N(sides[0]).setCheckState(StateOf(sides[1].at(0))) ? 'y' : 'n';
         }
         return results;
     }
@@ -346,6 +346,22 @@ private slots:
         QCOMPARE(v.checkState(), Qt::Checked);
     }
 
+    // A branch given to a source below a parent: the parent counts the branch's state once.
+    void virtualBranchBelowAParent() {
+        Fixture f(QStringLiteral("A(V W)"));
+        coretreetest::TableSource source({"r0", "r1"});
+        for (auto& row : source.rows)
+            row.checkState = Qt::Checked;
+        QVERIFY(f.N("w").setChecked(true));
+        QVERIFY(f.tree->setVirtualChildren(f.N("v"), &source, 2));
+        QCOMPARE(f.States(), QStringLiteral("a+ v+ r0+ r1+ w+"));
+        QVERIFY(f.N("w").setChecked(false));
+        QCOMPARE(f.N("a").checkState(), Qt::PartiallyChecked);
+        QVERIFY(f.tree->setVirtualChildren(f.N("v"), &source, 0));
+        QVERIFY(f.N("v").setChecked(false));
+        QCOMPARE(f.N("a").checkState(), Qt::Unchecked);
+    }
+
     // Switching the mode keeps what each node shows.
     void switchMode() {
         Fixture f;
@@ -385,6 +401,39 @@ private slots:
         QCOMPARE(f.tree.isNull(), destroy);
         if (!destroy)
             QCOMPARE(f.States(), QStringLiteral("b-"));
+    }
+
+    // The three states paint three different boxes: the style's (State_NoChange for partial) and
+    // the tree's own, left to right and right to left.
+    void paintsThreeStates_data() {
+        QTest::addColumn<bool>("ownColours");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("style") << false << false;
+        QTest::newRow("style, right to left") << false << true;
+        QTest::newRow("own colours") << true << false;
+        QTest::newRow("own colours, right to left") << true << true;
+    }
+    void paintsThreeStates() {
+        QFETCH(bool, ownColours);
+        QFETCH(bool, rightToLeft);
+        Fixture f(QStringLiteral("Leaf"));
+        f.tree->setCheckMode(TreeView::IndependentChecks);
+        if (ownColours)
+            f.tree->setButtonColor(QColor(0x20, 0x40, 0xa0));
+        if (rightToLeft)
+            f.tree->setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(f.Show());
+        const Node leaf = f.N("leaf");
+        QList<QImage> boxes;
+        for (const Qt::CheckState s : {Qt::Unchecked, Qt::PartiallyChecked, Qt::Checked}) {
+            QVERIFY(leaf.setCheckState(s));
+            const QRect box = f.tree->partRect(leaf, TreeView::HitCheckBox);
+            QVERIFY(!box.isEmpty());
+            boxes << f.Viewport()->grab(box).toImage();
+        }
+        QVERIFY(boxes[0] != boxes[1]);
+        QVERIFY(boxes[1] != boxes[2]);
+        QVERIFY(boxes[0] != boxes[2]);
     }
 
     // A model shown through the adapter: partial states show as partial, and Space steps an item's

@@ -264,6 +264,25 @@ private slots:
         QTest::newRow("check state by a click") << Change([](Window& w) {
             QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.alpha2, TreeView::HitCheckBox));
         });
+        QTest::newRow("partly checked by code")
+            << Change([](Window& w) { w.alpha2.setCheckState(Qt::PartiallyChecked); });
+        QTest::newRow("partly checked in the tree's own colours") << Change([](Window& w) {
+            w.tree->setCheckMarkColor(QColor(0xc0, 0x20, 0x20));
+            Settle();
+            w.alpha2.setCheckState(Qt::PartiallyChecked);
+        });
+        QTest::newRow("partly checked, right to left") << Change([](Window& w) {
+            w.tree->setLayoutDirection(Qt::RightToLeft);
+            Settle();
+            w.alpha2.setCheckState(Qt::PartiallyChecked);
+        });
+        QTest::newRow("linked toggle of a parent by a click") << Change([](Window& w) {
+            w.tree->setCheckMode(TreeView::LinkedChecks);
+            Settle();
+            QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.leaf, TreeView::HitCheckBox));
+            Settle();
+            QTest::mouseClick(w.Viewport(), Qt::LeftButton, {}, w.At(w.alpha, TreeView::HitCheckBox));
+        });
         QTest::newRow("item number") << Change([](Window& w) { w.alpha3.setItemNumber(42); });
         QTest::newRow("caption") << Change(
             [](Window& w) { w.alpha3.setText(QStringLiteral("Alpha changed")); });

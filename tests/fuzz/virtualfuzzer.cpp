@@ -139,6 +139,12 @@ void VirtualFuzzer::CreateView() {
         NewSource(*m_branches.back(), m_dice.Below(80));
         m_branches.back()->owner.setExpanded(m_dice.Chance(0.8));
     }
+    // Half the views link their checks; the switch reads every row, calmly, as the view is made.
+    if (m_dice.Chance(0.5)) {
+        m_calm = true;
+        v->setCheckMode(TreeView::LinkedChecks);
+        m_calm = false;
+    }
     // A row that opens gets two stored children.
     QObject::connect(v, &TreeView::fetchChildren, v, [v](const Node& n) {
         v->addNode(n, QString(), n.text() + " one");
@@ -209,6 +215,7 @@ void VirtualFuzzer::NewSource(Branch& branch, int count) {
     } else {
         takeOver();
     }
+    const Telling telling(*this);
     Expect(m_view->setVirtualChildren(branch.owner, source.get(), count),
            QStringLiteral("setVirtualChildren refused"));
 }
@@ -258,7 +265,7 @@ int VirtualFuzzer::PrefixAnswer(Branch& branch, const QString& prefix, int from)
 }
 
 void VirtualFuzzer::Hostile(Branch& branch) {
-    if (m_calm || m_pending || !m_view || !m_dice.Chance(m_options.hostility))
+    if (m_calm || m_telling || m_pending || !m_view || !m_dice.Chance(m_options.hostility))
         return;
     ++m_hostile;
     // One change a turn: the next one is made once the tree applied this one, as a caller that
@@ -310,6 +317,7 @@ void VirtualFuzzer::Insert(std::vector<Table>& tables, int b, int position, int 
         made.push_back(MakeRow());
     table.insert(table.begin() + position, made.begin(), made.end());
     Publish(tables);
+    const Telling telling(*this);
     Expect(m_view->insertVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, position, count),
            QStringLiteral("insertVirtualRows refused"));
 }
@@ -319,6 +327,7 @@ void VirtualFuzzer::Remove(std::vector<Table>& tables, int b, int position, int 
     Table& table = tables[static_cast<std::size_t>(b)];
     table.erase(table.begin() + position, table.begin() + position + count);
     Publish(tables);
+    const Telling telling(*this);
     Expect(m_view->removeVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, position, count),
            QStringLiteral("removeVirtualRows refused"));
 }
@@ -354,6 +363,7 @@ void VirtualFuzzer::Move(std::vector<Table>& tables, int b, int position, int co
     const int at = to == b && destination > position ? std::max(position, destination - count) : destination;
     target.insert(target.begin() + at, moving.begin(), moving.end());
     Publish(tables);
+    const Telling telling(*this);
     Expect(m_view->moveVirtualRows(from, position, count, into, destination),
            QStringLiteral("moveVirtualRows refused"));
 }
@@ -368,6 +378,7 @@ void VirtualFuzzer::Change(std::vector<Table>& tables, int b, int position, int 
         r.selectable = !m_dice.Chance(0.1);
     }
     Publish(tables);
+    const Telling telling(*this);
     Expect(m_view->changeVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, position, count),
            QStringLiteral("changeVirtualRows refused"));
 }
@@ -379,6 +390,7 @@ void VirtualFuzzer::Reset(std::vector<Table>& tables, int b, int count) {
     for (int i = 0; i < count; ++i)
         table.push_back(MakeRow());
     Publish(tables);
+    const Telling telling(*this);
     Expect(m_view->resetVirtualRows(m_branches[static_cast<std::size_t>(b)]->owner, count),
            QStringLiteral("resetVirtualRows refused"));
 }
@@ -544,8 +556,16 @@ void VirtualFuzzer::OpActOnHeld() {
         n.setExpanded(!n.isExpanded());
     else if (what == 1)
         n.setSelected(true);
-    else if (what == 2)
+    else if (what == 2 && m_dice.Chance(0.5))
         n.setChecked(!n.isChecked());
+    else if (what == 2)
+        // A branch's owner or a held row: under linked checks the whole branch takes the state.
+        (m_dice.Chance(0.5)
+             ? n
+             : m_branches[static_cast<std::size_t>(m_dice.Below(static_cast<int>(m_branches.size())))]->owner)
+            .setCheckState(m_dice.Chance(0.2)   ? Qt::PartiallyChecked
+                           : m_dice.Chance(0.5) ? Qt::Checked
+                                                : Qt::Unchecked);
     else if (what == 3)
         n.ensureVisible();
     else if (what == 4)
@@ -796,6 +816,7 @@ bool VirtualFuzzer::Check() {
                       QStringLiteral("the selection is not in the tree"));
     ok = ok && CheckSelection(m_selectionUncertain);
     m_selectionUncertain = false;
+    ok = ok && CheckLinkedChecks();
     OndoTreeView::TreeModel* model = OndoTreeView::TreeModel::ModelOf(m_branches.front()->owner.data_ptr());
     ok = ok &&
          Expect(model && model->CheckIndex(), QStringLiteral("the store's sums disagree with a recount"));
@@ -815,6 +836,45 @@ bool VirtualFuzzer::Check() {
     }
     m_calm = false;
     return ok;
+}
+
+bool VirtualFuzzer::CheckLinkedChecks() {
+    if (!m_view || m_view->checkMode() != TreeView::LinkedChecks || m_branches.empty())
+        return true;
+    OndoTreeView::TreeModel* model = OndoTreeView::TreeModel::ModelOf(m_branches.front()->owner.data_ptr());
+    if (!model)
+        return true;
+    std::vector<OndoTreeView::NodeData*> parents;
+    for (std::size_t i = 0; i < model->Root()->ChildCount(); ++i)
+        parents.push_back(model->ChildAt(model->Root(), i));
+    while (!parents.empty()) {
+        OndoTreeView::NodeData* p = parents.back();
+        parents.pop_back();
+        const std::size_t n = p->ChildCount();
+        if (n == 0)
+            continue;
+        bool all = true;
+        bool any = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            OndoTreeView::NodeData* c = model->ChildAt(p, i);
+            if (!Expect(c, QStringLiteral("a child the store does not give")))
+                return false;
+            const Qt::CheckState s = model->CheckStateOf(c);
+            all = all && s == Qt::Checked;
+            any = any || s != Qt::Unchecked;
+            if (!c->Has(OndoTreeView::kTransient))
+                parents.push_back(c);
+        }
+        const Qt::CheckState expected = all ? Qt::Checked : any ? Qt::PartiallyChecked : Qt::Unchecked;
+        const Qt::CheckState shown = model->CheckStateOf(p);
+        if (!Expect(shown == expected, QStringLiteral("'%1' shows check state %2, its %3 children give %4")
+                                           .arg(Node(p).text())
+                                           .arg(int(shown))
+                                           .arg(n)
+                                           .arg(int(expected))))
+            return false;
+    }
+    return true;
 }
 
 bool VirtualFuzzer::CheckSelection(bool adopt) {

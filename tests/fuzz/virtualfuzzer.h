@@ -123,6 +123,21 @@ private:
     // The tree's selection agrees with itself and names rows of the branches in their bounds; with
     // `adopt` the tables take it, else it must be the tables' flags.
     bool CheckSelection(bool adopt);
+    // Under linked checks every parent, stored or a row of a branch, shows what its children give
+    // it, each child read from the store without making records for the rows.
+    bool CheckLinkedChecks();
+    // While the fuzzer tells the tree of its own change, the source answers calmly: under linked
+    // checks the tree reads the branch's rows then, and a change made in that answer would be
+    // told in the middle of the caller's.
+    struct Telling {
+        explicit Telling(VirtualFuzzer& f) : fuzzer(f), was(f.m_telling) { f.m_telling = true; }
+        ~Telling() { fuzzer.m_telling = was; }
+        Telling(const Telling&) = delete;
+        Telling& operator=(const Telling&) = delete;
+        VirtualFuzzer& fuzzer;
+        bool was;
+    };
+    bool m_telling = false;
     bool Expect(bool ok, const QString& what);
     void Say(const QString& text);
 
