@@ -302,6 +302,10 @@ class TreeViewPrivate;
 ///   toggle costs O(depth) whatever the subtree's size: the subtree takes the state lazily, and
 ///   rows of a virtual branch under it show the state without records being made. Reading a
 ///   state costs O(depth).
+/// - While a filter stands, setting a node under LinkedChecks sets only the nodes shown below it
+///   (an action never reaches what the user cannot see); a shown node whose children the filter
+///   all hides is a leaf to the user and takes the state with its subtree. That toggle costs
+///   O(shown subtree).
 /// - Under LinkedChecks, a node inserted by code keeps its own state (unchecked), so that under
 ///   a Checked parent the parent becomes partly checked: an installer adds an option unchosen. The
 ///   children a node loads on demand (fetchChildren()) take the node's state instead: choosing a

@@ -294,25 +294,37 @@ void TreeModel::CheckPropagate(NodeData* child, Qt::CheckState was, Qt::CheckSta
 }
 
 void TreeModel::CheckSetShown(NodeData* node, Qt::CheckState state) {
-    // Parents after their children; a node a filter hides keeps its subtree as it is.
+    // Parents after their children; a node a filter hides keeps its subtree as it is. A shown node
+    // none of whose children shows is a leaf to the user: it takes the state with its subtree, as a
+    // toggle without a filter would give it.
     std::vector<NodeData*> order;
     std::vector<NodeData*> stack{node};
+    std::vector<NodeData*> children;
     while (!stack.empty()) {
         NodeData* n = stack.back();
         stack.pop_back();
         if (n != node && IsFilteredOut(n))
             continue;
-        order.push_back(n);
+        children.clear();
         if (n->children)
-            n->children->ForEachRecord([&stack](NodeData* c) { stack.push_back(c); });
+            n->children->ForEachRecord([this, &children](NodeData* c) {
+                if (!IsFilteredOut(c))
+                    children.push_back(c);
+            });
+        // The rows of a virtual branch show unfiltered.
+        const bool anyShown =
+            !children.empty() ||
+            (n->children && n->children->Records() < static_cast<std::size_t>(ChildCountOf(n)));
+        if (!anyShown) {
+            SetStampState(n, state);
+            continue;
+        }
+        order.push_back(n);
+        stack.insert(stack.end(), children.begin(), children.end());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         NodeData* n = *it;
         const std::int32_t count = ChildCountOf(n);
-        if (count == 0) {
-            SetStampState(n, state);
-            continue;
-        }
         const CheckCover cover = CoverOf(n);
         CheckCounts c;
         for (std::int32_t i = 0; i < count; ++i) {

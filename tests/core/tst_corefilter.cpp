@@ -85,6 +85,8 @@ private slots:
     void virtualRowsShowUnfiltered();
     void emphasisDrawn_data();
     void emphasisDrawn();
+    void linkedToggleSetsShownNodes_data();
+    void linkedToggleSetsShownNodes();
 };
 
 void tst_CoreFilter::modes_data() {
@@ -497,3 +499,46 @@ void tst_CoreFilter::emphasisDrawn() {
 
 QTEST_MAIN(tst_CoreFilter)
 #include "tst_corefilter.moc"
+
+void tst_CoreFilter::linkedToggleSetsShownNodes_data() {
+    QTest::addColumn<QString>("toggled");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("checked"); // every node checked afterwards
+    QTest::addColumn<QStringList>("partial"); // every node partly checked afterwards
+    const int ancestors = TreeView::FilterKeepAncestors;
+    const int subtrees = TreeView::FilterKeepSubtrees;
+    // Shown with "apple", keeping ancestors: a, a1 (its child a11 hidden), b, b1, b11 (b111 hidden),
+    // c (c1 hidden). A shown node whose children the filter hides shows as a leaf and takes the
+    // state with its subtree; hidden siblings keep theirs.
+    QTest::newRow("a parent of a shown leaf")
+        << "a" << ancestors << QStringList{"a1", "a11"} << QStringList{"a"};
+    QTest::newRow("a deep branch") << "b" << ancestors << QStringList{"b", "b1", "b11", "b111"}
+                                   << QStringList{};
+    QTest::newRow("a match with hidden children")
+        << "c" << ancestors << QStringList{"c", "c1"} << QStringList{};
+    // Keeping subtrees, a11 shows too (under the match a1); a2 stays hidden.
+    QTest::newRow("subtrees") << "a" << subtrees << QStringList{"a1", "a11"} << QStringList{"a"};
+}
+
+void tst_CoreFilter::linkedToggleSetsShownNodes() {
+    QFETCH(QString, toggled);
+    QFETCH(int, mode);
+    QFETCH(QStringList, checked);
+    QFETCH(QStringList, partial);
+    Fixture f;
+    f.t.setCheckBoxes(true);
+    f.t.setCheckMode(TreeView::LinkedChecks);
+    f.t.setFilterMode(TreeView::FilterMode(mode));
+    f.t.setFilterText("apple");
+    QVERIFY(f.Key(toggled).setCheckState(Qt::Checked));
+    for (const QString key : {"a", "a1", "a11", "a2", "b", "b1", "b11", "b111", "c", "c1"}) {
+        const Qt::CheckState want = checked.contains(key)   ? Qt::Checked
+                                    : partial.contains(key) ? Qt::PartiallyChecked
+                                                            : Qt::Unchecked;
+        QVERIFY2(f.Key(key).checkState() == want, qPrintable(key));
+    }
+    // The states stay once the filter goes.
+    f.t.clearFilter();
+    for (const QString& key : checked)
+        QVERIFY2(f.Key(key).checkState() == Qt::Checked, qPrintable(key));
+}
