@@ -5,6 +5,7 @@
 // QTreeWidgetItem::setCheckState(). The subjects alternate in one run; each toggle is checked
 // afterwards on a deep leaf and on the parent.
 
+#include "bench/shownview.h"
 #include "bench/workloads.h"
 #include <OndoTreeView/treeview.h>
 
@@ -20,7 +21,6 @@ namespace {
 using OndoTreeView::Node;
 using OndoTreeView::TreeView;
 
-constexpr QSize kTreeSize(300, 400);
 constexpr int kChildren = 100;
 constexpr int kGrandchildren = 1000;
 constexpr int kToggles = 40; // per run, an even number so the tree ends as it began
@@ -28,33 +28,12 @@ constexpr int kToggles = 40; // per run, an even number so the tree ends as it b
 const QString kToggle1e5 = QStringLiteral("check_toggle_1e5");
 
 // One shown tree whose top node is the parent toggled, counting its viewport's paints.
-class CheckSubject : public QObject {
+class CheckSubject : public ShownView {
 public:
-    QWidget* Viewport() const { return m_widget->viewport(); }
-    int Paints() const { return m_paints; }
     virtual void Toggle(Qt::CheckState state) = 0;
     // The states of the parent and of one leaf deep below it.
     virtual Qt::CheckState ParentState() const = 0;
     virtual Qt::CheckState LeafState() const = 0;
-
-protected:
-    void Show(QAbstractScrollArea* widget) {
-        m_widget = widget;
-        m_widget->setFont(BenchFont());
-        m_widget->resize(kTreeSize);
-        m_widget->viewport()->installEventFilter(this);
-        m_widget->show();
-        QApplication::processEvents();
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++m_paints;
-        return false;
-    }
-
-private:
-    QAbstractScrollArea* m_widget = nullptr;
-    int m_paints = 0;
 };
 
 class ControlSubject final : public CheckSubject {

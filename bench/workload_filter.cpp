@@ -15,6 +15,7 @@
 //   unfiltered (log_unfiltered_1e6, log_paint100_1e6's measurement, alternating with it here).
 // Every subject is checked after the last key: the matches show, their ancestors open.
 
+#include "bench/shownview.h"
 #include "bench/workloads.h"
 #include <OndoTreeView/treeview.h>
 
@@ -32,7 +33,6 @@ namespace {
 using OndoTreeView::Node;
 using OndoTreeView::TreeView;
 
-constexpr QSize kTreeSize(300, 400);
 constexpr int kFanOut = 100;
 constexpr int kEvery = 100; // one caption in kEvery holds the word
 const QString kWord = QStringLiteral("quxz");
@@ -55,35 +55,14 @@ QString Caption(int n) {
 }
 
 // One shown view, counting the paints of its viewport.
-class FilterSubject : public QObject {
+class FilterSubject : public ShownView {
 public:
-    QAbstractScrollArea* Widget() const { return m_widget; }
-    int Paints() const { return m_paints; }
     // Sets the filter to `text` and opens what it shows.
     virtual void Filter(const QString& text) = 0;
     // Drops the filter and restores the expansion from before it.
     virtual void Clear() = 0;
     // Whether the last caption with the word shows, its ancestors open.
     virtual bool LastMatchShows() const = 0;
-
-protected:
-    void Show(QAbstractScrollArea* widget) {
-        m_widget = widget;
-        m_widget->setFont(BenchFont());
-        m_widget->resize(kTreeSize);
-        m_widget->viewport()->installEventFilter(this);
-        m_widget->show();
-        QApplication::processEvents();
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++m_paints;
-        return false;
-    }
-
-private:
-    QAbstractScrollArea* m_widget = nullptr;
-    int m_paints = 0;
 };
 
 class ControlSubject final : public FilterSubject {

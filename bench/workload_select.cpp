@@ -13,6 +13,7 @@
 // Every gesture is checked afterwards: the rows it should have selected are selected.
 
 #include "bench/flat_model.h"
+#include "bench/shownview.h"
 #include "bench/workloads.h"
 #include <OndoTreeView/rowsource.h>
 #include <OndoTreeView/selection.h>
@@ -34,7 +35,6 @@ using OndoTreeView::NodeSelection;
 using OndoTreeView::RowSource;
 using OndoTreeView::TreeView;
 
-constexpr QSize kTreeSize(300, 400);
 constexpr int kFlatRows = 1000000;
 constexpr int kVirtualLarge = 100000000;
 constexpr int kVirtualSmall = 10000;
@@ -62,12 +62,8 @@ public:
 };
 
 // One shown view in ExtendedSelection, counting the paints of its viewport.
-class SelectSubject : public QObject {
+class SelectSubject : public ShownView {
 public:
-    QAbstractScrollArea* Widget() const { return m_widget; }
-    QWidget* Viewport() const { return m_widget->viewport(); }
-    int Paints() const { return m_paints; }
-
     // The middle of the caption of a row in the viewport.
     virtual QPoint RowPoint(int row) const = 0;
     virtual qint64 SelectedCount() const = 0;
@@ -77,26 +73,6 @@ public:
     // selection. (Selecting the same ranges again on top of a QItemSelectionModel's selection
     // takes it a time that grows with the square of their number, so the old selection goes.)
     virtual void SelectEverySecondRow(int rows) = 0;
-
-protected:
-    // Called by the derived subject's constructor with the view it owns, set up and filled.
-    void Show(QAbstractScrollArea* widget) {
-        m_widget = widget;
-        m_widget->setFont(BenchFont());
-        m_widget->resize(kTreeSize);
-        m_widget->viewport()->installEventFilter(this);
-        m_widget->show();
-        QApplication::processEvents();
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++m_paints;
-        return false;
-    }
-
-private:
-    QAbstractScrollArea* m_widget = nullptr;
-    int m_paints = 0;
 };
 
 // The control, its rows stored root nodes or the virtual rows of a source.
