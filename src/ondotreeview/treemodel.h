@@ -389,11 +389,15 @@ private:
     void CheckRecountPaths(std::initializer_list<NodeData*> from);
     // The state a virtual row answers, without a record.
     Qt::CheckState AnsweredState(NodeData* parent, std::int32_t position);
+    // Counts a parent's children by the states they show now, from scratch: O(children).
+    void RecountChildren(NodeData* parent);
     // Sets the shown descendants of `node` one by one (a filter stands).
     void CheckSetShown(NodeData* node, Qt::CheckState state);
     bool LinkedSet(NodeData* node, Qt::CheckState state,
                    std::vector<std::pair<Node, Qt::CheckState>>& changes);
     struct FilterState;
+    // Tests one node against the filter; Alive::No when a predicate destroyed the store.
+    Alive FilterTests(NodeData* node, bool& matches);
     // The filter's part of the changes below: what they call while a filter stands.
     Alive FilterInserted(NodeData* node, bool& rowsChanged);
     // The matches at and below a node, taken out when it leaves its place.

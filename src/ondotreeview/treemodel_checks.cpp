@@ -293,6 +293,18 @@ void TreeModel::CheckPropagate(NodeData* child, Qt::CheckState was, Qt::CheckSta
     }
 }
 
+// Counts a parent's children by the states they show now, from scratch.
+void TreeModel::RecountChildren(NodeData* n) {
+    const std::int32_t count = ChildCountOf(n);
+    const CheckCover cover = CoverOf(n);
+    CheckCounts c;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const NodeData* r = n->children->At(i);
+        CountState(c, r ? LinkedStateOf(r, CoverOf(r)) : cover.any ? cover.state : AnsweredState(n, i), 1);
+    }
+    StoreCounts(n, c, cover.any);
+}
+
 void TreeModel::CheckSetShown(NodeData* node, Qt::CheckState state) {
     // Parents after their children; a node a filter hides keeps its subtree as it is. A shown node
     // none of whose children shows is a leaf to the user: it takes the state with its subtree, as a
@@ -323,19 +335,7 @@ void TreeModel::CheckSetShown(NodeData* node, Qt::CheckState state) {
         stack.insert(stack.end(), children.begin(), children.end());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        NodeData* n = *it;
-        const std::int32_t count = ChildCountOf(n);
-        const CheckCover cover = CoverOf(n);
-        CheckCounts c;
-        for (std::int32_t i = 0; i < count; ++i) {
-            const NodeData* r = n->children->At(i);
-            CountState(c,
-                       r           ? LinkedStateOf(r, CoverOf(r))
-                       : cover.any ? cover.state
-                                   : AnsweredState(n, i),
-                       1);
-        }
-        StoreCounts(n, c, cover.any);
+        RecountChildren(*it);
     }
 }
 
@@ -447,20 +447,8 @@ void TreeModel::CheckRecountPaths(std::initializer_list<NodeData*> from) {
                 nodes.emplace_back(Depth(p), p);
     std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [depth, n] : nodes) {
-        const std::int32_t count = ChildCountOf(n);
-        if (count == 0)
-            continue;
-        const CheckCover cover = CoverOf(n);
-        CheckCounts c;
-        for (std::int32_t i = 0; i < count; ++i) {
-            const NodeData* r = n->children->At(i);
-            CountState(c,
-                       r           ? LinkedStateOf(r, CoverOf(r))
-                       : cover.any ? cover.state
-                                   : AnsweredState(n, i),
-                       1);
-        }
-        StoreCounts(n, c, cover.any);
+        if (ChildCountOf(n) != 0)
+            RecountChildren(n);
     }
     NoteNodeChanged(nullptr, TreeListener::NodeChange::Looks);
 }

@@ -214,20 +214,25 @@ std::int32_t TreeModel::FilterMatchesIn(const NodeData* node) const {
     return (node->Has(kFilterMatch) ? 1 : 0) + (it == m_filter->below.end() ? 0 : it->second);
 }
 
+// Tests one node; a predicate is called as a row source's answer is, and may destroy the store.
+Alive TreeModel::FilterTests(NodeData* node, bool& matches) {
+    const std::shared_ptr<const FilterTest> test = m_filter->test;
+    if (!test->callsOut) {
+        matches = test->matches(node);
+        return Alive::Yes;
+    }
+    const AnswerScope answering(*this);
+    matches = test->matches(node);
+    return answering.Lived() ? Alive::Yes : Alive::No;
+}
+
 Alive TreeModel::FilterInserted(NodeData* node, bool& rowsChanged) {
     rowsChanged = false;
     if (InVirtualBranch(node))
         return Alive::Yes;
-    const std::shared_ptr<const FilterTest> test = m_filter->test;
     bool matches = false;
-    if (test->callsOut) {
-        const AnswerScope answering(*this);
-        matches = test->matches(node);
-        if (!answering.Lived())
-            return Alive::No;
-    } else {
-        matches = test->matches(node);
-    }
+    if (!FilterTests(node, matches))
+        return Alive::No;
     node->SetFlag(kFilterMatch, matches);
     static_cast<void>(UpdateFilterShown(node));
     if (matches)
@@ -256,16 +261,9 @@ void TreeModel::FilterRemoved(NodeData* parent, std::int32_t matches) {
 Alive TreeModel::FilterCaptionChanged(NodeData* node) {
     if (InVirtualBranch(node))
         return Alive::Yes;
-    const std::shared_ptr<const FilterTest> test = m_filter->test;
     bool matches = false;
-    if (test->callsOut) {
-        const AnswerScope answering(*this);
-        matches = test->matches(node);
-        if (!answering.Lived())
-            return Alive::No;
-    } else {
-        matches = test->matches(node);
-    }
+    if (!FilterTests(node, matches))
+        return Alive::No;
     if (matches == node->Has(kFilterMatch))
         return Alive::Yes;
     node->SetFlag(kFilterMatch, matches);
