@@ -290,13 +290,7 @@ bool TreeModel::Move(NodeData* node, NodeData* parent, std::size_t position) {
         NoteNodeChanged(oldParent, TreeListener::NodeChange::Expandable);
     if (checks) {
         CheckAfterChange(checksFrom, moved, true, Qt::Unchecked, false, nullptr);
-        CheckStamp& s = StampOf(node);
-        if (cover.any) {
-            s.time = cover.time;
-            s.state = cover.state;
-            s.hasState = true;
-        }
-        s.barrier = ++m_checkClock;
+        PinCheckState(node, cover);
     }
     node->parent = parent;
     const CheckBefore checksTo = checks ? CheckBeforeChange(parent) : CheckBefore{};
@@ -672,15 +666,7 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
     if (m_checksLinked)
         for (const auto& moved : records) {
             // A moved record keeps the state it shows (see Move()).
-            NodeData* r = moved.second;
-            const CheckCover cover = CoverOf(r);
-            CheckStamp& st = StampOf(r);
-            if (cover.any) {
-                st.time = cover.time;
-                st.state = cover.state;
-                st.hasState = true;
-            }
-            st.barrier = ++m_checkClock;
+            PinCheckState(moved.second, CoverOf(moved.second));
         }
     from->TakeRange(position, count, nullptr);
     // The moved rows' selection goes with them.

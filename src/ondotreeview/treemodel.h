@@ -389,6 +389,9 @@ private:
     void CheckRecountPaths(std::initializer_list<NodeData*> from);
     // The state a virtual row answers, without a record.
     Qt::CheckState AnsweredState(NodeData* parent, std::int32_t position);
+    // The node keeps the state it shows under `cover` (its cover before a change above it), and no
+    // earlier stamp of its ancestors reaches its subtree.
+    void PinCheckState(NodeData* node, const CheckCover& cover);
     // Counts a parent's children by the states they show now, from scratch: O(children).
     void RecountChildren(NodeData* parent);
     // Sets the shown descendants of `node` one by one (a filter stands).

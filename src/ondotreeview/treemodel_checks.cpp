@@ -398,6 +398,18 @@ void TreeModel::CheckInserted(const CheckBefore& before, NodeData* node) {
     CheckAfterChange(before, Qt::Unchecked, false, want, true, nullptr);
 }
 
+// The node keeps the state it shows under `cover`, and no stamp its ancestors had before reaches
+// it or its subtree.
+void TreeModel::PinCheckState(NodeData* node, const CheckCover& cover) {
+    CheckStamp& s = StampOf(node);
+    if (cover.any) {
+        s.time = cover.time;
+        s.state = cover.state;
+        s.hasState = true;
+    }
+    s.barrier = ++m_checkClock;
+}
+
 void TreeModel::CheckRecountBranch(NodeData* parent, Qt::CheckState was, bool renew) {
     if (parent->Has(kIsRoot) || parent->Has(kRemoved) || !parent->children)
         return;
@@ -405,16 +417,7 @@ void TreeModel::CheckRecountBranch(NodeData* parent, Qt::CheckState was, bool re
     const std::int32_t count = list.Count();
     if (renew && count > 0) {
         // The records keep the states they show; the other rows show the source's answers.
-        list.ForEachRecord([this](NodeData* r) {
-            const CheckCover c = CoverOf(r);
-            CheckStamp& s = StampOf(r);
-            if (c.any) {
-                s.time = c.time;
-                s.state = c.state;
-                s.hasState = true;
-            }
-            s.barrier = ++m_checkClock;
-        });
+        list.ForEachRecord([this](NodeData* r) { PinCheckState(r, CoverOf(r)); });
         CheckStamp& s = StampOf(parent);
         s.hasState = false;
         s.barrier = ++m_checkClock;
