@@ -16,14 +16,23 @@ void CaptionImages::BeginPaint(bool full) {
     m_partial = !full;
     if (m_partial)
         return;
-    // Only the captions of the last paint are kept: a row shown again in the next paint (a view
-    // scrolled by less than a page, a repaint after a click) is what the images serve. A caption
-    // seen longer ago would make an image that the paint after might well not use.
+    // Only the captions of the last few full paints are kept: a row shown again soon (a view
+    // scrolled by less than a page, a repaint after a click, a live log whose scroll position
+    // moves between a few places as the rows it scrolls to show or not) is what the images serve.
+    // A caption seen longer ago would make an image that the paint after might well not use.
     const quint64 last = m_paint++;
-    m_entries.removeIf([last](const auto& it) { return it.value().used < last; });
-    m_seenLast.swap(m_seenNow);
+    const auto stale = [last](quint64 used) {
+        return used + kKeptPaints <= last;
+    };
+    m_entries.removeIf([&stale](const auto& it) { return stale(it.value().used); });
+    m_seenBefore.erase(std::remove_if(m_seenBefore.begin(), m_seenBefore.end(),
+                                      [&stale](const Sighting& s) { return stale(s.paint); }),
+                       m_seenBefore.end());
+    for (const size_t hash : m_seenNow)
+        m_seenBefore.push_back({hash, last});
     m_seenNow.clear();
-    std::sort(m_seenLast.begin(), m_seenLast.end());
+    std::sort(m_seenBefore.begin(), m_seenBefore.end(),
+              [](const Sighting& a, const Sighting& b) { return a.hash < b.hash; });
 }
 
 CaptionImages::Entry* CaptionImages::Find(const Key& key) {
@@ -38,7 +47,9 @@ CaptionImages::Entry* CaptionImages::Seen(const Key& key, int width) {
     if (m_partial)
         return nullptr;
     const size_t hash = qHash(key);
-    if (!std::binary_search(m_seenLast.begin(), m_seenLast.end(), hash)) {
+    const auto before = std::lower_bound(m_seenBefore.begin(), m_seenBefore.end(), hash,
+                                         [](const Sighting& s, size_t h) { return s.hash < h; });
+    if (before == m_seenBefore.end() || before->hash != hash) {
         m_seenNow.push_back(hash);
         return nullptr;
     }

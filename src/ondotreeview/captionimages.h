@@ -1,9 +1,10 @@
 #pragma once
 // Captions kept as images of their text box, for rows painted again unchanged: a tree that scrolls
 // by a few rows, or repaints after a click, shows mostly captions it drew a moment ago, and a copy
-// of their pixels costs a fraction of drawing their glyphs again. A caption gets its image on its
-// third full paint in a row and keeps it while every full paint shows it; a paint of some rows only
-// (a repaint of what changed) uses the images there are and changes nothing else.
+// of their pixels costs a fraction of drawing their glyphs again. A caption gets its entry on its
+// second full paint among the last few and its image on the third, and keeps them while one of the
+// last few full paints shows it; a paint of some rows only (a repaint of what changed) uses the
+// images there are and changes nothing else.
 
 #include "ondotreeview/captiontext.h"
 
@@ -37,7 +38,7 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    // What is known of a caption: its width, and its image once it has been painted alike in a row.
+    // What is known of a caption: its width, and its image once it has been painted alike again.
     struct Entry {
         int width = 0;
         QImage image;
@@ -45,7 +46,7 @@ public:
         quint64 used = 0;
     };
 
-    // Starts a paint: of the whole viewport (`full`), what the last full paint did not use goes.
+    // Starts a paint: of the whole viewport (`full`), what the last few full paints did not use goes.
     void BeginPaint(bool full);
     // The entry of `key`, noted as used by this paint; null when the caption is new.
     Entry* Find(const Key& key);
@@ -60,9 +61,16 @@ public:
                    const QRect& box, int textLeft);
 
 private:
+    // The full paints a caption stays known after the last one that showed it.
+    static constexpr quint64 kKeptPaints = 4;
+    struct Sighting {
+        size_t hash;
+        quint64 paint;
+    };
     QHash<Key, Entry> m_entries;
-    std::vector<size_t> m_seenLast; // hashes of the captions the last paint drew without an entry, sorted
-    std::vector<size_t> m_seenNow;  // the same of this paint
+    // The captions the last kKeptPaints full paints drew without an entry, by hash, sorted.
+    std::vector<Sighting> m_seenBefore;
+    std::vector<size_t> m_seenNow; // the hashes of those of this paint
     quint64 m_paint = 1;
     bool m_partial = false; // this paint covers some rows only
 };

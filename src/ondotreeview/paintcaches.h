@@ -11,7 +11,7 @@
 //   beyond 64 fonts; everything on FontsChanged. Guarded by tst_corepaintcaches.
 // - captionImages: a caption's pixels in its box. Key: the shown text, the font, the fore and back
 //   colors, the drawn width, the row height, the device pixel ratio, the image format and the
-//   paragraph's direction. Lets go: what the last full paint did not use. Guarded by
+//   paragraph's direction. Lets go: what the last four full paints did not use. Guarded by
 //   tst_corepaintcaches and tst_corerepaint.
 // - paintedRows: the boxes of each painted row. Key: the row's place in the viewport and the
 //   store's transient epoch (a virtual row's record may go when it moves). Lets go: on every note. Guarded by

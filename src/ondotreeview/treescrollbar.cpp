@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace OndoTreeView {
 
@@ -26,6 +27,8 @@ constexpr int kHandleMargin = 2;
 
 // The looks of the bar kept as images (see PaintFromLayers).
 constexpr std::size_t kKeptLooks = 3;
+// The places of the handle a look whose layers are not exact keeps the whole bar for.
+constexpr std::size_t kKeptPlaces = 4;
 
 } // namespace
 
@@ -99,11 +102,14 @@ bool TreeScrollBar::PaintFromLayers(QPaintEvent* event, const QRect& handle) {
     const auto made =
         std::find_if(m_layers.begin(), m_layers.end(), [&key](const Layers& l) { return l.key == key; });
     if (made != m_layers.end()) {
-        if (!made->exact || !band)
+        if (made->exact && band) {
+            painter.drawImage(QPoint(0, 0), made->bar);
+            painter.drawImage(band->topLeft(), made->band);
+            return true;
+        }
+        if (made->exact)
             return false;
-        painter.drawImage(QPoint(0, 0), made->bar);
-        painter.drawImage(band->topLeft(), made->band);
-        return true;
+        return PaintWhole(event, painter, *target, option, handle, *made);
     }
     // The images are made for a look seen before among the last few paints (a handle that shrinks
     // on every append would remake them for each paint), in a paint of the whole bar. A log that
@@ -119,6 +125,32 @@ bool TreeScrollBar::PaintFromLayers(QPaintEvent* event, const QRect& handle) {
     if (m_layers.size() == kKeptLooks)
         m_layers.pop_back();
     m_layers.insert(m_layers.begin(), MakeLayers(painter, *target, option, *band, key));
+    return true;
+}
+
+bool TreeScrollBar::PaintWhole(QPaintEvent* event, QPainter& painter, const Target& target,
+                               const QStyleOptionSlider& option, const QRect& handle, Layers& layers) {
+    // A style whose handle does not move as one band (it draws the ends of the groove into it, say)
+    // paints the bar anew wherever the handle goes. A log whose scroll position moves between a
+    // few places as it grows shows the handle at those few places in turn: the whole bar is kept
+    // as the style drew it at each, the style's own pixels, which stand for any paint of the same
+    // look with the handle there, as long as nothing beneath shows through.
+    const auto kept = std::find_if(layers.wholes.begin(), layers.wholes.end(),
+                                   [&handle](const auto& w) { return w.first == handle; });
+    if (kept != layers.wholes.end()) {
+        painter.drawImage(QPoint(0, 0), kept->second);
+        if (kept != layers.wholes.begin())
+            std::rotate(layers.wholes.begin(), kept, kept + 1);
+        return true;
+    }
+    if (event->rect() != rect())
+        return false;
+    QImage whole = Drawn(painter, target, option);
+    if (!Opaque(whole))
+        return true; // drawn as the style draws it, and not kept
+    if (layers.wholes.size() == kKeptPlaces)
+        layers.wholes.pop_back();
+    layers.wholes.insert(layers.wholes.begin(), {handle, std::move(whole)});
     return true;
 }
 

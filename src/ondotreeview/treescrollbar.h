@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -70,6 +71,9 @@ private:
         QImage bar;
         QImage band;        // the handle with the margins its style draws around it, across the whole bar
         bool exact = false; // the two give the style's pixels; when not, the bar paints as Qt does
+        // Where the two are not exact: the whole bar as the style drew it, at the last few places
+        // of its handle, latest first.
+        std::vector<std::pair<QRect, QImage>> wholes;
     };
 
     // The image a paint of the bar lands on, where on it, and at what device pixel ratio.
@@ -83,6 +87,11 @@ private:
     // Paints the bar at rest, its handle at `handle`, from its images, made when needed; false where
     // Qt's painting is needed.
     bool PaintFromLayers(QPaintEvent* event, const QRect& handle);
+    // Paints the bar at rest as the style draws it with `layers`' look, which are not exact, from
+    // the whole bar kept for the handle at `handle`, kept now when there is none; false where Qt's
+    // painting is needed.
+    bool PaintWhole(QPaintEvent* event, QPainter& painter, const Target& target,
+                    const QStyleOptionSlider& option, const QRect& handle, Layers& layers);
     // Where `painter` paints the bar: on a raster image, by a whole scale and whole pixels; none
     // elsewhere (a printer, a picture, a fractional ratio), where the bar paints as Qt does.
     std::optional<Target> TargetOf(QPainter& painter) const;

@@ -1,8 +1,9 @@
 // The tree view's scroll bar at rest paints exactly the pixels Qt's own bar paints with the same
 // style, size, range and value: on its first paints, which go through the style, and on later ones,
-// which come from the images it keeps, as the handle moves, shrinks and reaches either end, and as
-// the palette and the enabled state change; at device pixel ratios 1 and 2, away from the image's
-// origin, as in a window. Run once more with QT_SCALE_FACTOR=2.
+// which come from the images it keeps, as the handle moves, shrinks, reaches either end and moves
+// between a few places near the end, and as the palette and the enabled state change; at device
+// pixel ratios 1 and 2, away from the image's origin, as in a window. Run once more with
+// QT_SCALE_FACTOR=2.
 
 #include "ondotreeview/treescrollbar.h"
 
@@ -92,6 +93,12 @@ private slots:
         }
         ToBoth(*ours, *qts, [](QScrollBar& bar) { bar.setRange(0, 10000); });
         for (const int value : {0, 1, 2500, 5000, 7501, 9999, 10000, 5000, 0, 9998}) {
+            ToBoth(*ours, *qts, [value](QScrollBar& bar) { bar.setValue(value); });
+            QVERIFY(same());
+        }
+        // A filtered log: the handle moves between a few places near the end in turn, where its
+        // band may take in the end of the groove.
+        for (const int value : {9990, 9960, 9990, 9930, 9960, 9990, 9930}) {
             ToBoth(*ours, *qts, [value](QScrollBar& bar) { bar.setValue(value); });
             QVERIFY(same());
         }
