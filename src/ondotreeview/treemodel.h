@@ -432,6 +432,9 @@ private:
     bool HidesUnmatched(const NodeData* parent) const;
     // The rows of a virtual branch changed while a filter stands: its source is asked again.
     Alive FilterBranchChanged(NodeData* parent);
+    // Shows a branch its source answered for again, as the mode says for its parent now (a match
+    // above it came or went).
+    void ReshowBranch(NodeData* parent);
     // A transient's filter flags, from its branch's answer.
     void FilterTransient(NodeData* transient) const;
     // Tests every node; `saving`: the first pass of a filter, which saves the expansion.

@@ -248,6 +248,7 @@ void TreeModel::ReflagSubtree(NodeData* top) {
         NodeData* n = stack.back();
         stack.pop_back();
         static_cast<void>(UpdateFilterShown(n));
+        ReshowBranch(n);
         if (n->children && !n->children->Source())
             n->children->ForEachRecord([&stack](NodeData* c) { stack.push_back(c); });
     }
@@ -313,8 +314,11 @@ Alive TreeModel::FilterCaptionChanged(NodeData* node) {
     node->SetFlag(kFilterMatch, matches);
     bool changed = UpdateFilterShown(node);
     changed = AddMatchesBelow(node->parent, matches ? 1 : -1) || changed;
-    if (m_filter->mode == FilterMode::KeepSubtrees && node->children && !node->children->Source())
-        node->children->ForEachRecord([this](NodeData* c) { ReflagSubtree(c); });
+    if (m_filter->mode == FilterMode::KeepSubtrees) {
+        ReshowBranch(node); // below a match now, or no more, the branch shows whole or filtered
+        if (node->children && !node->children->Source())
+            node->children->ForEachRecord([this](NodeData* c) { ReflagSubtree(c); });
+    }
     if (changed || !m_filter->hidden.empty())
         Tell([](TreeListener& l) { l.RowsReset(); });
     LeaveHiddenRows();
@@ -426,6 +430,13 @@ Alive TreeModel::FilterBranchChanged(NodeData* parent) {
     Tell([](TreeListener& l) { l.RowsReset(); });
     LeaveHiddenRows(true);
     return Alive::Yes;
+}
+
+void TreeModel::ReshowBranch(NodeData* parent) {
+    const auto it = m_filter->branches.find(parent);
+    if (it == m_filter->branches.end() || !HasVirtualRows(parent))
+        return;
+    PropagateInner(parent, ShowFilteredBranch(parent, &it->second.matches, HidesUnmatched(parent)));
 }
 
 void TreeModel::FilterTransient(NodeData* transient) const {

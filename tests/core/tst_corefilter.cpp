@@ -90,6 +90,7 @@ private slots:
     void sourceCannotFilter();
     void sourceFilterCleared();
     void branchRecordsTakeAnswer();
+    void branchBelowMatchShowsWhole();
     void rowsChangedWhileFiltered();
     void sourceMayDestroyTreeLater();
     void emphasisDrawn_data();
@@ -595,6 +596,20 @@ void tst_CoreFilter::branchRecordsTakeAnswer() {
     QVERIFY(IndexHolds(f.t));
     f.t.clearFilter();
     QVERIFY(!gamma.isFilteredOut());
+    QVERIFY(IndexHolds(f.t));
+}
+
+void tst_CoreFilter::branchBelowMatchShowsWhole() {
+    SourceFixture f;
+    f.t.setFilterMode(TreeView::FilterKeepSubtrees);
+    f.t.setFilterText("gam");
+    QCOMPARE(Rows(f.t), QStringLiteral("p >gamma"));
+    // The parent matches once renamed: its branch is a match's subtree, shown whole.
+    QVERIFY(f.p.setText("gamut"));
+    QCOMPARE(Rows(f.t), QStringLiteral("p >alpha >beta >gamma >delta >zeta"));
+    QVERIFY(IndexHolds(f.t));
+    QVERIFY(f.p.setText("parent"));
+    QCOMPARE(Rows(f.t), QStringLiteral("p >gamma"));
     QVERIFY(IndexHolds(f.t));
 }
 
