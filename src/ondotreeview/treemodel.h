@@ -433,8 +433,8 @@ private:
     // The rows of a virtual branch changed while a filter stands: its source is asked again.
     Alive FilterBranchChanged(NodeData* parent);
     // Shows a branch its source answered for again, as the mode says for its parent now (a match
-    // above it came or went).
-    void ReshowBranch(NodeData* parent);
+    // above it came or went); true when it did.
+    bool ReshowBranch(NodeData* parent);
     // A transient's filter flags, from its branch's answer.
     void FilterTransient(NodeData* transient) const;
     // Tests every node; `saving`: the first pass of a filter, which saves the expansion.
@@ -444,8 +444,9 @@ private:
     bool AddMatchesBelow(NodeData* from, std::int32_t delta);
     // Sets a node's shown state and filter expansion from its flags and counts; true on a change.
     bool UpdateFilterShown(NodeData* node);
-    // Flags a subtree again after its ancestors' matches changed (for KeepSubtrees).
-    void ReflagSubtree(NodeData* top);
+    // Flags a subtree again after its ancestors' matches changed (for KeepSubtrees); true when a
+    // row showed or hid.
+    bool ReflagSubtree(NodeData* top);
     // Moves the selection and the current node off the rows the filter hides: the nodes the last
     // change hid, or `everything` selected.
     void LeaveHiddenRows(bool everything = false);

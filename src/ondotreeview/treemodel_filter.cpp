@@ -242,16 +242,18 @@ bool TreeModel::AddMatchesBelow(NodeData* from, std::int32_t delta) {
     return changed;
 }
 
-void TreeModel::ReflagSubtree(NodeData* top) {
+bool TreeModel::ReflagSubtree(NodeData* top) {
+    bool changed = false;
     std::vector<NodeData*> stack{top};
     while (!stack.empty()) {
         NodeData* n = stack.back();
         stack.pop_back();
-        static_cast<void>(UpdateFilterShown(n));
-        ReshowBranch(n);
+        changed = UpdateFilterShown(n) || changed;
+        changed = ReshowBranch(n) || changed;
         if (n->children && !n->children->Source())
             n->children->ForEachRecord([&stack](NodeData* c) { stack.push_back(c); });
     }
+    return changed;
 }
 
 std::int32_t TreeModel::FilterMatchesIn(const NodeData* node) const {
@@ -289,7 +291,7 @@ Alive TreeModel::FilterInserted(NodeData* node, bool& rowsChanged) {
 void TreeModel::FilterMoved(NodeData* node, NodeData* oldParent, std::int32_t matches) {
     bool changed = AddMatchesBelow(oldParent, -matches);
     if (m_filter->mode == FilterMode::KeepSubtrees)
-        ReflagSubtree(node);
+        changed = ReflagSubtree(node) || changed;
     changed = AddMatchesBelow(node->parent, matches) || changed;
     if (changed || !m_filter->hidden.empty()) {
         Tell([](TreeListener& l) { l.RowsReset(); });
@@ -315,9 +317,10 @@ Alive TreeModel::FilterCaptionChanged(NodeData* node) {
     bool changed = UpdateFilterShown(node);
     changed = AddMatchesBelow(node->parent, matches ? 1 : -1) || changed;
     if (m_filter->mode == FilterMode::KeepSubtrees) {
-        ReshowBranch(node); // below a match now, or no more, the branch shows whole or filtered
+        // Below a match now, or no more, the branch shows whole or filtered.
+        changed = ReshowBranch(node) || changed;
         if (node->children && !node->children->Source())
-            node->children->ForEachRecord([this](NodeData* c) { ReflagSubtree(c); });
+            node->children->ForEachRecord([&](NodeData* c) { changed = ReflagSubtree(c) || changed; });
     }
     if (changed || !m_filter->hidden.empty())
         Tell([](TreeListener& l) { l.RowsReset(); });
@@ -432,11 +435,12 @@ Alive TreeModel::FilterBranchChanged(NodeData* parent) {
     return Alive::Yes;
 }
 
-void TreeModel::ReshowBranch(NodeData* parent) {
+bool TreeModel::ReshowBranch(NodeData* parent) {
     const auto it = m_filter->branches.find(parent);
     if (it == m_filter->branches.end() || !HasVirtualRows(parent))
-        return;
+        return false;
     PropagateInner(parent, ShowFilteredBranch(parent, &it->second.matches, HidesUnmatched(parent)));
+    return true;
 }
 
 void TreeModel::FilterTransient(NodeData* transient) const {
