@@ -7,6 +7,7 @@
 #include <OndoTreeView/ondotreeview_export.h>
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <Qt>
 #include <memory>
@@ -67,6 +68,18 @@ public:
     /// TreeView::findNodes(), findNext(), findPrevious() and type-ahead over all nodes then pass
     /// over the branch's rows that are not nodes (type-ahead still asks findPrefix()).
     virtual int findRow(const Node& parent, const QString& text, Qt::MatchFlags flags, int from) const;
+    /// Answers in `positions` (it comes empty), ascending, the positions of `parent`'s rows whose
+    /// captions match `text` as `flags` say (as for findRow()), and answers how many there are. A text filter
+    /// (TreeView::setFilterText()) asks once per branch when it starts or changes, and again when
+    /// the branch is given to the tree or its rows are inserted, removed, moved or reset while
+    /// the filter stands: the branch then shows only those rows (all of them in
+    /// TreeView::FilterMarkMatches, and below a match in FilterKeepSubtrees), and under
+    /// FilterKeepAncestors its parent shows open when any row matches. The rows of the branch that
+    /// are nodes show as the answer says for their positions. The default, -2, says the source
+    /// cannot filter: the branch's rows then show unfiltered, as they do under a predicate
+    /// filter (TreeView::setFilter()).
+    virtual int filterRows(const Node& parent, const QString& text, Qt::MatchFlags flags,
+                           QList<int>& positions) const;
 
     /// A source; copies are sources of their own.
     RowSource();

@@ -243,10 +243,13 @@ class TreeViewPrivate;
 /// as QAbstractItemModel::match() matches with the same Qt::MatchFlags; with filterHighlight (the
 /// default) the matched characters are drawn bold. A predicate (setFilter()) is called for every
 /// node, as a row source is: it must not change the tree (its changes are refused) and may destroy
-/// the tree, which ends the filtering; it may read the node and its ancestors. The rows of virtual
-/// branches (setVirtualChildren()) show unfiltered, for text filters and predicates alike: the tree
-/// never reads a whole branch from its source. ensureVisible() and scrollTo() of a node the filter
-/// hides open its ancestors and scroll nowhere: the node stays hidden.
+/// the tree, which ends the filtering; it may read the node and its ancestors. The tree never reads
+/// a whole virtual branch (setVirtualChildren()) from its source: a text filter asks the source
+/// which rows match (RowSource::filterRows(), once per branch as the filter starts or changes, and
+/// as the branch's rows are set, inserted, removed, moved or reset), and the branch shows those as
+/// the matches; the rows of a source that cannot answer, and every virtual row under a predicate,
+/// show unfiltered, as do the branches below virtual rows. ensureVisible() and scrollTo() of a node the
+/// filter hides open its ancestors and scroll nowhere: the node stays hidden.
 ///
 /// What the settings decide:
 /// - displayParts: which of images, expand buttons and tree lines show (all by default). Images

@@ -46,7 +46,9 @@ std::size_t ChildList::HeapBytes() const {
 }
 
 std::int32_t ChildList::ItemRows(std::uint32_t item) const {
-    return item & kRun ? std::int32_t(item & ~kRun) : Record(item)->Rows();
+    if (item & kRun)
+        return item & kHiddenRun ? 0 : std::int32_t(item & kRunLength);
+    return Record(item)->Rows();
 }
 
 void ChildList::BuildSums() const {
@@ -208,8 +210,8 @@ std::int32_t ChildList::RowsBefore(std::int32_t position) const {
     for (std::uint16_t i = 0; i < c->used && offset > 0; ++i) {
         const std::uint32_t item = c->items[i];
         const std::int32_t n = ItemCount(item);
-        if (offset < n)
-            return rows + offset; // inside a run: each virtual row shows one row
+        if (offset < n) // inside a run: each virtual row shows one row, or none when hidden
+            return rows + (item & kHiddenRun ? 0 : offset);
         rows += ItemRows(item);
         offset -= n;
     }
@@ -436,13 +438,16 @@ std::uint16_t ChildList::SlotAt(Chunk*& chunk, std::int32_t offset) {
             // Inside a run: it is cut in two, the second starting at `offset`. The sums stay.
             const auto before = static_cast<std::uint32_t>(offset - acc);
             const auto after = static_cast<std::uint32_t>(acc + n - offset);
+            const std::uint32_t kind = item & (kRun | kHiddenRun);
             // The second part goes right after the run, in the run's own chunk: making room
             // must not start a new chunk at the end, which would leave the run behind in the
             // chunk before.
             std::uint16_t slot = i + 1;
             Room(chunk, slot, false); // the run is at slot - 1 of `chunk` after
-            chunk->items[slot - 1] = kRun | before;
-            InsertItem(chunk, slot, kRun | after);
+            chunk->items[slot - 1] = kind | before;
+            InsertItem(chunk, slot, kind | after);
+            if (kind & kHiddenRun)
+                AddHidden(chunk, 1); // two hidden runs where one was
             return slot;
         }
         acc += n;
@@ -477,14 +482,20 @@ void ChildList::InsertRecord(std::int32_t position, NodeData* record) {
 void ChildList::InsertVirtual(std::int32_t position, std::int32_t count) {
     if (count <= 0)
         return;
+    if (count > std::int32_t(kRunLength)) {
+        // Longer than a run holds: two insertions.
+        InsertVirtual(position, std::int32_t(kRunLength));
+        InsertVirtual(position + std::int32_t(kRunLength), count - std::int32_t(kRunLength));
+        return;
+    }
     if (m_order.empty())
         NewFirstChunk();
     std::int32_t offset = 0;
     Chunk* c = ChunkAtPosition(position, offset);
     std::uint16_t slot = SlotAt(c, offset);
-    // A run beside the place grows; else a new one.
+    // A shown run beside the place grows; else a new one.
     const auto fits = [count](std::uint32_t item) {
-        return (item & kRun) && std::int64_t(item & ~kRun) + count < std::int64_t(kRun);
+        return (item & (kRun | kHiddenRun)) == kRun && std::int64_t(item & kRunLength) + count <= kRunLength;
     };
     if (slot > 0 && fits(c->items[slot - 1])) {
         c->items[slot - 1] += static_cast<std::uint32_t>(count);
@@ -519,11 +530,15 @@ void ChildList::TakeRange(std::int32_t position, std::int32_t count, std::vector
             if (item & kRun) {
                 const std::int32_t n = ItemCount(item);
                 const std::int32_t take = std::min(n, count);
-                if (take == n)
+                const bool hidden = item & kHiddenRun;
+                if (take == n) {
                     EraseItem(c, slot);
-                else
-                    c->items[slot] = kRun | static_cast<std::uint32_t>(n - take);
-                AddToChunk(c, -take, -take);
+                    if (hidden)
+                        AddHidden(c, -1);
+                } else {
+                    c->items[slot] = (item & (kRun | kHiddenRun)) | static_cast<std::uint32_t>(n - take);
+                }
+                AddToChunk(c, -take, hidden ? 0 : -take);
                 count -= take;
                 if (take < n)
                     break;
@@ -540,11 +555,15 @@ void ChildList::TakeRange(std::int32_t position, std::int32_t count, std::vector
                 --count;
             }
         }
-        // Runs that now meet become one.
-        if (slot > 0 && slot < c->used && (c->items[slot - 1] & kRun) && (c->items[slot] & kRun) &&
-            std::int64_t(c->items[slot - 1] & ~kRun) + (c->items[slot] & ~kRun) < std::int64_t(kRun)) {
-            c->items[slot - 1] += c->items[slot] & ~kRun;
+        // Runs of one kind that now meet become one.
+        if (slot > 0 && slot < c->used && (c->items[slot - 1] & kRun) &&
+            (c->items[slot - 1] & (kRun | kHiddenRun)) == (c->items[slot] & (kRun | kHiddenRun)) &&
+            std::int64_t(c->items[slot - 1] & kRunLength) + (c->items[slot] & kRunLength) <= kRunLength) {
+            const bool hidden = c->items[slot] & kHiddenRun;
+            c->items[slot - 1] += c->items[slot] & kRunLength;
             EraseItem(c, slot);
+            if (hidden)
+                AddHidden(c, -1);
         }
         if (c->used == 0)
             RemoveChunk(c);
@@ -577,6 +596,60 @@ std::int32_t ChildList::Recount() {
     }
     m_sumsStale = true;
     return m_rows - before;
+}
+
+void ChildList::HideVirtual(std::int32_t position, std::int32_t count) {
+    position = std::max(position, 0);
+    const std::int32_t end = std::min(m_count, position + std::max(count, 0));
+    if (position >= end)
+        return;
+    // Items start at both ends of the range: the runs across them are cut there first (the end
+    // first, so that cutting at the start leaves that cut where it is).
+    std::int32_t offset = 0;
+    Chunk* c = ChunkAtPosition(end, offset);
+    static_cast<void>(SlotAt(c, offset));
+    c = ChunkAtPosition(position, offset);
+    std::uint16_t slot = SlotAt(c, offset);
+    while (position < end) {
+        if (slot >= c->used) {
+            c = m_order[static_cast<std::size_t>(c->order) + 1];
+            slot = 0;
+            continue;
+        }
+        const std::uint32_t item = c->items[slot];
+        const std::int32_t n = ItemCount(item);
+        if ((item & (kRun | kHiddenRun)) == kRun) {
+            c->items[slot] = item | kHiddenRun;
+            AddToChunk(c, 0, -n);
+            AddHidden(c, 1);
+        }
+        position += n;
+        ++slot;
+    }
+}
+
+std::int32_t ChildList::ShowAllVirtual() {
+    for (Chunk* c : m_order) {
+        // Hidden runs become shown ones, and runs that meet so become one.
+        std::uint16_t kept = 0;
+        std::uint16_t runs = 0;
+        for (std::uint16_t i = 0; i < c->used; ++i) {
+            std::uint32_t item = c->items[i];
+            if (item & kRun)
+                item &= ~kHiddenRun;
+            if (kept > 0 && (item & kRun) && (c->items[kept - 1] & kRun) &&
+                std::int64_t(c->items[kept - 1] & kRunLength) + (item & kRunLength) <= kRunLength) {
+                c->items[kept - 1] += item & kRunLength;
+                continue;
+            }
+            runs += (item & kRun) ? 1 : 0;
+            c->items[kept++] = item;
+        }
+        c->used = kept;
+        c->runs = runs;
+        Renumber(c, 0);
+    }
+    return Recount();
 }
 
 std::vector<NodeData*> ChildList::RecordsInOrder() const {

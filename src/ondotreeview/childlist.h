@@ -24,8 +24,11 @@ class RowSource;
 class ChildList {
 public:
     static constexpr std::uint16_t kChunkItems = 64;
-    // An item: a record's slab id, or kRun with a run's length.
+    // An item: a record's slab id, or kRun with a run's length; a run a text filter hides has
+    // kHiddenRun too: its positions count, its rows do not.
     static constexpr std::uint32_t kRun = 0x80000000u;
+    static constexpr std::uint32_t kHiddenRun = 0x40000000u;
+    static constexpr std::uint32_t kRunLength = 0x3FFFFFFFu;
 
     explicit ChildList(const NodeSlab& slab) : m_slab(&slab) {}
     ChildList(const ChildList&) = delete;
@@ -81,6 +84,16 @@ public:
     // Counts every record's rows again, after a filter changed many of them at once; answers the
     // change of Rows().
     std::int32_t Recount();
+    // Hides the virtual rows among the `count` positions from `position` (a filter's source said
+    // they do not match): they count no rows. Records in the range are left as they are.
+    void HideVirtual(std::int32_t position, std::int32_t count);
+    // Shows every virtual row again and counts every record's rows again; answers the change of
+    // Rows().
+    std::int32_t ShowAllVirtual();
+    // Whether the position is a virtual row a filter hides.
+    bool VirtualHidden(std::int32_t position) const {
+        return m_hidden != 0 && !At(position) && RowsAt(position) == 0;
+    }
     // Calls `visit` for every record, in order.
     template <class Visit> void ForEachRecord(Visit&& visit) const;
     // Every record in order; virtual rows left out.
@@ -102,14 +115,16 @@ private:
         std::uint16_t used = 0; // items
         std::uint16_t capacity = 0;
         std::uint16_t runs = 0;   // items that are runs: without, a position is a slot
-        std::uint16_t hidden = 0; // records that show no row (a filter hides them)
+        std::uint16_t hidden = 0; // items that show no row (a filter hides them)
         std::uint32_t items[1];   // `capacity` of them
     };
     static Chunk* NewChunk(std::uint16_t capacity);
     static void FreeChunk(Chunk* chunk);
     Chunk* Grown(Chunk* chunk);
     NodeData* Record(std::uint32_t item) const { return static_cast<NodeData*>(m_slab->At(item)); }
-    static std::int32_t ItemCount(std::uint32_t item) { return item & kRun ? std::int32_t(item & ~kRun) : 1; }
+    static std::int32_t ItemCount(std::uint32_t item) {
+        return item & kRun ? std::int32_t(item & kRunLength) : 1;
+    }
     std::int32_t ItemRows(std::uint32_t item) const;
     // The chunk holding `position`, and the position's offset in it (an end position: the last
     // chunk, at its count).
@@ -152,7 +167,7 @@ private:
     mutable bool m_sumsStale = true;
     std::int32_t m_count = 0;
     std::int32_t m_rows = 0;
-    std::int32_t m_hidden = 0; // records that show no row: while none does, rows == positions
+    std::int32_t m_hidden = 0; // items that show no row: while none does, rows == positions
     std::size_t m_records = 0;
     RowSource* m_source = nullptr;
 };

@@ -20,6 +20,13 @@ struct TreeModel::FilterState {
     // The nodes expanded before the filter, with the user's expansions and collapses since: what
     // clearing the filter restores. The handles keep the records from being reused while listed.
     std::unordered_map<const NodeData*, Node> expanded;
+    // The virtual branches whose sources answered which rows match the text: the matching
+    // positions, ascending, and a handle that keeps the parent's record from being reused.
+    struct Branch {
+        Node parent; // null for the top level
+        std::vector<std::int32_t> matches;
+    };
+    std::unordered_map<const NodeData*, Branch> branches;
     // The nodes the last change hid: the selection leaves them.
     std::vector<NodeData*> hidden;
 };

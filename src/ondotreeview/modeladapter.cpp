@@ -587,7 +587,8 @@ bool ModelAdapter::Private::Remap(const Node& branch, const QModelIndex& index, 
             loaded.emplace_back(record, persistent);
     }
     NodeData* owner = branch.isNull() ? Store().Root() : branch.data_ptr();
-    Store().ResetVirtual(owner, std::max(rows, 0), keep);
+    if (!Store().ResetVirtual(owner, std::max(rows, 0), keep))
+        return false;
     TreeViewPrivate::get(view)->PruneVirtualBranches();
     for (const auto& [record, child] : loaded)
         if (!record.isRemoved() && !Remap(record, child, saved))

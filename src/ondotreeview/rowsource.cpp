@@ -30,6 +30,10 @@ int RowSource::findRow(const Node&, const QString&, Qt::MatchFlags, int) const {
     return -2;
 }
 
+int RowSource::filterRows(const Node&, const QString&, Qt::MatchFlags, QList<int>&) const {
+    return -2;
+}
+
 QObject* RowSource::lifetime() const {
     if (!m_lifetime)
         m_lifetime = std::make_unique<QObject>();

@@ -178,6 +178,8 @@ bool TreeModel::RemoveChildren(NodeData* parent) {
     const CheckBefore checks = m_checksLinked ? CheckBeforeChange(parent) : CheckBefore{};
     const std::int32_t matches =
         m_filter && parent != &m_root ? FilterMatchesIn(parent) - (parent->Has(kFilterMatch) ? 1 : 0) : 0;
+    if (m_filter)
+        m_filter->branches.erase(parent); // its matches leave with the rows, counted in `matches`
     std::unique_ptr<ChildList> list = std::move(parent->children);
     const std::int32_t rows = list->Rows();
     PropagateInner(parent, -rows);
@@ -526,6 +528,8 @@ NodeData* TreeModel::Transient(NodeData* parent, std::int32_t position) {
     d->SetFlag(kVirtual, true);
     d->SetFlag(kTransient, true);
     ApplyRow(d, row);
+    if (m_filter)
+        FilterTransient(d);
     m_transients.push_back(d);
     if (m_transients.size() > kTransientsKept) {
         NodeData* oldest = m_transients.front();
@@ -568,20 +572,21 @@ void TreeModel::Materialize(NodeData* t) {
     Index(t);
 }
 
-void TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count) {
+Alive TreeModel::SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count) {
     RemoveChildren(parent);
     if (!source)
-        return;
+        return Alive::Yes;
     parent->children = std::make_unique<ChildList>(m_slab);
     parent->children->SetSource(source);
     parent->SetFlag(kOnDemand, false);
-    InsertVirtual(parent, 0, count);
+    InsertVirtualRows(parent, 0, count);
     if (count == 0 && !parent->Has(kIsRoot))
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
     // The rows show the source's answers, whatever toggles came before. The ancestors count the
     // state the rows show now: InsertVirtual() told them.
     if (m_checksLinked)
         CheckRecountBranch(parent, CheckStateOf(parent), true);
+    return m_filter ? FilterBranchChanged(parent) : Alive::Yes;
 }
 
 std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {
@@ -591,7 +596,14 @@ std::int32_t TreeModel::ChildRow(NodeData* parent, std::int32_t position) {
     return parentRow + 1 + parent->children->RowsBefore(position);
 }
 
-void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
+Alive TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
+    // Rows inserted while a text filter stands are asked of the source again with the branch's
+    // others: they come in shown, and the answer hides those that do not match.
+    InsertVirtualRows(parent, position, count);
+    return m_filter && count > 0 ? FilterBranchChanged(parent) : Alive::Yes;
+}
+
+void TreeModel::InsertVirtualRows(NodeData* parent, std::int32_t position, std::int32_t count) {
     ChildList* list = parent->children.get();
     if (!list || !list->Source() || count <= 0)
         return;
@@ -612,10 +624,10 @@ void TreeModel::InsertVirtual(NodeData* parent, std::int32_t position, std::int3
         m_arrivals->ChildrenArrived(parent, position, count);
 }
 
-void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
+Alive TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count) {
     ChildList* list = parent->children.get();
     if (!list || !list->Source() || count <= 0 || position < 0 || position >= list->Count())
-        return;
+        return Alive::Yes;
     count = std::min(count, list->Count() - position);
     DropTransients(parent);
     const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
@@ -636,6 +648,8 @@ void TreeModel::RemoveVirtual(NodeData* parent, std::int32_t position, std::int3
         NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
     if (m_checksLinked)
         CheckRecountBranch(parent, was, false);
+    // The positions after the removed rows moved: the source answers for them again.
+    return m_filter ? FilterBranchChanged(parent) : Alive::Yes;
 }
 
 bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
@@ -675,8 +689,10 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
     const std::int32_t rows = rowsBefore - from->Rows();
     PropagateInner(parent, -rows);
     Tell([&](TreeListener& l) { l.RowsRemoved(parent, wasLast, firstRow, rows); });
-    // In: a run, and the records put back in their places in it.
+    // In: a run, and the records put back in their places in it. The rows come in shown, and
+    // the records with the rows they showed.
     const std::int32_t target = to == parent && destination > position ? destination - count : destination;
+    const std::int32_t intoBefore = into->Rows();
     into->InsertVirtual(target, count);
     m_selection.Inserted(to, target, count);
     for (const auto& [a, b] : selectedRuns)
@@ -686,9 +702,10 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
         r->parent = to;
         into->InsertRecord(target + offset, r);
     }
-    PropagateInner(to, rows);
+    const std::int32_t rowsIn = into->Rows() - intoBefore;
+    PropagateInner(to, rowsIn);
     const std::int32_t row = ChildRow(to, target);
-    Tell([&](TreeListener& l) { l.RowsInserted(to, target, count, row, rows); });
+    Tell([&](TreeListener& l) { l.RowsInserted(to, target, count, row, rowsIn); });
     if (to != parent) {
         if (from->Empty() && !parent->Has(kIsRoot))
             NoteNodeChanged(parent, TreeListener::NodeChange::Expandable);
@@ -697,6 +714,9 @@ bool TreeModel::MoveVirtual(NodeData* parent, std::int32_t position, std::int32_
     }
     if (m_checksLinked)
         CheckRecountPaths({parent, to});
+    // Both branches' positions moved: their sources answer again (the store may be gone after).
+    if (m_filter && FilterBranchChanged(parent) == Alive::Yes && to != parent)
+        static_cast<void>(FilterBranchChanged(to));
     return true;
 }
 
@@ -744,11 +764,11 @@ Alive TreeModel::ChangeVirtual(NodeData* parent, std::int32_t position, std::int
     return Alive::Yes;
 }
 
-void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
-                             const std::vector<std::pair<NodeData*, std::int32_t>>& keep) {
+Alive TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
+                              const std::vector<std::pair<NodeData*, std::int32_t>>& keep) {
     ChildList* list = parent->children.get();
     if (!list || !list->Source())
-        return;
+        return Alive::Yes;
     DropTransients(parent);
     const Qt::CheckState was = m_checksLinked ? CheckStateOf(parent) : Qt::Unchecked;
     std::vector<std::pair<NodeData*, std::int32_t>> kept;
@@ -798,6 +818,7 @@ void TreeModel::ResetVirtual(NodeData* parent, std::int32_t count,
         CheckRecountBranch(parent, was, true);
     if (m_arrivals && count > 0)
         m_arrivals->ChildrenArrived(parent, 0, count);
+    return m_filter ? FilterBranchChanged(parent) : Alive::Yes;
 }
 
 // --- Checks -------------------------------------------------------------------------------------

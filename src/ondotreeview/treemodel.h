@@ -213,20 +213,23 @@ public:
     // Expands the node's ancestors and asks the listeners to bring it into view.
     void ShowNode(NodeData* node);
 
-    // Virtual rows (rowsource.h). Setting a source replaces the parent's children.
-    void SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count);
-    void InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
-    void RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
+    // Virtual rows (rowsource.h). Setting a source replaces the parent's children. While a text
+    // filter stands, each change below asks the branch's source again (a call out: Alive::No when
+    // the answer destroyed the store).
+    Alive SetVirtualChildren(NodeData* parent, RowSource* source, std::int32_t count);
+    Alive InsertVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
+    Alive RemoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
     // Moves `count` children of `parent` from `position` to `destination` of `to`'s children (a
     // position before the move; both virtual branches), the records among them with their subtrees.
-    // False, changing nothing, for a move into a moved row's own subtree or out of range.
+    // False, changing nothing, for a move into a moved row's own subtree or out of range; true
+    // too when the sources' answers to a text filter destroyed the store.
     bool MoveVirtual(NodeData* parent, std::int32_t position, std::int32_t count, NodeData* to,
                      std::int32_t destination);
     // Rows whose data changed: their nodes read the source again, and they repaint.
     Alive ChangeVirtual(NodeData* parent, std::int32_t position, std::int32_t count);
     // The branch shows `count` rows now; of its nodes, those in `keep` stay, at the positions given.
-    void ResetVirtual(NodeData* parent, std::int32_t count,
-                      const std::vector<std::pair<NodeData*, std::int32_t>>& keep);
+    Alive ResetVirtual(NodeData* parent, std::int32_t count,
+                       const std::vector<std::pair<NodeData*, std::int32_t>>& keep);
     // A transient is taken by a handle: it becomes a node of the tree in its row's place.
     void Materialize(NodeData* transient);
 
@@ -236,7 +239,11 @@ public:
     // when it is cleared, with the user's expansions and collapses made while it stood. Nodes
     // added, moved and renamed while it stands are tested as they change, in O(depth): the counts
     // of matches below each node live in a side table that exists only while a filter stands.
-    // Virtual branches are never scanned: their rows show unfiltered.
+    // A text filter asks the source of each virtual branch (below the root or a node that is not a
+    // virtual row) which of its rows match, once per pass and again when the branch's rows are
+    // inserted, removed, moved or reset: the rows it does not name show none, and the records in
+    // the branch take the answer for their positions. A branch whose source cannot filter, any
+    // branch under a predicate filter, and the branches below virtual rows show unfiltered.
     enum class FilterMode { KeepAncestors, KeepSubtrees, MarkMatches };
     // Whether a node matches; `callsOut` when it runs the caller's code, which then runs as a row
     // source's answer does: the tree's nodes do not change while it runs, and it may destroy the
@@ -244,6 +251,10 @@ public:
     struct FilterTest {
         std::function<bool(NodeData*)> matches;
         bool callsOut = false;
+        // A text filter's text and flags, which virtual branches' sources are asked with.
+        bool asksSources = false;
+        QString text;
+        Qt::MatchFlags flags;
     };
     // Applies the filter to every node (replacing one that stands) and moves the selection and the
     // current node off the rows it hides (told as selection changes, to Report()). Alive::No when a
@@ -318,6 +329,8 @@ private:
     void Discard(NodeData* top, bool unindex);
     // A record for the virtual row at `position` of `parent`, from its source.
     NodeData* Transient(NodeData* parent, std::int32_t position);
+    // InsertVirtual() without the filter's question.
+    void InsertVirtualRows(NodeData* parent, std::int32_t position, std::int32_t count);
     void DropTransients(const NodeData* parent);
     // The row where `parent`'s child at `position` shows (-1: not shown, or no listener wants rows).
     std::int32_t ChildRow(NodeData* parent, std::int32_t position);
@@ -409,6 +422,21 @@ private:
     void FilterMoved(NodeData* node, NodeData* oldParent, std::int32_t matches);
     Alive FilterCaptionChanged(NodeData* node);
     void FilterExpansionChanged(NodeData* node);
+    // Asks the source of `parent`'s virtual rows which of them match the text filter: `answered`
+    // false when it cannot. A call out: Alive::No when the answer destroyed the store.
+    Alive AskFilterSource(NodeData* parent, bool& answered, std::vector<std::int32_t>& positions);
+    // Shows the rows of `parent`'s virtual branch as `matches` (ascending positions; null: every
+    // row) says, hiding the others when `hide`; answers the change of the branch's rows.
+    std::int32_t ShowFilteredBranch(NodeData* parent, const std::vector<std::int32_t>* matches, bool hide);
+    // Whether the filter that stands hides the rows of `parent`'s branch its source does not name.
+    bool HidesUnmatched(const NodeData* parent) const;
+    // The rows of a virtual branch changed while a filter stands: its source is asked again.
+    Alive FilterBranchChanged(NodeData* parent);
+    // Shows a branch its source answered for again, as the mode says for its parent now (a match
+    // above it came or went); true when it did.
+    bool ReshowBranch(NodeData* parent);
+    // A transient's filter flags, from its branch's answer.
+    void FilterTransient(NodeData* transient) const;
     // Tests every node; `saving`: the first pass of a filter, which saves the expansion.
     Alive FilterPass(bool saving);
     // Adds `delta` matches below every node from `from` up; the nodes whose shown state changes
@@ -416,8 +444,9 @@ private:
     bool AddMatchesBelow(NodeData* from, std::int32_t delta);
     // Sets a node's shown state and filter expansion from its flags and counts; true on a change.
     bool UpdateFilterShown(NodeData* node);
-    // Flags a subtree again after its ancestors' matches changed (for KeepSubtrees).
-    void ReflagSubtree(NodeData* top);
+    // Flags a subtree again after its ancestors' matches changed (for KeepSubtrees); true when a
+    // row showed or hid.
+    bool ReflagSubtree(NodeData* top);
     // Moves the selection and the current node off the rows the filter hides: the nodes the last
     // change hid, or `everything` selected.
     void LeaveHiddenRows(bool everything = false);

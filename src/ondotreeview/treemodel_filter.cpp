@@ -6,7 +6,8 @@
 // tests them (the only calls out), then, from the last record back to the first, counts each
 // node's matches below, sets its flags and counts its children's rows again, so that a parent's
 // list is recounted after every child's rows are final. The index is consistent again when the
-// pass ends, and a call out of a test sees it as before the pass.
+// pass ends, and a call out of a test sees it as before the pass. A text filter asks the source
+// of each virtual branch in the same first step, and shows the branch's answer in the second.
 
 #include "ondotreeview/filterstate.h"
 
@@ -37,6 +38,14 @@ bool InVirtualBranch(const NodeData* node) {
         if (a->Has(kVirtual))
             return true;
     return false;
+}
+
+Node BranchHandle(NodeData* parent) {
+    return parent->Has(kIsRoot) ? Node() : Node(parent);
+}
+
+bool HasVirtualRows(const NodeData* node) {
+    return node->children && node->children->Source();
 }
 
 } // namespace
@@ -94,7 +103,26 @@ Alive TreeModel::FilterPass(bool saving) {
         for (std::size_t i = 0; i < order.size(); ++i)
             state[i] = test->matches(order[i]) ? 1 : 0;
     }
+    // The sources' answers, asked before anything changes, as the tests are.
+    std::unordered_map<const NodeData*, FilterState::Branch> branches;
+    if (test->asksSources) {
+        const auto ask = [&](NodeData* parent) {
+            bool answered = false;
+            std::vector<std::int32_t> matches;
+            if (!AskFilterSource(parent, answered, matches))
+                return false;
+            if (answered)
+                branches.emplace(parent, FilterState::Branch{BranchHandle(parent), std::move(matches)});
+            return true;
+        };
+        if (HasVirtualRows(&m_root) && !ask(&m_root))
+            return Alive::No;
+        for (NodeData* n : order)
+            if (HasVirtualRows(n) && !ask(n))
+                return Alive::No;
+    }
     FilterState& f = *m_filter;
+    f.branches = std::move(branches);
     const FilterMode mode = f.mode;
     for (std::size_t i = 0; i < order.size(); ++i)
         if (parents[i] >= 0 && (state[static_cast<std::size_t>(parents[i])] & 3u))
@@ -102,9 +130,19 @@ Alive TreeModel::FilterPass(bool saving) {
     f.below.clear();
     f.hidden.clear();
     std::vector<std::int32_t> below(order.size(), 0);
+    const auto showBranch = [&](NodeData* n, bool ancestorMatches) {
+        const auto it = f.branches.find(n);
+        const std::vector<std::int32_t>* matches = it == f.branches.end() ? nullptr : &it->second.matches;
+        const bool hide =
+            mode == FilterMode::KeepAncestors || (mode == FilterMode::KeepSubtrees && !ancestorMatches);
+        static_cast<void>(ShowFilteredBranch(n, matches, hide));
+        return matches ? static_cast<std::int32_t>(matches->size()) : 0;
+    };
     for (std::size_t i = order.size(); i-- > 0;) {
         NodeData* n = order[i];
-        if (n->children && !n->children->Source())
+        if (HasVirtualRows(n))
+            below[i] += showBranch(n, state[i] & 3u);
+        else if (n->children)
             n->children->Recount();
         const bool matches = state[i] & 1u;
         const std::int32_t b = below[i];
@@ -123,7 +161,9 @@ Alive TreeModel::FilterPass(bool saving) {
         if (parents[i] >= 0)
             below[static_cast<std::size_t>(parents[i])] += b + (matches ? 1 : 0);
     }
-    if (m_root.children && !m_root.children->Source())
+    if (HasVirtualRows(&m_root))
+        static_cast<void>(showBranch(&m_root, false));
+    else if (m_root.children)
         m_root.children->Recount();
     LeaveHiddenRows(true);
     Tell([](TreeListener& l) { l.RowsReset(); });
@@ -139,13 +179,17 @@ void TreeModel::ClearFilter() {
     RecordsDown(&m_root, order, parents);
     for (std::size_t i = order.size(); i-- > 0;) {
         NodeData* n = order[i];
-        if (n->children && !n->children->Source())
+        if (HasVirtualRows(n))
+            static_cast<void>(ShowFilteredBranch(n, nullptr, false));
+        else if (n->children)
             n->children->Recount();
         n->SetFlag(kFilteredOut, false);
         n->SetFlag(kFilterMatch, false);
         n->SetFlag(kExpanded, f->expanded.count(n) != 0);
     }
-    if (m_root.children && !m_root.children->Source())
+    if (HasVirtualRows(&m_root))
+        static_cast<void>(ShowFilteredBranch(&m_root, nullptr, false));
+    else if (m_root.children)
         m_root.children->Recount();
     Tell([](TreeListener& l) { l.RowsReset(); });
     if (m_current)
@@ -198,15 +242,18 @@ bool TreeModel::AddMatchesBelow(NodeData* from, std::int32_t delta) {
     return changed;
 }
 
-void TreeModel::ReflagSubtree(NodeData* top) {
+bool TreeModel::ReflagSubtree(NodeData* top) {
+    bool changed = false;
     std::vector<NodeData*> stack{top};
     while (!stack.empty()) {
         NodeData* n = stack.back();
         stack.pop_back();
-        static_cast<void>(UpdateFilterShown(n));
+        changed = UpdateFilterShown(n) || changed;
+        changed = ReshowBranch(n) || changed;
         if (n->children && !n->children->Source())
             n->children->ForEachRecord([&stack](NodeData* c) { stack.push_back(c); });
     }
+    return changed;
 }
 
 std::int32_t TreeModel::FilterMatchesIn(const NodeData* node) const {
@@ -244,7 +291,7 @@ Alive TreeModel::FilterInserted(NodeData* node, bool& rowsChanged) {
 void TreeModel::FilterMoved(NodeData* node, NodeData* oldParent, std::int32_t matches) {
     bool changed = AddMatchesBelow(oldParent, -matches);
     if (m_filter->mode == FilterMode::KeepSubtrees)
-        ReflagSubtree(node);
+        changed = ReflagSubtree(node) || changed;
     changed = AddMatchesBelow(node->parent, matches) || changed;
     if (changed || !m_filter->hidden.empty()) {
         Tell([](TreeListener& l) { l.RowsReset(); });
@@ -269,8 +316,12 @@ Alive TreeModel::FilterCaptionChanged(NodeData* node) {
     node->SetFlag(kFilterMatch, matches);
     bool changed = UpdateFilterShown(node);
     changed = AddMatchesBelow(node->parent, matches ? 1 : -1) || changed;
-    if (m_filter->mode == FilterMode::KeepSubtrees && node->children && !node->children->Source())
-        node->children->ForEachRecord([this](NodeData* c) { ReflagSubtree(c); });
+    if (m_filter->mode == FilterMode::KeepSubtrees) {
+        // Below a match now, or no more, the branch shows whole or filtered.
+        changed = ReshowBranch(node) || changed;
+        if (node->children && !node->children->Source())
+            node->children->ForEachRecord([&](NodeData* c) { changed = ReflagSubtree(c) || changed; });
+    }
     if (changed || !m_filter->hidden.empty())
         Tell([](TreeListener& l) { l.RowsReset(); });
     LeaveHiddenRows();
@@ -283,6 +334,123 @@ void TreeModel::FilterExpansionChanged(NodeData* node) {
         m_filter->expanded.emplace(node, Node(node));
     else
         m_filter->expanded.erase(node);
+}
+
+// --- Virtual branches ------------------------------------------------------------------------
+
+Alive TreeModel::AskFilterSource(NodeData* parent, bool& answered, std::vector<std::int32_t>& positions) {
+    answered = false;
+    positions.clear();
+    const FilterTest& test = *m_filter->test;
+    RowSource* source = parent->children ? parent->children->Source() : nullptr;
+    if (!test.asksSources || !source)
+        return Alive::Yes;
+    const std::int32_t count = parent->children->Count();
+    QList<int> found;
+    int answer = -2;
+    {
+        const AnswerScope answering(*this);
+        answer = source->filterRows(BranchHandle(parent), test.text, test.flags, found);
+        if (!answering.Lived())
+            return Alive::No;
+    }
+    if (answer < 0)
+        return Alive::Yes; // the source cannot filter: its rows show unfiltered
+    // The answer is taken as the positions it names that are rows of the branch, in order, once.
+    positions.reserve(static_cast<std::size_t>(found.size()));
+    for (const int p : found)
+        if (p >= 0 && p < count)
+            positions.push_back(p);
+    if (!std::is_sorted(positions.begin(), positions.end()))
+        std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    answered = true;
+    return Alive::Yes;
+}
+
+std::int32_t TreeModel::ShowFilteredBranch(NodeData* parent, const std::vector<std::int32_t>* matches,
+                                           bool hide) {
+    ChildList& list = *parent->children;
+    DropTransients(parent);
+    const std::int32_t before = list.Rows();
+    hide = hide && matches;
+    // The records first: the list counts their rows again.
+    list.ForEachRecord([&](NodeData* r) {
+        const bool match =
+            matches && std::binary_search(matches->begin(), matches->end(), list.PositionOf(r));
+        r->SetFlag(kFilterMatch, match);
+        r->SetFlag(kFilteredOut, hide && !match);
+    });
+    static_cast<void>(list.ShowAllVirtual());
+    if (hide) {
+        // The gaps between the matches are hidden.
+        std::int32_t from = 0;
+        for (const std::int32_t p : *matches) {
+            list.HideVirtual(from, p - from);
+            from = p + 1;
+        }
+        list.HideVirtual(from, list.Count() - from);
+    }
+    return list.Rows() - before;
+}
+
+bool TreeModel::HidesUnmatched(const NodeData* parent) const {
+    switch (m_filter->mode) {
+    case FilterMode::KeepAncestors:
+        return true;
+    case FilterMode::KeepSubtrees:
+        return parent->Has(kIsRoot) || !(parent->Has(kFilterMatch) || AncestorMatches(parent));
+    case FilterMode::MarkMatches:
+        break;
+    }
+    return false;
+}
+
+Alive TreeModel::FilterBranchChanged(NodeData* parent) {
+    if (!m_filter || !m_filter->test->asksSources || parent->Has(kRemoved) || !HasVirtualRows(parent) ||
+        (!parent->Has(kIsRoot) && InVirtualBranch(parent)))
+        return Alive::Yes;
+    bool answered = false;
+    std::vector<std::int32_t> matches;
+    if (!AskFilterSource(parent, answered, matches))
+        return Alive::No;
+    FilterState& f = *m_filter;
+    const auto it = f.branches.find(parent);
+    const auto before = static_cast<std::int32_t>(it == f.branches.end() ? 0 : it->second.matches.size());
+    const auto now = static_cast<std::int32_t>(matches.size());
+    const std::vector<std::int32_t>* shown = nullptr;
+    if (answered) {
+        FilterState::Branch& b = f.branches[parent];
+        b.parent = BranchHandle(parent);
+        b.matches = std::move(matches);
+        shown = &b.matches;
+    } else if (it != f.branches.end()) {
+        f.branches.erase(it);
+    }
+    PropagateInner(parent, ShowFilteredBranch(parent, shown, HidesUnmatched(parent)));
+    if (!parent->Has(kIsRoot))
+        static_cast<void>(AddMatchesBelow(parent, now - before));
+    Tell([](TreeListener& l) { l.RowsReset(); });
+    LeaveHiddenRows(true);
+    return Alive::Yes;
+}
+
+bool TreeModel::ReshowBranch(NodeData* parent) {
+    const auto it = m_filter->branches.find(parent);
+    if (it == m_filter->branches.end() || !HasVirtualRows(parent))
+        return false;
+    PropagateInner(parent, ShowFilteredBranch(parent, &it->second.matches, HidesUnmatched(parent)));
+    return true;
+}
+
+void TreeModel::FilterTransient(NodeData* transient) const {
+    const NodeData* parent = transient->parent;
+    const auto it = m_filter->branches.find(parent);
+    if (it == m_filter->branches.end())
+        return;
+    const std::vector<std::int32_t>& matches = it->second.matches;
+    transient->SetFlag(kFilterMatch, std::binary_search(matches.begin(), matches.end(), transient->position));
+    transient->SetFlag(kFilteredOut, parent->children->VirtualHidden(transient->position));
 }
 
 // --- Selection and current node ---------------------------------------------------------------
@@ -309,7 +477,7 @@ void TreeModel::LeaveHiddenRows(bool everything) {
                 }
                 for (std::int32_t p = first; p <= last && p < list->Count(); ++p) {
                     const NodeData* r = list->At(p);
-                    if (!r || !r->Has(kFilteredOut))
+                    if (r ? !r->Has(kFilteredOut) : !list->VirtualHidden(p))
                         continue;
                     if (!off.empty() && off.back().parent == parent && off.back().last + 1 == p)
                         off.back().last = p;

@@ -33,7 +33,8 @@ void TreeView::setFilterText(const QString& text, Qt::MatchFlags flags) {
     auto matcher = std::make_shared<const TextMatch>(text, flags);
     d->filterText = matcher;
     // The text test runs no code of the caller's: it is no call out.
-    TreeModel::FilterTest test{[matcher](NodeData* n) { return matcher->Matches(n->TextView()); }, false};
+    TreeModel::FilterTest test{[matcher](NodeData* n) { return matcher->Matches(n->TextView()); }, false,
+                               true, matcher->Text(), matcher->SourceFlags()};
     if (!d->model->SetFilter(std::move(test), StoreMode(d->filterMode)))
         return;
     static_cast<void>(d->model->Report());
@@ -48,7 +49,12 @@ void TreeView::setFilter(NodeFilter filter) {
         return;
     d->filterText.reset();
     auto keep = std::make_shared<const NodeFilter>(std::move(filter));
-    TreeModel::FilterTest test{[keep](NodeData* n) { return (*keep)(Node(n)); }, true};
+    // A predicate sees nodes; a source sees only text: the virtual branches show unfiltered.
+    TreeModel::FilterTest test;
+    test.matches = [keep](NodeData* n) {
+        return (*keep)(Node(n));
+    };
+    test.callsOut = true;
     if (!d->model->SetFilter(std::move(test), StoreMode(d->filterMode)))
         return; // the predicate destroyed the tree
     static_cast<void>(d->model->Report());

@@ -33,7 +33,9 @@ bool TreeView::setVirtualChildren(const Node& parent, RowSource* source, int cou
                            [this, parent, source, count] { setVirtualChildren(parent, source, count); });
         return true;
     }
-    d->model->SetVirtualChildren(owner, source, count);
+    // A source that filters answers a text filter that stands at once, and may destroy the tree.
+    if (!d->model->SetVirtualChildren(owner, source, count))
+        return true;
     d->PruneVirtualBranches();
     if (!source)
         return true;
@@ -79,7 +81,7 @@ bool TreeView::insertVirtualRows(const Node& parent, int position, int count) {
     if (Deferred(this, *d->model,
                  [this, parent, position, count] { insertVirtualRows(parent, position, count); }))
         return true;
-    d->model->InsertVirtual(owner, position, count);
+    static_cast<void>(d->model->InsertVirtual(owner, position, count));
     return true;
 }
 
@@ -90,7 +92,8 @@ bool TreeView::removeVirtualRows(const Node& parent, int position, int count) {
     if (Deferred(this, *d->model,
                  [this, parent, position, count] { removeVirtualRows(parent, position, count); }))
         return true;
-    d->model->RemoveVirtual(owner, position, count);
+    if (!d->model->RemoveVirtual(owner, position, count))
+        return true;
     d->PruneVirtualBranches();
     return true;
 }
@@ -127,7 +130,8 @@ bool TreeView::resetVirtualRows(const Node& parent, int count) {
         return false;
     if (Deferred(this, *d->model, [this, parent, count] { resetVirtualRows(parent, count); }))
         return true;
-    d->model->ResetVirtual(owner, count, {});
+    if (!d->model->ResetVirtual(owner, count, {}))
+        return true;
     d->PruneVirtualBranches();
     return true;
 }

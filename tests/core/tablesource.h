@@ -60,34 +60,41 @@ public:
 
     // Compares captions as the tree does for the kinds of Qt::MatchFlags it needs: whole, start,
     // end or anywhere, ignoring case unless Qt::MatchCaseSensitive.
+    static bool Hits(const QString& caption, const QString& text, Qt::MatchFlags flags) {
+        const Qt::CaseSensitivity cs =
+            flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        switch (flags.toInt() & 0x07) {
+        case Qt::MatchStartsWith:
+            return caption.startsWith(text, cs);
+        case Qt::MatchEndsWith:
+            return caption.endsWith(text, cs);
+        case Qt::MatchContains:
+            return caption.contains(text, cs);
+        default:
+            return caption.compare(text, cs) == 0;
+        }
+    }
     int findRow(const OndoTreeView::Node& parent, const QString& text, Qt::MatchFlags flags,
                 int from) const override {
         if (!findsRows)
             return RowSource::findRow(parent, text, flags, from);
         ++rowAnswers;
-        const Qt::CaseSensitivity cs =
-            flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        for (int p = std::max(0, from); p < static_cast<int>(rows.size()); ++p) {
-            const QString& t = rows[static_cast<std::size_t>(p)].text;
-            bool hit = false;
-            switch (flags.toInt() & 0x07) {
-            case Qt::MatchStartsWith:
-                hit = t.startsWith(text, cs);
-                break;
-            case Qt::MatchEndsWith:
-                hit = t.endsWith(text, cs);
-                break;
-            case Qt::MatchContains:
-                hit = t.contains(text, cs);
-                break;
-            default:
-                hit = t.compare(text, cs) == 0;
-                break;
-            }
-            if (hit)
+        for (int p = std::max(0, from); p < static_cast<int>(rows.size()); ++p)
+            if (Hits(rows[static_cast<std::size_t>(p)].text, text, flags))
                 return p;
-        }
         return -1;
+    }
+    int filterRows(const OndoTreeView::Node& parent, const QString& text, Qt::MatchFlags flags,
+                   QList<int>& positions) const override {
+        if (!filters)
+            return RowSource::filterRows(parent, text, flags, positions);
+        ++filterAnswers;
+        for (int p = 0; p < static_cast<int>(rows.size()); ++p)
+            if (Hits(rows[static_cast<std::size_t>(p)].text, text, flags))
+                positions.append(p);
+        if (onFilter)
+            onFilter();
+        return static_cast<int>(positions.size());
     }
 
     // The rows' captions, in order.
@@ -102,14 +109,18 @@ public:
     bool findsKeys = true; // positionOfKey() answers; false: the default, -2
     bool searches = true;  // findPrefix() answers; false: the default, -2
     bool findsRows = true; // findRow() answers; false: the default, -2
+    bool filters = false;  // filterRows() answers; false: the default, -2
     mutable int answers = 0;
     mutable int keyAnswers = 0;
     mutable int prefixAnswers = 0;
     mutable int rowAnswers = 0;
+    mutable int filterAnswers = 0;
     // Runs inside every row() answer, after the row is filled in.
     std::function<void(const OndoTreeView::Node&, int)> onAnswer;
     // Runs inside every positionOfKey() answer.
     std::function<void()> onKey;
+    // Runs inside every filterRows() answer.
+    std::function<void()> onFilter;
 };
 
 } // namespace coretreetest

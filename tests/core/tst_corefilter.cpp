@@ -5,6 +5,7 @@
 
 #include "coretreetest.h"
 #include "ondotreeview/treeview_p.h"
+#include "tablesource.h"
 
 #include <OndoTreeView/treeview.h>
 
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using namespace OndoTreeView;
+using coretreetest::TableSource;
 using coretreetest::TreeWindow;
 
 namespace {
@@ -83,6 +85,14 @@ private slots:
     void predicateMayDestroyTree();
     void predicateCannotChangeTree();
     void virtualRowsShowUnfiltered();
+    void sourceFilters_data();
+    void sourceFilters();
+    void sourceCannotFilter();
+    void sourceFilterCleared();
+    void branchRecordsTakeAnswer();
+    void branchBelowMatchShowsWhole();
+    void rowsChangedWhileFiltered();
+    void sourceMayDestroyTreeLater();
     void emphasisDrawn_data();
     void emphasisDrawn();
     void linkedToggleSetsShownNodes_data();
@@ -456,6 +466,202 @@ void tst_CoreFilter::virtualRowsShowUnfiltered() {
     QCOMPARE(f.t.rowCount(), 2 + 100);
     QVERIFY(!f.c1.child(7).isFilteredOut());
     QVERIFY(IndexHolds(f.t));
+}
+
+namespace {
+
+// A collapsed node "p" (caption "parent") whose virtual rows are keyed by their captions, and a
+// node "q" after it.
+struct SourceFixture {
+    TreeWindow<> w{QSize(300, 400)};
+    TreeView& t = *w.tree;
+    TableSource source{{"alpha", "beta", "gamma", "delta", "zeta"}};
+    Node p, q;
+    explicit SourceFixture(bool filters = true) {
+        source.filters = filters;
+        p = t.addNode({}, "p", "parent");
+        q = t.addNode({}, "q", "other");
+        t.setVirtualChildren(p, &source, static_cast<int>(source.rows.size()));
+    }
+};
+
+} // namespace
+
+void tst_CoreFilter::sourceFilters_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rows");
+    const int anc = TreeView::FilterKeepAncestors;
+    const int sub = TreeView::FilterKeepSubtrees;
+    const int mark = TreeView::FilterMarkMatches;
+    // The parent starts collapsed: the matches below open it.
+    QTest::newRow("start") << anc << "alp"
+                           << "p >alpha";
+    QTest::newRow("middle") << anc << "gam"
+                            << "p >gamma";
+    QTest::newRow("end") << anc << "zet"
+                         << "p >zeta";
+    QTest::newRow("several") << anc << "ta"
+                             << "p >beta >delta >zeta";
+    QTest::newRow("all") << anc << "a"
+                         << "p >alpha >beta >gamma >delta >zeta";
+    QTest::newRow("none") << anc << "x"
+                          << "";
+    QTest::newRow("none, the parent matches") << anc << "par"
+                                              << "p";
+    QTest::newRow("subtrees") << sub << "gam"
+                              << "p >gamma";
+    QTest::newRow("mark") << mark << "gam"
+                          << "p >alpha >beta >gamma >delta >zeta q";
+}
+
+void tst_CoreFilter::sourceFilters() {
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, rows);
+    SourceFixture f;
+    QVERIFY(f.w.Show());
+    f.t.setFilterMode(static_cast<TreeView::FilterMode>(mode));
+    f.t.setFilterText(text);
+    // One question for the branch, none per row.
+    QCOMPARE(f.source.filterAnswers, 1);
+    QCOMPARE(Rows(f.t), rows);
+    QVERIFY(IndexHolds(f.t));
+    // Every shown row is where the row index says, for hit-testing too; the matches are marked.
+    for (int r = 0; r < f.t.rowCount(); ++r) {
+        const Node n = f.t.nodeAtRow(r);
+        QCOMPARE(f.t.rowOf(n), r);
+        QCOMPARE(f.t.nodeAt(f.w.At(n)), n);
+        if (n.parent() == f.p)
+            QCOMPARE(f.t.matchesFilter(n), n.text().contains(text));
+    }
+    // A new text asks again.
+    f.t.setFilterText("delta");
+    QCOMPARE(f.source.filterAnswers, 2);
+    QCOMPARE(Rows(f.t), mode == TreeView::FilterMarkMatches
+                            ? QStringLiteral("p >alpha >beta >gamma >delta >zeta q")
+                            : QStringLiteral("p >delta"));
+    QVERIFY(IndexHolds(f.t));
+}
+
+void tst_CoreFilter::sourceCannotFilter() {
+    SourceFixture f(false);
+    QVERIFY(f.p.setExpanded(true));
+    f.t.setFilterText("par");
+    QCOMPARE(Rows(f.t), QStringLiteral("p >alpha >beta >gamma >delta >zeta"));
+    // A source that filters still shows every row under a predicate: it sees text only.
+    SourceFixture g;
+    QVERIFY(g.p.setExpanded(true));
+    g.t.setFilter([](const Node& n) { return n.key() == QLatin1String("p"); });
+    QCOMPARE(g.source.filterAnswers, 0);
+    QCOMPARE(Rows(g.t), QStringLiteral("p >alpha >beta >gamma >delta >zeta"));
+    QVERIFY(IndexHolds(f.t) && IndexHolds(g.t));
+}
+
+void tst_CoreFilter::sourceFilterCleared() {
+    SourceFixture f;
+    QVERIFY(f.w.Show());
+    f.t.setFilterText("ta");
+    QCOMPARE(f.t.rowCount(), 4);
+    // Keys move over the matches only.
+    f.t.setCurrentNode(f.t.nodeAtRow(1));
+    f.w.Key(f.w.tree, Qt::Key_Down);
+    QCOMPARE(f.t.currentNode().text(), QStringLiteral("delta"));
+    f.w.Key(f.w.tree, Qt::Key_End);
+    QCOMPARE(f.t.currentNode().text(), QStringLiteral("zeta"));
+    // Cleared: every row back, the parent as it was before (collapsed, but for the current row).
+    f.t.clearFilter();
+    QVERIFY(IndexHolds(f.t));
+    QCOMPARE(Rows(f.t), QStringLiteral("p >alpha >beta >gamma >delta >zeta q"));
+    QVERIFY(!f.t.currentNode().isFilteredOut());
+    f.t.setCurrentNode(f.q);
+    QVERIFY(f.p.setExpanded(false));
+    QCOMPARE(Rows(f.t), QStringLiteral("p q"));
+}
+
+void tst_CoreFilter::branchRecordsTakeAnswer() {
+    SourceFixture f;
+    // Rows that are nodes of the tree: held by handles, one selected.
+    const Node beta = f.p.child(1);
+    const Node gamma = f.p.child(2);
+    QVERIFY(!beta.isNull() && !gamma.isNull());
+    QVERIFY(gamma.setSelected(true));
+    f.t.setFilterText("ta");
+    QVERIFY(!beta.isFilteredOut());
+    QVERIFY(f.t.matchesFilter(beta));
+    QVERIFY(gamma.isFilteredOut());
+    QVERIFY(!f.t.matchesFilter(gamma));
+    QVERIFY(!gamma.isSelected()); // a hidden row leaves the selection
+    QCOMPARE(Rows(f.t), QStringLiteral("p >beta >delta >zeta"));
+    QVERIFY(IndexHolds(f.t));
+    f.t.clearFilter();
+    QVERIFY(!gamma.isFilteredOut());
+    QVERIFY(IndexHolds(f.t));
+}
+
+void tst_CoreFilter::branchBelowMatchShowsWhole() {
+    SourceFixture f;
+    f.t.setFilterMode(TreeView::FilterKeepSubtrees);
+    f.t.setFilterText("gam");
+    QCOMPARE(Rows(f.t), QStringLiteral("p >gamma"));
+    // The parent matches once renamed: its branch is a match's subtree, shown whole.
+    QVERIFY(f.p.setText("gamut"));
+    QCOMPARE(Rows(f.t), QStringLiteral("p >alpha >beta >gamma >delta >zeta"));
+    QVERIFY(IndexHolds(f.t));
+    QVERIFY(f.p.setText("parent"));
+    QCOMPARE(Rows(f.t), QStringLiteral("p >gamma"));
+    QVERIFY(IndexHolds(f.t));
+}
+
+void tst_CoreFilter::rowsChangedWhileFiltered() {
+    SourceFixture f;
+    f.t.setFilterText("ta");
+    QCOMPARE(Rows(f.t), QStringLiteral("p >beta >delta >zeta"));
+    // Inserted: the source answers again for the branch, which shows the new matches.
+    f.source.rows.insert(f.source.rows.begin(), TableSource::Make("theta"));
+    f.source.rows.insert(f.source.rows.begin() + 3, TableSource::Make("omega"));
+    QVERIFY(f.t.insertVirtualRows(f.p, 0, 1));
+    QVERIFY(f.t.insertVirtualRows(f.p, 3, 1));
+    QCOMPARE(f.source.filterAnswers, 3);
+    QCOMPARE(Rows(f.t), QStringLiteral("p >theta >beta >delta >zeta"));
+    QVERIFY(IndexHolds(f.t));
+    // Removed: the matches after it keep their rows.
+    f.source.rows.erase(f.source.rows.begin() + 2);
+    QVERIFY(f.t.removeVirtualRows(f.p, 2, 1)); // "beta"
+    QCOMPARE(Rows(f.t), QStringLiteral("p >theta >delta >zeta"));
+    QVERIFY(IndexHolds(f.t));
+    // A branch set while the filter stands is asked at once; one without matches leaves.
+    TableSource other({"kappa", "beta"});
+    other.filters = true;
+    const Node r = f.t.addNode({}, "r", "rest");
+    QVERIFY(f.t.setVirtualChildren(r, &other, 2));
+    QCOMPARE(other.filterAnswers, 1);
+    QCOMPARE(Rows(f.t), QStringLiteral("p >theta >delta >zeta r >beta"));
+    f.source.rows = {TableSource::Make("none")};
+    QVERIFY(f.t.resetVirtualRows(f.p, 1));
+    QCOMPARE(Rows(f.t), QStringLiteral("r >beta"));
+    QVERIFY(IndexHolds(f.t));
+    f.t.clearFilter();
+    QCOMPARE(Rows(f.t), QStringLiteral("p q r"));
+    QVERIFY(IndexHolds(f.t));
+}
+
+void tst_CoreFilter::sourceMayDestroyTreeLater() {
+    auto* w = new TreeWindow<>(QSize(200, 200));
+    QPointer<TreeView> t = w->tree;
+    TableSource source({"one", "two", "three"});
+    source.filters = true;
+    const Node p = t->addNode({}, "p", "p");
+    t->setVirtualChildren(p, &source, 3);
+    source.onFilter = [t] {
+        t->deleteLater();
+    };
+    t->setFilterText("t");
+    // The answer is taken in full before the tree goes.
+    QVERIFY(!t.isNull());
+    QCOMPARE(t->rowCount(), 3);
+    QTRY_VERIFY(t.isNull());
+    delete w;
 }
 
 void tst_CoreFilter::emphasisDrawn_data() {
