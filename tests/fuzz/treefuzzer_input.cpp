@@ -349,7 +349,10 @@ bool TreeFuzzer::DragOver(const QMimeData* data, Qt::DropActions actions, QPoint
             return false;
         if (View()->dragAutoExpand() && m_dice.Chance(kHoverChance)) {
             Say(QStringLiteral("hover"));
-            QTest::qWait(kHoverMs); // the hover itself: a drag resting this long opens the row
+            // Unavoidable: the rest is the gesture itself. The control opens a row under a drag that
+            // stays still this long; there is no condition to wait for, since a rest that opens
+            // nothing (a leaf, a refused drop) is as valid a case as one that opens a row.
+            QTest::qWait(kHoverMs);
             if (gone())
                 return false;
         }

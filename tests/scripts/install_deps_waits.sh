@@ -46,7 +46,7 @@ f = open(sys.argv[1], "r+"); fcntl.lockf(f, fcntl.LOCK_EX); time.sleep(float(sys
             bad "$1: the holder never showed in /proc/locks"
             return 1
         }
-        sleep 0.1
+        sleep 0.1 # the poll's interval: the loop waits for the condition, against the deadline above
     done
 }
 
